@@ -1,0 +1,31 @@
+// STRINGS.DAT: the version and the 80 prompt slots, the default prompts, load and save.
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include "data/pstring.h"
+
+constexpr int PromptCount = 80;
+using PromptSlot = PString<80>;
+
+struct StringsRecord {
+  uint8_t Version[6];               // 6-byte real, 1.3 = 81 66 66 66 66 26
+  PromptSlot Prompts[PromptCount];  // slot k at file offset 6 + 81k
+};
+static_assert(sizeof(StringsRecord) == 6486, "STRINGS.DAT is one 6486-byte record");
+static_assert(alignof(StringsRecord) == 1);
+
+inline constexpr const char* StringsFileName = "STRINGS.DAT";
+inline constexpr uint8_t CurrentVersion[6] = {0x81, 0x66, 0x66, 0x66, 0x66, 0x26};
+
+// The one record, allocated at start-up (AllocStringsRecord ends with 203 when it cannot).
+extern StringsRecord* Strings;
+void AllocStringsRecord();
+
+// The built-in text of default prompt k (before the cut to 80).
+std::string_view DefaultPrompt(int slot);
+
+void EnsureStringsFile();
+void WriteDefaultStrings();
+void LoadStrings();
+// Writes the record safely; false when STRINGS.DAT could not be written (the old file is kept).
+bool SaveStrings();

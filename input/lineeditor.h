@@ -1,0 +1,24 @@
+// The line editor: serves every line read from the console input.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include "data/pstring.h"
+
+// Settings for the next read; each read puts LineStartCol, LineMaxLength and PresetLine back.
+extern int16_t LineMaxLength;     // default 80
+extern PString<255> PresetLine;   // default empty
+extern int16_t LineStartCol;      // 0: take the field from the window cursor
+extern int16_t LineEndCol;
+extern int16_t LineRow;
+
+// Makes the editor the line source of std::cin.
+void InstallLineEditor();
+void SetLineSpan(int16_t startCol, int16_t endCol, int16_t row);
+void SetPresetLine(std::string_view text);
+// Refills the console input with one edited line followed by CR LF; always 0.
+int16_t LineInput();
+
+// Reads one line from the console input: the characters up to the CR, cut to capacity;
+// the rest of the line through the LF is consumed.
+std::string ReadConsoleLine(size_t capacity);
