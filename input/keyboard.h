@@ -1,5 +1,6 @@
 // The keyboard buffer and the KeyCode reads.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "screen/keypress.h"
 
