@@ -7,7 +7,7 @@
 inline constexpr const char* LineEnd = "\r\n";
 
 // The window manager's own output file (128-character buffer, flushed per statement).
-extern std::ostream WinOutput;
+extern std::ostream& WinOutput;
 
 // Give std::cout a 128-character buffer that delivers to WindowWrite, flushed
 // after every output statement. Called by InitWindows.
