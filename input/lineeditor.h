@@ -12,6 +12,15 @@ extern int16_t LineStartCol;      // 0: take the field from the window cursor
 extern int16_t LineEndCol;
 extern int16_t LineRow;
 
+// Redraws of the field since start-up (a burst of waiting keys is taken with one).
+extern uint32_t LineRedrawCount;
+// Where the last finished read left its cursor and scroll (1-based positions in the line).
+struct LineEditOutcome {
+  int16_t Cursor;
+  int16_t Scroll;
+};
+extern LineEditOutcome LastLineOutcome;
+
 // Makes the editor the line source of std::cin.
 void InstallLineEditor();
 void SetLineSpan(int16_t startCol, int16_t endCol, int16_t row);

@@ -1,0 +1,243 @@
+// The line editor: the line source of the console input. Each line a reader asks
+// for is typed into a one-line field on the current window and delivered with CR LF.
+#include "input/lineeditor.h"
+
+#include <algorithm>
+#include <iostream>
+#include <streambuf>
+
+#include "input/keyboard.h"
+#include "screen/engine.h"
+#include "screen/windows.h"
+#include "screen/winout.h"
+
+int16_t LineMaxLength = 80;
+PString<255> PresetLine{};
+int16_t LineStartCol = 0;
+int16_t LineEndCol = 0;
+int16_t LineRow = 0;
+uint32_t LineRedrawCount = 0;
+LineEditOutcome LastLineOutcome{};
+
+namespace {
+
+constexpr int InputBufferSize = 258;
+constexpr int LineCapacity = 255;
+constexpr int ScrollMargin = 5;
+
+// The console input's buffer: finished lines wait here for the reader.
+struct ConsoleInputState {
+  char Buffer[InputBufferSize];  // the last delivered line and its CR LF
+  uint16_t Pos;                  // read position
+  uint16_t End;                  // end of the characters not yet read
+};
+ConsoleInputState ConsoleInput;
+
+// std::cin's buffer over ConsoleInput; running dry asks LineInput for the next line.
+struct LineSource : std::streambuf {
+  int_type underflow() override {
+    ConsoleInput.Pos = static_cast<uint16_t>(gptr() - eback());
+    LineInput();
+    setg(ConsoleInput.Buffer, ConsoleInput.Buffer + ConsoleInput.Pos, ConsoleInput.Buffer + ConsoleInput.End);
+    if (gptr() == egptr()) return traits_type::eof();
+    return traits_type::to_int_type(*gptr());
+  }
+  void Reset() {
+    ConsoleInput.Pos = ConsoleInput.End = 0;
+    setg(ConsoleInput.Buffer, ConsoleInput.Buffer, ConsoleInput.Buffer);
+  }
+};
+LineSource Source;
+
+// One read in progress.
+struct EditState {
+  std::string Line;  // the text being edited, at most LineCapacity
+  int Cursor;        // 1 .. length + 1: Del removes here, typing inserts in front
+  int Scroll;        // first character shown, at least 1
+  int Visible;       // characters shown: LineEndCol - LineStartCol - 1
+};
+
+bool IsWordLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+int Length(const EditState& e) { return static_cast<int>(e.Line.size()); }
+
+// The character at a 1-based position.
+unsigned char At(const EditState& e, int pos) { return static_cast<unsigned char>(e.Line[pos - 1]); }
+
+// Keeps the cursor in the line and about ScrollMargin cells from either edge of the view.
+void ApplyScrollRules(EditState& e) {
+  int len = Length(e);
+  if (e.Cursor < 1) e.Cursor = 1;
+  if (e.Cursor > len + 1) e.Cursor = len + 1;
+  if (e.Cursor - ScrollMargin < e.Scroll) e.Scroll = e.Cursor - ScrollMargin;
+  if (e.Cursor - e.Visible + ScrollMargin > e.Scroll) e.Scroll = e.Cursor - e.Visible + ScrollMargin;
+  if (len - e.Visible + 1 < e.Scroll) e.Scroll = len - e.Visible + 1;
+  if (e.Scroll > e.Cursor) e.Scroll = e.Cursor;
+  if (e.Cursor - e.Visible > e.Scroll) e.Scroll = e.Cursor - e.Visible;
+  if (e.Scroll < 1) e.Scroll = 1;
+}
+
+void Redraw(const EditState& e) {
+  ++LineRedrawCount;
+  WinGotoXY(static_cast<uint8_t>(LineStartCol), static_cast<uint8_t>(LineRow));
+  int len = Length(e);
+  if (e.Visible > 0) {
+    int shown = std::clamp(len - e.Scroll + 1, 0, e.Visible);
+    if (shown > 0) WinOutput.write(e.Line.data() + e.Scroll - 1, shown);
+    int blanks = e.Visible - len + e.Scroll - 1;
+    if (blanks > 0) WinOutput << std::string(static_cast<size_t>(blanks), ' ');
+    WinOutput.flush();
+  }
+  WinGotoXY(static_cast<uint8_t>(LineStartCol + e.Cursor - e.Scroll), static_cast<uint8_t>(LineRow));
+  PlaceCursor();
+}
+
+void DeleteAtCursor(EditState& e) {
+  if (e.Cursor <= Length(e)) e.Line.erase(static_cast<size_t>(e.Cursor - 1), 1);
+}
+
+// Stops on the first letter of a word: a letter with a non-letter in front of it.
+bool AtWordStart(const EditState& e) { return !IsWordLetter(At(e, e.Cursor - 1)) && IsWordLetter(At(e, e.Cursor)); }
+
+void WordLeft(EditState& e) {
+  if (e.Cursor == 1) return;
+  --e.Cursor;
+  while (e.Cursor > 1 && !(e.Cursor <= Length(e) && AtWordStart(e))) --e.Cursor;
+}
+
+void WordRight(EditState& e) {
+  if (e.Cursor > Length(e)) return;
+  ++e.Cursor;
+  while (e.Cursor <= Length(e) && !AtWordStart(e)) ++e.Cursor;
+}
+
+void DeleteWord(EditState& e) {
+  while (e.Cursor <= Length(e) && IsWordLetter(At(e, e.Cursor))) DeleteAtCursor(e);
+  while (e.Cursor <= Length(e) && !IsWordLetter(At(e, e.Cursor))) DeleteAtCursor(e);
+}
+
+void ActOnCharacter(EditState& e, uint8_t c) {
+  switch (c) {
+    case 8:  // Backspace
+      if (e.Cursor > 1) {
+        --e.Cursor;
+        DeleteAtCursor(e);
+      }
+      return;
+    case 20:   // Ctrl+T
+    case 127:  // Ctrl+Backspace
+      DeleteWord(e);
+      return;
+    case 27:  // Esc: start again from an empty line
+      e.Line.clear();
+      return;
+    default:
+      break;
+  }
+  if (c < 32) return;
+  int limit = std::min<int>(LineMaxLength, LineCapacity);
+  if (Length(e) < limit) {
+    e.Line.insert(e.Line.begin() + (e.Cursor - 1), static_cast<char>(c));
+    ++e.Cursor;
+  }
+}
+
+void ActOnScan(EditState& e, uint8_t scan) {
+  switch (scan) {
+    case 71:  // Home
+    case 73:  // PgUp
+      e.Cursor = 1;
+      break;
+    case 75: --e.Cursor; break;  // Left
+    case 77: ++e.Cursor; break;  // Right
+    case 79:  // End
+    case 81:  // PgDn
+      e.Cursor = Length(e) + 1;
+      break;
+    case 83: DeleteAtCursor(e); break;  // Del
+    case 115: WordLeft(e); break;       // Ctrl+Left
+    case 116: WordRight(e); break;      // Ctrl+Right
+    case 117:                           // Ctrl+End: cut at the cursor
+      e.Line.resize(static_cast<size_t>(e.Cursor - 1));  // the cursor is within 1 .. length + 1 here
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void InstallLineEditor() {
+  LineStartCol = 0;
+  LineMaxLength = 80;
+  PresetLine.Assign("");
+  Source.Reset();
+  std::cin.rdbuf(&Source);
+  std::cin.clear();
+  std::cin.tie(nullptr);
+  // A stop inside a read (tests' Halt hook) must reach the caller, not be turned into a stream error.
+  std::cin.exceptions(std::ios::badbit);
+}
+
+void SetLineSpan(int16_t startCol, int16_t endCol, int16_t row) {
+  LineStartCol = startCol;
+  LineEndCol = endCol;
+  LineRow = row;
+}
+
+void SetPresetLine(std::string_view text) { PresetLine.Assign(text); }
+
+int16_t LineInput() {
+  if (ConsoleInput.Pos != ConsoleInput.End) return 0;
+  PushDataArea();
+  SetCursorFollow(false);
+  SetAttr(static_cast<uint16_t>(CurrentWindow->InputAttr));
+
+  EditState e;
+  e.Line = PresetLine.Str();
+  if (LineStartCol == 0) {
+    LineStartCol = WinWhereX();
+    LineRow = WinWhereY();
+    LineEndCol = CurrentWindow->Width;
+  }
+  e.Scroll = 1;
+  e.Cursor = 1;
+  e.Visible = LineEndCol - LineStartCol - 1;
+
+  for (;;) {
+    ApplyScrollRules(e);
+    if (!KeyPressed()) Redraw(e);
+    KeyPress k = TakeKey();
+    if (k.Char == 13) break;
+    if (k.Char != 0)
+      ActOnCharacter(e, k.Char);
+    else
+      ActOnScan(e, k.Scan);
+  }
+  Redraw(e);
+  LastLineOutcome = {static_cast<int16_t>(e.Cursor), static_cast<int16_t>(e.Scroll)};
+
+  // The whole line and its CR LF always fit: 255 + 2 of the 258 bytes.
+  std::copy(e.Line.begin(), e.Line.end(), ConsoleInput.Buffer);
+  size_t n = e.Line.size();
+  ConsoleInput.Buffer[n] = '\r';
+  ConsoleInput.Buffer[n + 1] = '\n';
+  ConsoleInput.Pos = 0;
+  ConsoleInput.End = static_cast<uint16_t>(n + 2);
+
+  LineStartCol = 0;
+  LineMaxLength = 80;
+  PresetLine.Assign("");
+  PopDataArea();
+  return 0;
+}
+
+std::string ReadConsoleLine(size_t capacity) {
+  std::string s;
+  std::cin.clear();
+  std::getline(std::cin, s);
+  if (!std::cin) std::cin.clear();
+  size_t cr = s.find('\r');
+  if (cr != std::string::npos) s.resize(cr);
+  if (s.size() > capacity) s.resize(capacity);
+  return s;
+}
