@@ -1,0 +1,399 @@
+// Terminal key decoding. Bytes from the terminal become PC key presses: a character
+// code, or character 0 and a PC scan code. The forms of xterm, VT220, rxvt, screen/tmux,
+// the Linux console, xterm's modifyOtherKeys and CSI-u are accepted. Anything that starts
+// like an escape sequence but is not one of ours is swallowed whole, never typed.
+//
+// Choices:
+// - Esc then at once a letter or digit (what terminals send for Alt+key) is the PC's Alt
+//   key press (character 0, the key's scan code), as the PC keyboard would give it.
+// - A modified key whose PC code does not fit a key code (Ctrl+Up, Alt+Del ...) gives
+//   the plain key; Shift/Ctrl/Alt with F1-F10, Ctrl with Home/End/PgDn/Left/Right give
+//   their PC codes.
+// - CR and LF are each an Enter; raw-mode terminals send CR alone.
+// - Pending bytes are judged by their arrival: a pending Esc is lone once it is
+//   EscTimeoutMs old, also when the next bytes are fed before the timeout was run.
+#include "screen/keydecode.h"
+
+#if __has_include("screen/cp437.h")
+#include "screen/cp437.h"
+#else
+// TEMPORARY until the code page table lands: typed non-ASCII characters are dropped.
+static bool UnicodeToCp437(uint32_t cp, uint8_t& out) {
+  out = static_cast<uint8_t>(cp);
+  return cp < 0x80;
+}
+#endif
+
+namespace {
+
+constexpr uint8_t Esc = 0x1B;
+constexpr size_t PendingMax = sizeof(KeyDecoder::Pending);
+// Stands in the pending bytes of a sequence that outgrew them: the rest of it up to its
+// final byte is swallowed without being kept.
+constexpr uint8_t OverflowMark = 0xFF;
+
+// PC scan codes.
+constexpr uint8_t ScanHome = 71, ScanUp = 72, ScanPgUp = 73, ScanLeft = 75, ScanRight = 77, ScanEnd = 79,
+                  ScanDown = 80, ScanPgDn = 81, ScanIns = 82, ScanDel = 83, ScanF1 = 59, ScanShiftF1 = 84,
+                  ScanCtrlF1 = 94, ScanAltF1 = 104, ScanCtrlLeft = 115, ScanCtrlRight = 116,
+                  ScanCtrlEnd = 117, ScanCtrlPgDn = 118, ScanCtrlHome = 119, ScanShiftTab = 15,
+                  ScanCtrlAt = 3, ScanAltBackspace = 14;
+
+// Modifier bits as terminals number them (the parameter minus one).
+constexpr int ModShift = 1, ModAlt = 2, ModCtrl = 4, ModMeta = 32;
+
+void Emit(std::vector<KeyPress>& out, uint8_t ch, uint8_t scan = 0) { out.push_back(KeyPress{ch, scan}); }
+
+// A key without a character: the plain scan code and its Shift, Ctrl and Alt forms
+// (0 where the PC has none that fits).
+struct SpecialKey {
+  uint8_t Plain, Shift, Ctrl, Alt;
+};
+
+enum KeyId { KeyHome, KeyEnd, KeyPgUp, KeyPgDn, KeyIns, KeyDel, KeyUp, KeyDown, KeyLeft, KeyRight, KeyF1 };
+
+SpecialKey Special(int id) {
+  switch (id) {
+    case KeyHome: return {ScanHome, 0, ScanCtrlHome, 0};
+    case KeyEnd: return {ScanEnd, 0, ScanCtrlEnd, 0};
+    case KeyPgUp: return {ScanPgUp, 0, 0, 0};
+    case KeyPgDn: return {ScanPgDn, 0, ScanCtrlPgDn, 0};
+    case KeyIns: return {ScanIns, 0, 0, 0};
+    case KeyDel: return {ScanDel, 0, 0, 0};
+    case KeyUp: return {ScanUp, 0, 0, 0};
+    case KeyDown: return {ScanDown, 0, 0, 0};
+    case KeyLeft: return {ScanLeft, 0, ScanCtrlLeft, 0};
+    case KeyRight: return {ScanRight, 0, ScanCtrlRight, 0};
+    default: {  // KeyF1 + n, n = 0..9
+      auto n = static_cast<uint8_t>(id - KeyF1);
+      return {static_cast<uint8_t>(ScanF1 + n), static_cast<uint8_t>(ScanShiftF1 + n),
+              static_cast<uint8_t>(ScanCtrlF1 + n), static_cast<uint8_t>(ScanAltF1 + n)};
+    }
+  }
+}
+
+// Alt wins over Ctrl, Ctrl over Shift, as on the PC; a form the PC lacks gives the plain key.
+void EmitSpecial(std::vector<KeyPress>& out, int id, int mods) {
+  SpecialKey k = Special(id);
+  uint8_t scan = k.Plain;
+  if ((mods & (ModAlt | ModMeta)) && k.Alt) scan = k.Alt;
+  else if ((mods & ModCtrl) && k.Ctrl) scan = k.Ctrl;
+  else if ((mods & ModShift) && k.Shift) scan = k.Shift;
+  Emit(out, 0, scan);
+}
+
+// PC scan code of Alt with a letter or digit (or - and =), 0 for none.
+uint8_t AltScan(uint32_t c) {
+  static const char Rows[] = "qwertyuiop\0\0\0\0asdfghjkl\0\0\0\0\0zxcvbnm";
+  if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+  if (c >= 'a' && c <= 'z') {
+    for (size_t i = 0; i < sizeof(Rows) - 1; ++i)
+      if (static_cast<uint32_t>(Rows[i]) == c) return static_cast<uint8_t>(16 + i);
+  }
+  if (c >= '1' && c <= '9') return static_cast<uint8_t>(120 + (c - '1'));
+  if (c == '0') return 129;
+  if (c == '-') return 130;
+  if (c == '=') return 131;
+  return 0;
+}
+
+// A byte that is a key by itself.
+void EmitPlainByte(std::vector<KeyPress>& out, uint8_t b) {
+  if (b == '\r' || b == '\n') Emit(out, 13);
+  else if (b == 0x7F) Emit(out, 8);    // Backspace
+  else if (b == 0x08) Emit(out, 127);  // Ctrl+Backspace
+  else if (b == 0) Emit(out, 0, ScanCtrlAt);
+  else Emit(out, b);
+}
+
+// A key given by its character (CSI-u and modifyOtherKeys): code point, its shifted
+// form when the terminal reported one (0 if not), and the modifier bits.
+void EmitCodepointKey(std::vector<KeyPress>& out, uint32_t cp, uint32_t shifted, int mods) {
+  bool ctrl = mods & ModCtrl, alt = mods & (ModAlt | ModMeta), shift = mods & ModShift;
+  if (cp == 13) return Emit(out, 13);
+  if (cp == 27) return Emit(out, 27);
+  if (cp == 127 || cp == 8) return alt ? Emit(out, 0, ScanAltBackspace) : Emit(out, ctrl ? 127 : 8);
+  if (cp == 9) return shift ? Emit(out, 0, ScanShiftTab) : Emit(out, 9);
+  if (alt) {
+    if (uint8_t scan = AltScan(cp)) Emit(out, 0, scan);
+    return;  // no PC code for it
+  }
+  if (ctrl) {
+    if (cp >= 'a' && cp <= 'z') return Emit(out, static_cast<uint8_t>(cp - 'a' + 1));
+    if (cp >= '@' && cp <= '_') {
+      if (cp == '@') return Emit(out, 0, ScanCtrlAt);
+      return Emit(out, static_cast<uint8_t>(cp - '@'));
+    }
+    if (cp == ' ' || cp == '2') return Emit(out, 0, ScanCtrlAt);
+    return;  // the PC gives nothing for Ctrl with other keys
+  }
+  if (shift) {
+    if (shifted) cp = shifted;
+    else if (cp >= 'a' && cp <= 'z') cp -= 'a' - 'A';
+  }
+  if (cp < 32) return EmitPlainByte(out, static_cast<uint8_t>(cp));
+  if (cp >= 0xE000 && cp <= 0xF8FF) return;  // private-use codes stand for keys we do not know
+  uint8_t code = 0;
+  if (UnicodeToCp437(cp, code) && code != 0) Emit(out, code);
+}
+
+// Numeric parameters of a CSI body: up to four, each with up to three ':' parts.
+// Missing parts are 0. False when the body holds anything but digits, ';' and ':'.
+struct CsiParams {
+  uint32_t P[4][3];
+  int Count;
+};
+
+bool ParseParams(const uint8_t* body, size_t len, CsiParams& p) {
+  p = CsiParams{};
+  p.Count = len ? 1 : 0;
+  int sub = 0;
+  for (size_t i = 0; i < len; ++i) {
+    uint8_t c = body[i];
+    if (c >= '0' && c <= '9') {
+      if (p.Count > 4) continue;  // more parameters than any key of ours carries
+      uint32_t& v = p.P[p.Count - 1][sub];
+      if (v < 100000000) v = v * 10 + (c - '0');
+    } else if (c == ';') {
+      ++p.Count;
+      sub = 0;
+    } else if (c == ':') {
+      if (sub < 2) ++sub;
+    } else {
+      return false;
+    }
+  }
+  if (p.Count > 4) return false;
+  return true;
+}
+
+int ModBits(uint32_t param) { return param > 1 ? static_cast<int>((param - 1) & 0xFF) : 0; }
+
+// The key of ESC [ <number> ~ (VT220, rxvt, Linux console, screen/tmux); -1 for none.
+int TildeKey(uint32_t n) {
+  switch (n) {
+    case 1: case 7: return KeyHome;
+    case 2: return KeyIns;
+    case 3: return KeyDel;
+    case 4: case 8: return KeyEnd;
+    case 5: return KeyPgUp;
+    case 6: return KeyPgDn;
+    case 11: case 12: case 13: case 14: case 15: return KeyF1 + static_cast<int>(n - 11);
+    case 17: case 18: case 19: case 20: case 21: return KeyF1 + 5 + static_cast<int>(n - 17);
+    default: return -1;
+  }
+}
+
+// The key of a letter final (CSI or SS3): arrows, Home, End, F1-F4; -1 for none.
+int LetterKey(uint8_t f) {
+  switch (f) {
+    case 'A': return KeyUp;
+    case 'B': return KeyDown;
+    case 'C': return KeyRight;
+    case 'D': return KeyLeft;
+    case 'H': return KeyHome;
+    case 'F': return KeyEnd;
+    case 'P': case 'Q': case 'R': case 'S': return KeyF1 + (f - 'P');
+    default: return -1;
+  }
+}
+
+// A complete CSI: body between '[' and the final byte. extraMods carries a Meta prefix.
+void InterpretCsi(const uint8_t* body, size_t len, uint8_t final, int extraMods, std::vector<KeyPress>& out) {
+  if (len && body[0] == OverflowMark) return;
+  // Linux console F1-F5: ESC [ [ A..E.
+  if (len == 1 && body[0] == '[') {
+    if (final >= 'A' && final <= 'E') EmitSpecial(out, KeyF1 + (final - 'A'), extraMods);
+    return;
+  }
+  CsiParams p;
+  if (!ParseParams(body, len, p)) return;  // private markers, intermediates: not keys
+  uint32_t p1 = p.P[0][0], p2 = p.P[1][0];
+  switch (final) {
+    case '~':
+      if (p1 == 27 && p.Count == 3)  // xterm modifyOtherKeys: ESC [ 27 ; mods ; code ~
+        return EmitCodepointKey(out, p.P[2][0], 0, ModBits(p2) | extraMods);
+      if (p.Count > 2) return;
+      if (int key = TildeKey(p1); key >= 0) EmitSpecial(out, key, ModBits(p2) | extraMods);
+      return;  // 200/201 (paste brackets), F11 and above: swallowed
+    case '^': case '$': case '@':  // rxvt: Ctrl, Shift, Ctrl+Shift forms of the ~ keys
+      if (p.Count != 1) return;
+      if (int key = TildeKey(p1); key >= 0) {
+        int mods = final == '^' ? ModCtrl : final == '$' ? ModShift : ModCtrl | ModShift;
+        EmitSpecial(out, key, mods | extraMods);
+      }
+      return;
+    case 'u':
+      if (p.Count > 2 || p1 == 0) return;
+      return EmitCodepointKey(out, p1, p.P[0][1], ModBits(p2) | extraMods);
+    case 'Z':
+      if (p.Count <= 2 && (p.Count == 0 || p1 <= 1)) Emit(out, 0, ScanShiftTab);
+      return;
+    case 'a': case 'b': case 'c': case 'd':  // rxvt Shift+arrows
+      if (p.Count == 0) EmitSpecial(out, LetterKey(static_cast<uint8_t>(final - 'a' + 'A')), ModShift | extraMods);
+      return;
+    default: {
+      int key = LetterKey(final);
+      if (key < 0 || p.Count > 2) return;
+      // ESC [ 1 ; m X, or the older ESC [ m X
+      int mods = p.Count == 2 ? ModBits(p2) : ModBits(p1);
+      if (p.Count == 2 && p1 > 1) return;
+      EmitSpecial(out, key, mods | extraMods);
+      return;
+    }
+  }
+}
+
+// A complete SS3 (ESC O [digits] final).
+void InterpretSs3(const uint8_t* body, size_t len, uint8_t final, int extraMods, std::vector<KeyPress>& out) {
+  int mods = extraMods;
+  if (len) {
+    if (body[0] == OverflowMark) return;
+    CsiParams p;
+    if (!ParseParams(body, len, p) || p.Count != 1) return;
+    mods |= ModBits(p.P[0][0]);
+  }
+  if (int key = LetterKey(final); key >= 0) return EmitSpecial(out, key, mods);
+  switch (final) {
+    case 'a': case 'b': case 'c': case 'd':  // rxvt Ctrl+arrows
+      return EmitSpecial(out, LetterKey(static_cast<uint8_t>(final - 'a' + 'A')), ModCtrl | mods);
+    case 'M': return Emit(out, 13);  // keypad Enter
+    default: break;
+  }
+  // keypad in application mode: * + , - . / 0-9 =
+  if (final >= 'j' && final <= 'y') return Emit(out, static_cast<uint8_t>(final - 'j' + '*'));
+  if (final == 'X') return Emit(out, '=');
+}
+
+void Clear(KeyDecoder& d) { d.PendingLen = 0; }
+
+void Push(KeyDecoder& d, uint8_t b) {
+  if (d.PendingLen < PendingMax) d.Pending[d.PendingLen++] = b;
+}
+
+void FeedByte(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<KeyPress>& out);
+
+// A byte with nothing pending.
+void StartByte(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<KeyPress>& out) {
+  if (b == Esc || (b >= 0xC2 && b <= 0xF4)) {  // an escape sequence or a UTF-8 lead byte
+    d.Pending[0] = b;
+    d.PendingLen = 1;
+    d.PendingSince = nowMs;
+  } else if (b < 0x80) {
+    EmitPlainByte(out, b);
+  }
+  // other bytes of 0x80 and up cannot start a UTF-8 character: dropped
+}
+
+size_t Utf8Length(uint8_t lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2; }
+
+void FeedUtf8(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<KeyPress>& out) {
+  if ((b & 0xC0) != 0x80) {  // the character broke off: drop it, the byte starts afresh
+    Clear(d);
+    return StartByte(d, b, nowMs, out);
+  }
+  Push(d, b);
+  size_t need = Utf8Length(d.Pending[0]);
+  if (d.PendingLen < need) return;
+  uint32_t cp = d.Pending[0] & (need == 2 ? 0x1F : need == 3 ? 0x0F : 0x07);
+  for (size_t i = 1; i < need; ++i) cp = (cp << 6) | (d.Pending[i] & 0x3F);
+  Clear(d);
+  bool valid = need == 2 ? cp >= 0x80 : need == 3 ? cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)
+                                                  : cp >= 0x10000 && cp <= 0x10FFFF;
+  uint8_t code = 0;
+  if (valid && UnicodeToCp437(cp, code) && code != 0) Emit(out, code);
+}
+
+// Esc and then at once the byte b (not '[', 'O' or Esc).
+void EscThenByte(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<KeyPress>& out) {
+  Clear(d);
+  if (b == 0x7F || b == 0x08) return Emit(out, 0, ScanAltBackspace);
+  if (uint8_t scan = AltScan(b); scan && b < 0x80) return Emit(out, 0, scan);
+  Emit(out, 27);
+  StartByte(d, b, nowMs, out);
+}
+
+void FeedEscape(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<KeyPress>& out) {
+  if (d.PendingLen == 1) {
+    if (b == '[' || b == 'O' || b == Esc) return Push(d, b);
+    return EscThenByte(d, b, nowMs, out);
+  }
+  // ESC ESC: the Meta prefix of a sequence, or Esc pressed twice.
+  size_t s = d.Pending[1] == Esc ? 2 : 1;  // where '[' or 'O' stands
+  int extraMods = s == 2 ? ModMeta : 0;
+  if (d.PendingLen == s) {
+    if (b == '[' || b == 'O') return Push(d, b);
+    Emit(out, 27);
+    d.PendingLen = 1;  // the second Esc is pending now
+    d.PendingSince = nowMs;
+    return FeedByte(d, b, nowMs, out);
+  }
+  bool csi = d.Pending[s] == '[';
+  const uint8_t* body = d.Pending + s + 1;
+  size_t bodyLen = d.PendingLen - s - 1;
+  if (b < 0x20 || b > 0x7E) {  // not part of any sequence: the sequence is dropped
+    Clear(d);
+    return FeedByte(d, b, nowMs, out);
+  }
+  if (csi && bodyLen == 0 && b == '[') return Push(d, b);  // Linux console ESC [ [
+  bool linuxForm = csi && bodyLen >= 1 && body[0] == '[';
+  // rxvt ends the ~ keys with '$' for Shift; elsewhere '$' is an intermediate byte
+  bool rxvtDollar = csi && b == '$' && bodyLen > 0 && body[0] >= '0' && body[0] <= '9';
+  if (!linuxForm && !rxvtDollar && b < 0x40) {  // parameter or intermediate byte
+    if (bodyLen && body[0] == OverflowMark) return;
+    if (d.PendingLen >= PendingMax || (!csi && bodyLen >= 8)) {
+      d.Pending[s + 1] = OverflowMark;
+      d.PendingLen = s + 2;
+      return;
+    }
+    return Push(d, b);
+  }
+  // the final byte
+  Clear(d);
+  if (csi) InterpretCsi(body, bodyLen, b, extraMods, out);
+  else InterpretSs3(body, bodyLen, b, extraMods, out);
+}
+
+void FeedByte(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<KeyPress>& out) {
+  if (d.PendingLen == 0) return StartByte(d, b, nowMs, out);
+  if (d.Pending[0] == Esc) return FeedEscape(d, b, nowMs, out);
+  FeedUtf8(d, b, nowMs, out);
+}
+
+bool TimedOut(const KeyDecoder& d, int64_t nowMs) {
+  return nowMs >= d.PendingSince &&
+         static_cast<uint64_t>(nowMs) - static_cast<uint64_t>(d.PendingSince) >= EscTimeoutMs;
+}
+
+void ResolvePending(KeyDecoder& d, std::vector<KeyPress>& out) {
+  if (d.PendingLen && d.Pending[0] == Esc) {
+    if (d.PendingLen == 1) Emit(out, 27);
+    else if (d.PendingLen == 2 && d.Pending[1] == Esc) Emit(out, 27), Emit(out, 27);
+  }
+  Clear(d);  // an unfinished sequence or character is dropped
+}
+
+}  // namespace
+
+void InitKeyDecoder(KeyDecoder& d) {
+  d.PendingLen = 0;
+  d.PendingSince = 0;
+}
+
+void DecodeKeyBytes(KeyDecoder& d, const uint8_t* bytes, size_t n, int64_t nowMs, std::vector<KeyPress>& out) {
+  if (d.PendingLen && TimedOut(d, nowMs)) ResolvePending(d, out);
+  for (size_t i = 0; i < n; ++i) FeedByte(d, bytes[i], nowMs, out);
+}
+
+void DecodeKeyTimeout(KeyDecoder& d, int64_t nowMs, std::vector<KeyPress>& out) {
+  if (!d.PendingLen) return;
+  if (nowMs < d.PendingSince) d.PendingSince = nowMs;  // the clock went back: count from now
+  if (TimedOut(d, nowMs)) ResolvePending(d, out);
+}
+
+int KeyDecodeWaitMs(const KeyDecoder& d, int64_t nowMs) {
+  if (!d.PendingLen) return -1;
+  if (nowMs < d.PendingSince) return EscTimeoutMs;
+  uint64_t elapsed = static_cast<uint64_t>(nowMs) - static_cast<uint64_t>(d.PendingSince);
+  return elapsed >= EscTimeoutMs ? 0 : static_cast<int>(EscTimeoutMs - elapsed);
+}

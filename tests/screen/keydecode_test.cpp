@@ -1,0 +1,247 @@
+// The key decoder: terminal byte forms in, PC key presses out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screen/keydecode.h"
+
+namespace {
+
+#define ESC "\x1b"
+
+std::string Show(const std::vector<KeyPress>& keys) {
+  std::string s;
+  for (const KeyPress& k : keys) s += "(" + std::to_string(k.Char) + "," + std::to_string(k.Scan) + ")";
+  return s;
+}
+
+void Feed(KeyDecoder& d, const std::string& bytes, int64_t now, std::vector<KeyPress>& out) {
+  DecodeKeyBytes(d, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), now, out);
+}
+
+// Feeds each read 1 ms after the one before, then lets any pending Esc time out.
+std::vector<KeyPress> Decode(const std::vector<std::string>& reads) {
+  KeyDecoder d;
+  InitKeyDecoder(d);
+  std::vector<KeyPress> out;
+  int64_t now = 1000;
+  for (const std::string& r : reads) Feed(d, r, now++, out);
+  DecodeKeyTimeout(d, now + 100, out);
+  EXPECT_EQ(KeyDecodeWaitMs(d, now + 100), -1) << "something still pending";
+  return out;
+}
+
+struct Case {
+  const char* Name;
+  std::vector<std::string> Reads;
+  std::vector<KeyPress> Want;
+};
+
+KeyPress Ch(uint8_t c) { return KeyPress{c, 0}; }
+KeyPress Sc(uint8_t s) { return KeyPress{0, s}; }
+
+const Case Cases[] = {
+    // keys with a character
+    {"Enter CR", {"\r"}, {Ch(13)}},
+    {"Enter LF", {"\n"}, {Ch(13)}},
+    {"Enter CSI-u", {ESC "[13u"}, {Ch(13)}},
+    {"Enter keypad SS3", {ESC "OM"}, {Ch(13)}},
+    {"Esc CSI-u", {ESC "[27u"}, {Ch(27)}},
+    {"Backspace DEL", {"\x7f"}, {Ch(8)}},
+    {"Backspace CSI-u", {ESC "[127u"}, {Ch(8)}},
+    {"Ctrl+T", {"\x14"}, {Ch(20)}},
+    {"Ctrl+T CSI-u", {ESC "[116;5u"}, {Ch(20)}},
+    {"Ctrl+T modifyOtherKeys", {ESC "[27;5;116~"}, {Ch(20)}},
+    {"Ctrl+Backspace BS", {"\x08"}, {Ch(127)}},
+    {"Ctrl+Backspace CSI-u", {ESC "[127;5u"}, {Ch(127)}},
+    {"Tab and Ctrl+A pass", {"\t\x01"}, {Ch(9), Ch(1)}},
+    {"NUL is Ctrl+@", {std::string(1, '\0')}, {Sc(3)}},
+    {"printable text", {"aZ ~"}, {Ch('a'), Ch('Z'), Ch(' '), Ch('~')}},
+    // function keys: xterm/tmux SS3, VT220/rxvt ~, Linux console [[
+    {"F1 xterm", {ESC "OP"}, {Sc(59)}},
+    {"F1 vt220", {ESC "[11~"}, {Sc(59)}},
+    {"F1 linux", {ESC "[[A"}, {Sc(59)}},
+    {"F1 CSI", {ESC "[P"}, {Sc(59)}},
+    {"F2 xterm", {ESC "OQ"}, {Sc(60)}},
+    {"F2 vt220", {ESC "[12~"}, {Sc(60)}},
+    {"F2 linux", {ESC "[[B"}, {Sc(60)}},
+    {"F3 xterm", {ESC "OR"}, {Sc(61)}},
+    {"F3 vt220", {ESC "[13~"}, {Sc(61)}},
+    {"F3 linux", {ESC "[[C"}, {Sc(61)}},
+    {"F4 xterm", {ESC "OS"}, {Sc(62)}},
+    {"F4 vt220", {ESC "[14~"}, {Sc(62)}},
+    {"F4 linux", {ESC "[[D"}, {Sc(62)}},
+    {"F5 xterm", {ESC "[15~"}, {Sc(63)}},
+    {"F5 linux", {ESC "[[E"}, {Sc(63)}},
+    {"F6", {ESC "[17~"}, {Sc(64)}},
+    {"F7", {ESC "[18~"}, {Sc(65)}},
+    {"F8", {ESC "[19~"}, {Sc(66)}},
+    {"F9", {ESC "[20~"}, {Sc(67)}},
+    {"F10", {ESC "[21~"}, {Sc(68)}},
+    {"Shift+F1 xterm", {ESC "[1;2P"}, {Sc(84)}},
+    {"Ctrl+F10", {ESC "[21;5~"}, {Sc(103)}},
+    {"Alt+F5", {ESC "[15;3~"}, {Sc(108)}},
+    // editing keys
+    {"Home xterm", {ESC "[H"}, {Sc(71)}},
+    {"Home xterm application", {ESC "OH"}, {Sc(71)}},
+    {"Home tmux/linux", {ESC "[1~"}, {Sc(71)}},
+    {"Home rxvt", {ESC "[7~"}, {Sc(71)}},
+    {"End xterm", {ESC "[F"}, {Sc(79)}},
+    {"End xterm application", {ESC "OF"}, {Sc(79)}},
+    {"End tmux/linux", {ESC "[4~"}, {Sc(79)}},
+    {"End rxvt", {ESC "[8~"}, {Sc(79)}},
+    {"PgUp", {ESC "[5~"}, {Sc(73)}},
+    {"PgDn", {ESC "[6~"}, {Sc(81)}},
+    {"Ins", {ESC "[2~"}, {Sc(82)}},
+    {"Del", {ESC "[3~"}, {Sc(83)}},
+    {"Up", {ESC "[A"}, {Sc(72)}},
+    {"Up application", {ESC "OA"}, {Sc(72)}},
+    {"Down", {ESC "[B"}, {Sc(80)}},
+    {"Down application", {ESC "OB"}, {Sc(80)}},
+    {"Right", {ESC "[C"}, {Sc(77)}},
+    {"Right application", {ESC "OC"}, {Sc(77)}},
+    {"Left", {ESC "[D"}, {Sc(75)}},
+    {"Left application", {ESC "OD"}, {Sc(75)}},
+    {"Ctrl+Left xterm/tmux", {ESC "[1;5D"}, {Sc(115)}},
+    {"Ctrl+Left old form", {ESC "[5D"}, {Sc(115)}},
+    {"Ctrl+Left rxvt", {ESC "Od"}, {Sc(115)}},
+    {"Ctrl+Right xterm/tmux", {ESC "[1;5C"}, {Sc(116)}},
+    {"Ctrl+Right rxvt", {ESC "Oc"}, {Sc(116)}},
+    {"Ctrl+End xterm", {ESC "[1;5F"}, {Sc(117)}},
+    {"Ctrl+End vt220", {ESC "[4;5~"}, {Sc(117)}},
+    {"Ctrl+End rxvt", {ESC "[8^"}, {Sc(117)}},
+    {"Ctrl+Up has no PC code: Up", {ESC "[1;5A"}, {Sc(72)}},
+    {"Shift+Right: Right", {ESC "[1;2C"}, {Sc(77)}},
+    {"Shift+Up rxvt", {ESC "[a"}, {Sc(72)}},
+    {"Shift+Tab", {ESC "[Z"}, {Sc(15)}},
+    {"Meta prefix before a sequence", {ESC ESC "[B"}, {Sc(80)}},
+    // split reads
+    {"CSI split after ESC", {ESC, "[A"}, {Sc(72)}},
+    {"CSI split in the parameters", {ESC "[1;5", "D"}, {Sc(115)}},
+    {"SS3 split", {ESC "O", "P"}, {Sc(59)}},
+    {"Linux F5 split", {ESC "[", "[", "E"}, {Sc(63)}},
+    {"keys back to back", {ESC "[A" ESC "OP\r" ESC "[3~x"}, {Sc(72), Sc(59), Ch(13), Sc(83), Ch('x')}},
+    // Esc
+    {"lone Esc", {ESC}, {Ch(27)}},
+    {"Esc pressed twice", {ESC ESC}, {Ch(27), Ch(27)}},
+    {"Esc then at once a letter is Alt+letter", {ESC "x"}, {Sc(45)}},
+    {"Esc then at once a digit is Alt+digit", {ESC "1"}, {Sc(120)}},
+    {"Esc then a letter in the next read", {ESC, "q"}, {Sc(16)}},
+    {"Esc then a non-letter", {ESC "!"}, {Ch(27), Ch('!')}},
+    {"Esc then Enter", {ESC "\r"}, {Ch(27), Ch(13)}},
+    // swallowed
+    {"unknown tilde key", {ESC "[99~z"}, {Ch('z')}},
+    {"F12 has no key code", {ESC "[24~"}, {}},
+    {"unknown final", {ESC "[1;5Yz"}, {Ch('z')}},
+    {"unknown SS3", {ESC "Oz" "k"}, {Ch('k')}},
+    {"private-marker reply", {ESC "[?1;2c"}, {}},
+    {"SGR mouse report", {ESC "[<0;10;5M"}, {}},
+    {"intermediate byte", {ESC "[1 q"}, {}},
+    {"bracketed paste markers", {ESC "[200~ab" ESC "[201~"}, {Ch('a'), Ch('b')}},
+    {"too many parameters", {ESC "[1;2;3;4;5A"}, {}},
+    {"over-long sequence", {ESC "[" + std::string(300, '1') + "Az"}, {Ch('z')}},
+    {"over-long split sequence", {ESC "[" + std::string(100, ';'), std::string(100, '2'), "~z"}, {Ch('z')}},
+    {"control byte breaks a sequence", {ESC "[1;\r"}, {Ch(13)}},
+    {"private-use CSI-u key", {ESC "[57399u"}, {}},
+    // invalid UTF-8
+    {"broken UTF-8 character", {"\xc3" "(x"}, {Ch('('), Ch('x')}},
+    {"stray continuation byte", {"\x80" "a"}, {Ch('a')}},
+    {"overlong form", {"\xc0\x80\xe0\x80\xaf"}, {}},
+    {"surrogate", {"\xed\xa0\x80"}, {}},
+    {"unfinished character at timeout", {"\xe2\x96"}, {}},
+};
+
+// Typed UTF-8 in code page 437.
+const Case Cp437Cases[] = {
+    {"e acute", {"\xc3\xa9"}, {Ch(0x82)}},
+    {"black square", {"\xe2\x96\xa0"}, {Ch(0xFE)}},
+    {"light shade", {"\xe2\x96\x91"}, {Ch(0xB0)}},
+    {"euro sign has no code", {"a\xe2\x82\xac" "b"}, {Ch('a'), Ch('b')}},
+    {"emoji has no code", {"\xf0\x9f\x98\x80"}, {}},
+    {"UTF-8 split", {"\xc3", "\xa9"}, {Ch(0x82)}},
+    {"CSI-u character", {ESC "[233u"}, {Ch(0x82)}},
+};
+
+TEST(KeyDecode, ByteForms) {
+  for (const Case& c : Cases) {
+    std::vector<KeyPress> got = Decode(c.Reads);
+    EXPECT_EQ(Show(got), Show(c.Want)) << c.Name;
+  }
+}
+
+TEST(KeyDecode, TypedUtf8) {
+#if !__has_include("screen/cp437.h")
+  GTEST_SKIP() << "code page table not built yet";
+#endif
+  for (const Case& c : Cp437Cases) {
+    std::vector<KeyPress> got = Decode(c.Reads);
+    EXPECT_EQ(Show(got), Show(c.Want)) << c.Name;
+  }
+}
+
+TEST(KeyDecode, LoneEscWaitsForTheTimeout) {
+  KeyDecoder d;
+  InitKeyDecoder(d);
+  std::vector<KeyPress> out;
+  EXPECT_EQ(KeyDecodeWaitMs(d, 100), -1);
+  Feed(d, ESC, 100, out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(KeyDecodeWaitMs(d, 100), 25);
+  EXPECT_EQ(KeyDecodeWaitMs(d, 110), 15);
+  DecodeKeyTimeout(d, 124, out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(KeyDecodeWaitMs(d, 124), 1);
+  EXPECT_EQ(KeyDecodeWaitMs(d, 130), 0);
+  DecodeKeyTimeout(d, 125, out);
+  EXPECT_EQ(Show(out), Show({Ch(27)}));
+  EXPECT_EQ(KeyDecodeWaitMs(d, 125), -1);
+}
+
+// What follows an Esc counts as part of it only while the Esc is younger than the timeout,
+// whether or not the timeout has been run in between.
+TEST(KeyDecode, BytesAfterEscByTheirArrival) {
+  struct TimedCase {
+    const char* Name;
+    int64_t SecondAt;  // ms after the Esc
+    const char* Second;
+    std::vector<KeyPress> Want;
+  } cases[] = {
+      {"letter in time", 24, "x", {Sc(45)}},
+      {"letter too late", 25, "x", {Ch(27), Ch('x')}},
+      {"sequence rest in time", 20, "[1;5C", {Sc(116)}},
+      {"sequence rest too late", 40, "[A", {Ch(27), Ch('['), Ch('A')}},
+  };
+  for (const TimedCase& c : cases) {
+    KeyDecoder d;
+    InitKeyDecoder(d);
+    std::vector<KeyPress> out;
+    Feed(d, ESC, 5000, out);
+    Feed(d, c.Second, 5000 + c.SecondAt, out);
+    EXPECT_EQ(Show(out), Show(c.Want)) << c.Name;
+  }
+}
+
+TEST(KeyDecode, UnfinishedSequenceIsDroppedAtTimeout) {
+  KeyDecoder d;
+  InitKeyDecoder(d);
+  std::vector<KeyPress> out;
+  Feed(d, ESC "[1;5", 0, out);
+  DecodeKeyTimeout(d, 25, out);
+  Feed(d, "D", 26, out);
+  EXPECT_EQ(Show(out), Show({Ch('D')}));
+}
+
+TEST(KeyDecode, ClockGoingBackDoesNotStrandAnEsc) {
+  KeyDecoder d;
+  InitKeyDecoder(d);
+  std::vector<KeyPress> out;
+  Feed(d, ESC, 1000, out);
+  EXPECT_EQ(KeyDecodeWaitMs(d, 500), 25);
+  DecodeKeyTimeout(d, 500, out);
+  EXPECT_TRUE(out.empty());
+  DecodeKeyTimeout(d, 525, out);
+  EXPECT_EQ(Show(out), Show({Ch(27)}));
+}
+
+}  // namespace
