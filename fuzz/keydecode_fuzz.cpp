@@ -1,0 +1,156 @@
+// The key decoder under any byte stream.
+// Oracles:
+//  - every key press is valid: a character, or character 0 with a scan code the PC
+//    keyboard gives for a key we decode;
+//  - splitting the stream at any points (same arrival time) gives the same keys;
+//  - with random arrival times and timeouts every key is still valid, the wait is
+//    within the Esc timeout, and a due timeout leaves nothing pending;
+//  - a CSI built from the input (ESC [ parameters final) yields at most one key, never
+//    text unless it is a key-by-character form (final 'u' or '~'), and leaves nothing
+//    behind: the next byte typed is that byte.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "screen/keydecode.h"
+
+namespace {
+
+// Scan codes of keys without a character that the decoder may give (PC values).
+bool ValidScan(uint8_t s) {
+  return s == 3 ||                // Ctrl+@
+         s == 14 || s == 15 ||    // Alt+Backspace, Shift+Tab
+         (s >= 16 && s <= 25) ||  // Alt+Q..P
+         (s >= 30 && s <= 38) ||  // Alt+A..L
+         (s >= 44 && s <= 50) ||  // Alt+Z..M
+         (s >= 59 && s <= 68) ||  // F1..F10
+         s == 71 || s == 72 || s == 73 || s == 75 || s == 77 ||
+         (s >= 79 && s <= 83) ||  // End Down PgDn Ins Del
+         (s >= 84 && s <= 113) || // Shift/Ctrl/Alt+F1..F10
+         (s >= 115 && s <= 119) ||// Ctrl+Left Right End PgDn Home
+         (s >= 120 && s <= 131);  // Alt+1..0 - =
+}
+
+void CheckKeys(const std::vector<KeyPress>& keys) {
+  for (const KeyPress& k : keys) FUZZ_CHECK(k.Char != 0 || ValidScan(k.Scan));
+}
+
+bool SameKeys(const std::vector<KeyPress>& a, const std::vector<KeyPress>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].Char != b[i].Char || a[i].Scan != b[i].Scan) return false;
+  return true;
+}
+
+// A small deterministic generator seeded by the input, for split points and times.
+struct Rng {
+  uint64_t State;
+  uint32_t Next() {
+    State = State * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<uint32_t>(State >> 33);
+  }
+};
+
+uint64_t Hash(const uint8_t* data, size_t size) {
+  uint64_t h = 1469598103934665603ULL;
+  for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 1099511628211ULL;
+  return h;
+}
+
+void CheckWait(const KeyDecoder& d, int64_t now) {
+  FUZZ_CHECK(d.PendingLen <= sizeof(d.Pending));
+  int wait = KeyDecodeWaitMs(d, now);
+  FUZZ_CHECK(wait >= -1 && wait <= EscTimeoutMs);
+  FUZZ_CHECK((wait == -1) == (d.PendingLen == 0));
+}
+
+std::vector<KeyPress> DecodeWhole(const uint8_t* data, size_t size) {
+  KeyDecoder d;
+  InitKeyDecoder(d);
+  std::vector<KeyPress> out;
+  DecodeKeyBytes(d, data, size, 0, out);
+  CheckWait(d, 0);
+  DecodeKeyTimeout(d, 1000, out);
+  FUZZ_CHECK(KeyDecodeWaitMs(d, 1000) == -1);
+  return out;
+}
+
+std::vector<KeyPress> DecodeSplit(const uint8_t* data, size_t size, Rng& rng) {
+  KeyDecoder d;
+  InitKeyDecoder(d);
+  std::vector<KeyPress> out;
+  size_t pos = 0;
+  while (pos < size) {
+    size_t n = rng.Next() % 8;
+    if (n > size - pos) n = size - pos;
+    DecodeKeyBytes(d, data + pos, n, 0, out);
+    CheckWait(d, 0);
+    pos += n;
+  }
+  DecodeKeyTimeout(d, 1000, out);
+  return out;
+}
+
+void DecodeTimed(const uint8_t* data, size_t size, Rng& rng) {
+  KeyDecoder d;
+  InitKeyDecoder(d);
+  std::vector<KeyPress> out;
+  int64_t now = static_cast<int64_t>(rng.Next() % 100000);
+  size_t pos = 0;
+  while (pos < size) {
+    size_t n = 1 + rng.Next() % 6;
+    if (n > size - pos) n = size - pos;
+    DecodeKeyBytes(d, data + pos, n, now, out);
+    CheckWait(d, now);
+    pos += n;
+    now += rng.Next() % 40;
+    if (rng.Next() % 3 == 0) {
+      bool due = KeyDecodeWaitMs(d, now) == 0;
+      DecodeKeyTimeout(d, now, out);
+      if (due) FUZZ_CHECK(d.PendingLen == 0);
+      CheckWait(d, now);
+    }
+  }
+  CheckKeys(out);
+}
+
+// ESC [ <parameter bytes from the input> <final from the input's last byte>.
+void CheckCsi(const uint8_t* data, size_t size) {
+  if (size == 0) return;
+  std::vector<uint8_t> seq = {0x1B, '['};
+  size_t params = size - 1 < 20 ? size - 1 : 20;
+  for (size_t i = 0; i < params; ++i) seq.push_back(static_cast<uint8_t>(0x30 + data[i] % 16));
+  uint8_t final = static_cast<uint8_t>(0x40 + data[size - 1] % 63);
+  seq.push_back(final);
+
+  KeyDecoder d;
+  InitKeyDecoder(d);
+  std::vector<KeyPress> out;
+  DecodeKeyBytes(d, seq.data(), seq.size(), 0, out);
+  FUZZ_CHECK(out.size() <= 1);
+  bool byCharacter = final == 'u' || final == '~';
+  for (const KeyPress& k : out) {
+    FUZZ_CHECK(k.Char != 0 || ValidScan(k.Scan));
+    if (!byCharacter) FUZZ_CHECK(k.Char == 0 || k.Char < 32 || k.Char == 127);
+  }
+  if (params == 0 && final == '[') return;  // the Linux console's ESC [ [ waits for one more byte
+  FUZZ_CHECK(d.PendingLen == 0);
+  size_t before = out.size();
+  const uint8_t x = 'x';
+  DecodeKeyBytes(d, &x, 1, 0, out);
+  FUZZ_CHECK(out.size() == before + 1 && out.back().Char == 'x');
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Rng rng{Hash(data, size)};
+  std::vector<KeyPress> whole = DecodeWhole(data, size);
+  CheckKeys(whole);
+  std::vector<KeyPress> split = DecodeSplit(data, size, rng);
+  FUZZ_CHECK(SameKeys(whole, split));
+  DecodeTimed(data, size, rng);
+  CheckCsi(data, size);
+  return 0;
+}
