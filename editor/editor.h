@@ -1,0 +1,46 @@
+// The editor program: start-up, the screen layout, the main key loop, the abort
+// question and the end of the run.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "screen/windows.h"
+
+// The program's own windows and the field the highlight stood on last.
+struct EditorState {
+  Window MainWindow;     // screen rows 1 to 20: banner, field number row, the 18 item rows
+  Window StatusWindow;   // screen rows 21 to 23: help line, message row; the key bar below it
+  Window AbortWindow;    // the abort question's box, open only while it asks
+  int16_t CurrentField;  // what RunFieldList returned last: 1 to 18, 0 after Esc
+};
+extern EditorState Editor;
+
+// The 26-character notice inside the banner.
+inline constexpr std::string_view BannerNotice = " Prompts, Colours and Help";
+// The banner's and key bar's texts, without their ornament.
+extern const std::string_view BannerText;
+extern const std::string_view KeyBarText;
+
+// Start-up up to the first page on view with its key bar and banner: window manager,
+// line editor, the record, colour text mode, the item definitions and STRINGS.DAT.
+void StartEditor();
+// Writes text at the cursor with the ornament of the banner and the key bar round it.
+void DrawOrnamented(std::string_view text);
+void KeyBar();
+void Banner();
+
+// The key loop; it ends only through ExitEditor or a fatal stop.
+[[noreturn]] void MainLoop();
+// StartEditor, then MainLoop.
+[[noreturn]] void RunEditor();
+
+// F10: saves, then ends; a failed save is reported on the message row and the loop goes on.
+void SaveAndExit();
+// Asks whether to leave without saving; returns only when the answer is No.
+void AbortBox();
+// Closes the windows, clears the screen, writes the sign-off and ends with code 0.
+[[noreturn]] void ExitEditor();
+
+// Writes an item's help text on the help line (status window row 1, cursor at its start):
+// centred when it fits in the 78 columns, else its first 78 columns; never scrolls the row.
+void WriteHelpLine(std::string_view help);

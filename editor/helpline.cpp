@@ -1,0 +1,39 @@
+// The help line: status window row 1, 78 columns wide.
+#include <iostream>
+#include <string>
+
+#include "data/pipetext.h"
+#include "editor/editor.h"
+#include "screen/engine.h"
+#include "screen/windows.h"
+
+namespace {
+constexpr size_t HelpColumns = 78;
+}
+
+void WriteHelpLine(std::string_view help) {
+  std::string line = CentreLine(help);
+  if (line.size() > HelpColumns) {
+    // Centring for 80 columns may overshoot the 78: give up leading blanks first.
+    size_t blanks = line.size() - help.size();
+    size_t excess = line.size() - HelpColumns;
+    line.erase(0, std::min(blanks, excess));
+  }
+  if (line.size() > HelpColumns) line.resize(HelpColumns);
+  if (line.size() < HelpColumns) {
+    std::cout << line;
+    return;
+  }
+  // Writing the row's last cell would wrap and scroll the one-row window blank, so
+  // the last character goes in through the full-screen window at the same cell.
+  std::cout << std::string_view(line).substr(0, HelpColumns - 1);
+  uint16_t attr = CurrentSlotRef().Attr;
+  int column = CurrentWindow->X1 + 1 + static_cast<int>(HelpColumns);  // 1-based screen column
+  int row = CurrentWindow->Y1 + 1 + WinWhereY();                      // 1-based screen row
+  PushDataArea();
+  SelectWindow(DefaultWindow);
+  WinGotoXY(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
+  SetAttr(attr);
+  std::cout << line.back();
+  PopDataArea();
+}

@@ -1,0 +1,108 @@
+// The main key loop, the abort question and the end of the run.
+#include <iostream>
+
+#include "data/itemdefs.h"
+#include "data/numbers.h"
+#include "data/strings_file.h"
+#include "editor/editor.h"
+#include "editor/itemedit.h"
+#include "editor/pageview.h"
+#include "editor/typedchecks.h"
+#include "input/keyboard.h"
+#include "screen/engine.h"
+#include "screen/halt.h"
+#include "screen/windows.h"
+#include "screen/winout.h"
+
+namespace {
+constexpr KeyCode KeyEnter = 13, KeyEsc = 27, KeyF1 = 187, KeyF10 = 196, KeyPgUp = 201, KeyLeft = 203,
+                  KeyRight = 205, KeyPgDn = 209;
+}
+
+void MainLoop() {
+  for (;;) {
+    Editor.CurrentField = RunFieldList(PageView.PageFields);
+    SelectWindow(Editor.StatusWindow);
+    WinGotoXY(1, 1);
+    WinClearEol();
+    SetAttr(7);
+    if (Editor.CurrentField != 0)
+      WriteHelpLine(ItemTable[PageView.FirstItem + Editor.CurrentField - 1].Help.View());
+    SelectWindow(Editor.MainWindow);
+
+    KeyCode k = PollKeyCode();
+    if (k >= 32 && k <= 126) {
+      EditItem(Editor.CurrentField, true);
+      continue;
+    }
+    switch (ReadKeyCode()) {
+      case KeyEnter:
+        EditItem(Editor.CurrentField, false);
+        break;
+      case KeyEsc:
+        AbortBox();
+        break;
+      case KeyF1:
+        WinGotoXY(1, 1);
+        std::cout << IntToText(Editor.CurrentField);
+        EditItem(Editor.CurrentField, true);
+        break;
+      case KeyF10:
+        SaveAndExit();
+        break;
+      case KeyPgUp:
+        ShowPage(static_cast<int16_t>(PageView.CurrentPage - 1));
+        break;
+      case KeyPgDn:
+        ShowPage(static_cast<int16_t>(PageView.CurrentPage + 1));
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void SaveAndExit() {
+  if (SaveStrings()) ExitEditor();
+  // Nothing was lost: every edit is still in memory, so the sysop can fix the
+  // cause and save again, or leave with Esc.
+  MessageAndWait("Error saving STRINGS.DAT*  ");
+  SelectWindow(Editor.StatusWindow);
+  WinGotoXY(1, 2);
+  WinClearEol();
+  SelectWindow(Editor.MainWindow);
+}
+
+void AbortBox() {
+  OpenWindow(Editor.AbortWindow, 18, 10, 50, 14, 8, 0);
+  SetAttr(15);
+  WinGotoXY(3, 1);
+  std::cout << "   Abort Configuration";
+  bool yes = false;
+  KeyCode k;
+  do {
+    WinGotoXY(3, 3);
+    SetAttr(yes ? 63 : 7);
+    std::cout << " Yes ";
+    WinGotoXY(25, 3);
+    SetAttr(yes ? 7 : 63);
+    std::cout << " No ";
+    k = ReadKeyCode();
+    if (k == KeyRight || k == 131 || k == 'n' || k == 'N') yes = false;
+    if (k == KeyLeft || k == 130 || k == 'y' || k == 'Y') yes = true;
+  } while (k != KeyEsc && k != KeyEnter);
+  CloseWindow();
+  SelectWindow(Editor.MainWindow);
+  if (yes) ExitEditor();
+}
+
+void ExitEditor() {
+  SelectWindow(Editor.StatusWindow);
+  CloseWindow();
+  SelectWindow(Editor.MainWindow);
+  CloseWindow();
+  SetColourTextMode();
+  WinGotoXY(1, 1);
+  std::cout << "xR/QB!" << LineEnd;
+  Halt(0);
+}

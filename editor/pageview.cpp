@@ -1,0 +1,108 @@
+// The page of items on view in the main window.
+#include "editor/pageview.h"
+
+#include <iostream>
+
+#include "data/itemdefs.h"
+#include "data/numbers.h"
+#include "data/pipetext.h"
+#include "editor/editor.h"
+#include "editor/slotvalues.h"
+#include "screen/windows.h"
+
+PageViewState PageView{};
+
+const char* const ColourNames[16] = {
+    "Black  ", "Blue ",    "Green",   "Cyan ",    "Red    ", "Magenta", "Brown   ",  "White",
+    "Gray  ",  "BLUE*  ",  "GREEN*",  "CYAN*  ",  "RED*     ", "MAGENTA*", "Yellow   ", "WHITE*",
+};
+
+int16_t PageOf(int16_t n) { return static_cast<int16_t>((n - 1) / ItemsPerPage + 1); }
+
+int16_t RowOf(int16_t n) { return static_cast<int16_t>((n - 1) % ItemsPerPage + 2); }
+
+void ResetPageView() {
+  FreeFields(PageView.PageFields);
+  PageView.CurrentPage = 0;
+}
+
+void ShowPage(int16_t p) {
+  if (p < 1) p = 1;
+  if (p > PageView.PageCount) p = PageView.PageCount;
+  if (p == PageView.CurrentPage) return;
+  if (PageView.CurrentPage != 0) FreeFields(PageView.PageFields);
+  PageView.CurrentPage = p;
+  PageView.FirstItem = static_cast<int16_t>((p - 1) * ItemsPerPage + 1);
+
+  SelectWindow(Editor.StatusWindow);
+  WinGotoXY(1, 1);
+  SetAttr(7);
+  WinClearEol();
+  WriteHelpLine(ItemTable[PageView.FirstItem].Help.View());
+
+  SelectWindow(Editor.MainWindow);
+  PageView.LastItem = static_cast<int16_t>(PageView.FirstItem + ItemsPerPage - 1);
+  if (PageView.LastItem > ItemCount) PageView.LastItem = static_cast<int16_t>(ItemCount);
+  InitFieldList(PageView.PageFields);
+  for (int i = PageView.FirstItem; i < PageView.FirstItem + ItemsPerPage; ++i) {
+    uint8_t r = static_cast<uint8_t>(i - PageView.FirstItem + 2);
+    WinGotoXY(1, r);
+    SetAttr(15);
+    WinClearEol();
+    if (i > PageView.LastItem) continue;
+    std::string label = PadToWidth(" " + ItemTable[i].Name.Str(), 23) + " ";
+    AddField(PageView.PageFields, LabelField, nullptr, 5, r, label);
+    SetLastBoxWidth(PageView.PageFields, 0);
+    DrawLastField(PageView.PageFields);
+    WinGotoXY(1, r);
+    SetAttr(15);
+    std::string number = IntToText(i);
+    if (number.size() < 2) number.insert(0, 2 - number.size(), ' ');
+    std::cout << number << ". ";
+    WinGotoXY(ValueColumn, WinWhereY());
+    ShowItemValue(static_cast<int16_t>(i));
+  }
+}
+
+void ShowItemValue(int16_t n) {
+  SetAttr(8);
+  ShowPipeText(ItemValueText(n), 8, 0);
+  SetAttr(15);
+}
+
+std::string YesNoText(uint8_t& b) {
+  if (b != 0 && b != 1) b = 1;
+  return b ? "Yes" : "No";
+}
+
+std::string ItemValueText(int16_t n) {
+  const ItemDef& item = ItemTable[n];
+  const PromptSlot& slot = *item.Target;
+  switch (item.Type) {
+    case ItemType::Int:
+      return IntToText(SlotInt(slot));
+    case ItemType::sstr:
+    case ItemType::mstr:
+    case ItemType::lstr:
+    case ItemType::Path:
+    case ItemType::Time:
+      return slot.Str();
+    case ItemType::Boo: {
+      uint8_t b = SlotYesNo(slot);
+      return YesNoText(b);
+    }
+    case ItemType::Char:
+      return slot.Str().substr(0, 1);
+    case ItemType::Attrib: {
+      int32_t c = SlotNumber(slot);
+      if (c >= 0 && c <= 15) return ColourNames[c];
+      return IntToText(c);
+    }
+    case ItemType::Usertime:
+      return "(Use this choice to configure user daily time)";
+    case ItemType::Baud:
+    case ItemType::Word:
+      break;
+  }
+  return "??*?*?*";
+}

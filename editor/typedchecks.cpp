@@ -1,0 +1,170 @@
+// The checks of Int, Time and Path items and the colour picker of Attrib items.
+#include "editor/typedchecks.h"
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <iostream>
+
+#include "data/numbers.h"
+#include "editor/editor.h"
+#include "editor/itemedit.h"
+#include "editor/pageview.h"
+#include "editor/slotvalues.h"
+#include "input/keyboard.h"
+#include "input/lineeditor.h"
+#include "screen/windows.h"
+
+TypedCheckState TypedChecks{};
+
+namespace {
+constexpr int16_t NoLowerLimit = -32767;
+constexpr int16_t NoUpperLimit = 32767;
+constexpr KeyCode KeyEnter = 13, KeyEsc = 27, KeyLeft = 203, KeyRight = 205;
+
+void StartMessageRow() {
+  SelectWindow(Editor.StatusWindow);
+  WinGotoXY(1, 2);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+// 1-based position of the first c in s; 0 when there is none.
+size_t PositionOf(std::string_view s, char c) {
+  size_t p = s.find(c);
+  return p == std::string_view::npos ? 0 : p + 1;
+}
+}  // namespace
+
+void MessageAndWait(std::string_view message) {
+  StartMessageRow();
+  SetAttr(8);
+  std::cout << message;
+  SetAttr(15);
+  std::cout << "Press any key...";
+  WinClearEol();
+  ReadKeyCode();
+  SelectWindow(Editor.MainWindow);
+}
+
+void ShowIntRange() {
+  const ItemDef& item = EditedItem();
+  SelectWindow(Editor.StatusWindow);
+  SetAttr(8);
+  WinGotoXY(1, 2);
+  WinClearEol();
+  if (item.Min == NoLowerLimit && item.Max == NoUpperLimit)
+    std::cout << "No range limitation.";
+  else if (item.Min == NoLowerLimit)
+    std::cout << "Maximum value: " << IntToText(item.Max);
+  else if (item.Max == NoUpperLimit)
+    std::cout << "Minimum value: " << IntToText(item.Min);
+  else
+    std::cout << "Valid values range from " << IntToText(item.Min) << " to " << IntToText(item.Max);
+  SetAttr(15);
+  SelectWindow(Editor.MainWindow);
+}
+
+void StoreInt(std::string_view input) {
+  const ItemDef& item = EditedItem();
+  NumberRead num = ReadNumber(input);
+  bool valid = num.HasDigits && num.Whole && num.Fits32 && num.Value >= NoLowerLimit && num.Value <= NoUpperLimit;
+  if (!valid) {
+    MessageAndWait("Invalid number*  A number must be from -32767 to 32767.");
+    return;
+  }
+  if (num.Value < item.Min || num.Value > item.Max) {
+    MessageAndWait("Range error*  Must be within the above limits*  ");
+    return;
+  }
+  StoreSlotNumber(EditedValue(), static_cast<int32_t>(num.Value));
+  SelectWindow(Editor.MainWindow);
+}
+
+void StoreTime(std::string_view input) {
+  const size_t len = input.size();
+  if (len == 1) {
+    if (input == "N" || input == "n") StoreText(input);
+    return;
+  }
+  if (len != 7 && len != 8) return;
+  if (PositionOf(input, ':') != len - 5 || PositionOf(input, ' ') != len - 2) return;
+  const size_t colon = len - 6;  // 0-based index of the ':'
+  const char hourTens = len == 7 ? '0' : input[0];
+  const char hourUnits = input[colon - 1];
+  const char minuteTens = input[colon + 1];
+  const char minuteUnits = input[colon + 2];
+  const char first = Upper(input[len - 2]);
+  const char second = Upper(input[len - 1]);
+  bool valid = (hourTens == '0' || hourTens == '1') && IsDigit(hourUnits) && !(hourTens == '1' && hourUnits > '2') &&
+               minuteTens >= '0' && minuteTens <= '5' && IsDigit(minuteUnits) && (first == 'A' || first == 'P') &&
+               second == 'M';
+  if (valid) StoreText(input);
+}
+
+bool DirectoryExists(const std::string& path) {
+  if (path.empty()) return true;
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void CheckPath(std::string input) {
+  if (input.empty()) input = EditedValue().Str();
+  if (!input.empty() && input.back() == '\\') input.pop_back();
+  StoreText(input);
+  const std::string path = EditedValue().Str();
+  if (DirectoryExists(path)) return;
+
+  StartMessageRow();
+  SetAttr(8);
+  std::cout << "Path doesn't exist*  ";
+  SetAttr(15);
+  std::cout << "Create it now? ";
+  WinClearEol();
+  std::string answer = ReadConsoleLine(80);
+  SelectWindow(Editor.MainWindow);
+  if (answer.empty() || (answer[0] != 'Y' && answer[0] != 'y')) return;
+  // One level only, and no shell: the parent directory must exist.
+  if (::mkdir(path.c_str(), 0777) != 0) MessageAndWait("Error creating directory*  ");
+}
+
+uint16_t ColourPicker() {
+  OpenWindow(TypedChecks.PickerWindow, 18, 9, 50, 14, 15, 15);
+  WinGotoXY(5, 1);
+  SetAttr(15);
+  std::cout << "  Color Selection";
+  WinGotoXY(10, 3);
+  for (uint8_t c = 0; c < 16; ++c) {
+    SetAttr(c);
+    std::cout << '\xDB';
+  }
+  uint8_t c = 0;
+  KeyCode k;
+  do {
+    WinGotoXY(static_cast<uint8_t>(10 + c), 2);
+    SetAttr(15);
+    std::cout << '\x1F';
+    WinGotoXY(2, 3);
+    if (c != 0) {
+      SetAttr(c);
+      std::cout << ColourNames[c];
+    } else {
+      SetAttr(112);
+      std::cout << "Black";
+      SetAttr(0);
+      std::cout << "   ";
+    }
+    k = ReadKeyCode();
+    if (k == KeyRight || k == 131 || k == KeyLeft || k == 130) {
+      // The blank goes out in the attribute now current, so it shows black.
+      WinGotoXY(static_cast<uint8_t>(10 + c), 2);
+      std::cout << ' ';
+      c = (k == KeyRight || k == 131) ? static_cast<uint8_t>((c + 1) % 16) : static_cast<uint8_t>((c + 15) % 16);
+    }
+  } while (k != KeyEnter && k != KeyEsc);
+  TypedChecks.PickerAccepted = k == KeyEnter;
+  uint16_t result = TypedChecks.PickerAccepted ? c : static_cast<uint16_t>(SlotNumber(EditedValue()));
+  CloseWindow();
+  SelectWindow(Editor.MainWindow);
+  return result;
+}
