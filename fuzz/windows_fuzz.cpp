@@ -4,7 +4,7 @@
 // gives back its outer rectangle exactly as it was when it was opened.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include "fuzz/fuzz_check.h"
 #include <cstring>
 #include <iostream>
 #include <vector>
@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         open.pop_back();
         SelectWindow(*top.W);
         CloseWindow();
-        if (Region(top.X1, top.Y1, top.X2, top.Y2) != top.Under) std::abort();
-        if (top.W->Handle != 0) std::abort();
+        FUZZ_CHECK(Region(top.X1, top.Y1, top.X2, top.Y2) == top.Under);
+        FUZZ_CHECK(top.W->Handle == 0);
         break;
       }
       case 2: {  // select any open window, or the full screen
@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     open.pop_back();
     SelectWindow(*top.W);
     CloseWindow();
-    if (Region(top.X1, top.Y1, top.X2, top.Y2) != top.Under) std::abort();
+    FUZZ_CHECK(Region(top.X1, top.Y1, top.X2, top.Y2) == top.Under);
   }
   return 0;
 }
