@@ -4,11 +4,11 @@
 // gives back its outer rectangle exactly as it was when it was opened.
 #include <cstddef>
 #include <cstdint>
-#include "fuzz/fuzz_check.h"
 #include <cstring>
 #include <iostream>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "screen/engine.h"
 #include "screen/windows.h"
 #include "screen/winout.h"
