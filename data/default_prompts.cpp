@@ -1,0 +1,98 @@
+// The 80 built-in prompts of a new STRINGS.DAT, as the board ships them.
+// Byte 24 is the up arrow, 25 the down arrow, 254 the small square.
+#include "data/strings_file.h"
+
+namespace {
+
+const char* const DefaultPrompts[PromptCount] = {
+    "|07Press |15ENTER|07 to continue|**",
+    "|07F|15ile to view|07: |08|**",
+    "|09You may not download from this area!",
+    "|09Your Upload/Download Ratio is out of wack* Upload First*",
+    "|09Your Upload/Download K Ratio is out of wack* Upload First*",
+    "|15Password Protected File|07!|CR|15Password|07: |**",
+    "|15Wrong Password|07!|CR",
+    "|09Sorry, this file is private for someone else!|CR",
+    "|09This file is for the sysop only!|CR",
+    "|07Sorry, that file is |15OFFLINE|07 and requires special permission.|CR",
+    "|09File does not exist.|CR",
+    "|11FILE_ID.DIZ |03Imported*|CR",
+    "|CR|07Filename to |15UPLOAD|08: |**",
+    "|04(|12|~1|04) |07Enter filename to |15DOWNLOAD|08: |**",
+    // 90 characters: the slot keeps the first 80.
+    "|15Flag|07: |11U|03ser Specific File, |11S|03ysop Private, |11P|03assword, |11Q|03uit? |**",
+    "|15File name to view|07: |**",
+    "|07-FILENAME.EXT--MEGZ*--DATESENT--DESCRIPTION-|CR",
+    "|07--------------------------------------------------------------------",
+    // 119 characters: the slot keeps the first 80, ending with the up arrow.
+    "|08-+ |12|B4ENTER|B0|15 to quit|07, |12|B4FILENAME|B0|15 to download|07, |12|B4\x18/\x19|B0|15 for special "
+    "functions |08+-|15",
+    "|04(|12|~1|04) |15|~2 |~3|CR",
+    "|CR|08- |15A|07bort, |15E|07dit Batch, |15C|07ontinue? |*#|CR",
+    "|CR  |15A|07dd more, |15R|07emove file, |15L|07ist batch? |*#|CR",
+    "|08-|04+|12- |15Checking File Reqeust |12-|04+|08-|CR",
+    "|12Add a one liner|04?|07 [N]|08: |**",
+    "Please enter your One-Liner (Return Aborts this)|CR> |**",
+    "Your One Liner has been added*",
+    "|07That requires |15|~1 |07points*",
+    "File not found in batch queue*",
+    "|15|~1 |07file(s) in batch queue*|CR",
+    "File name to Remove: |**",
+    "View, Info, Flag, More? |**",
+    "File to Flag: |**",
+    "|07Xfer Area Selection|08: |**",
+    "|07Msg Area Selection|08: |**",
+    "|01R|09etry Login, |01C|09ontinue to apply? |*#|CR",
+    "|07[|15NUP|07]|08: |**",
+    "File not found.|CR",
+    "|14Request denied.|CR",
+    "File Password: |**",
+    "Send file to whom? |**",
+    "|09First line to quote [?=help] : |**",
+    "|09Last line to quote : |**",
+    "|15|~1 |07said ...|CR",
+    "|15|~1 |07finished ...|CR",
+    "|08<|07*|15> Abort, Save: |*#|CR",
+    "|03[|11Message aborted|03]|CR",
+    "|03[|11Message saved|03]|CR",
+    "|03[|11Error with message|03]|CR",
+    "|03Number of lines saved|08: |11|~1|CR",
+    "|07Msg Conference Jump |08[|141-|~1|08]: |**",
+    "|07Xfer Conference Jump |08[|141-|~1|08]: |**",
+    "|08[|15To     |08] : |**",
+    "|08[|15Subject|08] : |**",
+    "|03Date to scan from (|11Cr|08/|11|~1|03): |**",
+    "\xFE Scanning |~1|CR",
+    "|CR|08[|04x|12X|04x|08] |15Msg read command |08(|07?/Help|08)|07: |08|**",
+    "|09You don't have access to that conference!|CR",
+    "|09You don't have access to that conference!|CR",
+    "|09Invalid Choice.|CR",
+    "|09Path does not exist.|CRCreate it now? |**",
+    "|09Unable to create directory!|CR",
+    "|09Invalid Choice.|CR",
+    "|12You have mail waiting|04.|CR",
+    "|12Read it now|04? |*@|CR",
+    "|12Post Anonymously|04? |*@|CR",
+    "|12Delete your notices now|04? |*@|CR",
+    "|09You're not replying to a message!|CR",
+    "|15You are not allowed on this node|07*|CR",
+    "|07Range |08[|151-|~1|08] (|15?=Seleciton Options|08) : |**",
+    "|09|G01;24;|CRTurbo Login? |*@|CR",
+    "|12Withdraw how much|04? |**",
+    "|07Not allowed to withdraw that much.|CR",
+    "|12Deposit how much|04? |**",
+    "|07Not allowed to deposit that much.|CR",
+    "|CR|14Time limit exceeded!|CR",
+    "|12Chat Reason|04: |08|**",
+    "Paging sysop ...|CR",
+    " |08>|04>|12>|07*|12<|04<|08< ",
+    "|09Invalid choice.|CR",
+    "|09Filename/# to edit: |**",
+};
+
+}  // namespace
+
+std::string_view DefaultPrompt(int slot) {
+  if (slot < 0 || slot >= PromptCount) return {};
+  return DefaultPrompts[slot];
+}

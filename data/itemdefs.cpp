@@ -1,0 +1,179 @@
+// Reading VLM-STR.DAT into the item table and binding the items to prompt slots.
+#include "data/itemdefs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <iostream>
+#include <string>
+
+#include "data/numbers.h"
+#include "screen/halt.h"
+#include "screen/windows.h"
+#include "screen/winout.h"
+
+const char* const TypeKeywords[ItemTypeCount + 1] = {"Int",  "sstr", "mstr",   "lstr",     "Boo",  "Char",    "Baud",
+                                                     "Path", "Time", "Attrib", "Usertime", "Word", "****????"};
+
+ItemDef ItemTable[MaxItems + 1];
+int32_t ItemCount = 0;
+
+namespace {
+
+constexpr char EndOfFileMark = 26;
+constexpr size_t TypeLineCapacity = 35;
+
+// A text file read through a fixed buffer: memory stays bounded however long
+// a line or the file is.
+struct DefsReaderState {
+  int Fd;               // the open definitions file
+  char Buf[64 * 1024];  // characters read ahead
+  size_t Pos, End;      // unread characters are Buf[Pos..End)
+  bool Exhausted;       // the physical end (or a read error) was reached
+};
+DefsReaderState Reader;
+
+// The next character without taking it; -1 at the physical end.
+int Peek() {
+  if (Reader.Pos == Reader.End) {
+    if (Reader.Exhausted) return -1;
+    ssize_t n;
+    do n = ::read(Reader.Fd, Reader.Buf, sizeof Reader.Buf);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+      Reader.Exhausted = true;
+      return -1;
+    }
+    Reader.Pos = 0;
+    Reader.End = static_cast<size_t>(n);
+  }
+  return static_cast<unsigned char>(Reader.Buf[Reader.Pos]);
+}
+
+bool AtEnd() {
+  int c = Peek();
+  return c < 0 || c == EndOfFileMark;
+}
+
+// One line, cut to capacity: up to a CR (a LF right after it belongs to the
+// line end), or up to the end of the file. A missing line reads as empty.
+std::string ReadLine(size_t capacity) {
+  std::string line;
+  for (;;) {
+    int c = Peek();
+    if (c < 0 || c == EndOfFileMark) break;
+    ++Reader.Pos;
+    if (c == '\r') {
+      if (Peek() == '\n') ++Reader.Pos;
+      break;
+    }
+    if (line.size() < capacity) line.push_back(static_cast<char>(c));
+  }
+  return line;
+}
+
+bool SameKeyword(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+[[noreturn]] void ReportItemError(std::string_view message) {
+  if (message.size() > 80) message = message.substr(0, 80);
+  std::cout << "Record " << ItemCount << ": " << message << LineEnd;
+  Halt(0);
+}
+
+ItemType ParseItemType(std::string_view typeLine) {
+  std::string_view keyword = typeLine.substr(0, typeLine.find(' '));
+  for (int t = 0; t < ItemTypeCount; ++t)
+    if (SameKeyword(keyword, TypeKeywords[t])) return static_cast<ItemType>(t);
+  ReportItemError("Invalid type: " + std::string(typeLine));
+}
+
+void ParseItemRange(std::string_view typeLine, int16_t& min, int16_t& max) {
+  min = -32767;
+  max = 32767;
+  size_t blank = typeLine.find(' ');
+  if (blank == std::string_view::npos) return;
+  std::string_view r = typeLine.substr(blank + 1);
+  if (r.empty() || r == "-") return;
+  // The stored bound is the low 16 bits of the number.
+  auto bound = [](std::string_view t) { return static_cast<int16_t>(static_cast<uint16_t>(RangeNumber(t))); };
+  size_t dash = r.find('-');
+  if (dash == std::string_view::npos) {
+    min = max = bound(r);
+  } else if (dash == 0) {
+    max = bound(r.substr(1));
+  } else {
+    min = bound(r.substr(0, dash));
+    if (dash + 1 < r.size()) max = bound(r.substr(dash + 1));
+  }
+}
+
+void ReadItemDefs() {
+  ItemCount = 0;
+  for (ItemDef& d : ItemTable) d = ItemDef{};
+  Reader.Fd = ::open(DefinitionsFileName, O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  if (Reader.Fd >= 0 && (::fstat(Reader.Fd, &st) != 0 || S_ISDIR(st.st_mode))) {
+    ::close(Reader.Fd);
+    Reader.Fd = -1;
+  }
+  if (Reader.Fd < 0) ReportItemError("File VLM-STR.DAT not found*");
+  Reader.Pos = Reader.End = 0;
+  Reader.Exhausted = false;
+  // Closes the file however reading ends (a fatal report included).
+  struct CloseOnExit {
+    ~CloseOnExit() {
+      ::close(Reader.Fd);
+      Reader.Fd = -1;
+    }
+  } closer;
+
+  WinGotoXY(1, 3);
+  std::cout << "\xFE Reading Item ";
+  ItemDef overflow;  // items past the table are read and checked, but not kept
+  while (!AtEnd()) {
+    ++ItemCount;
+    WinGotoXY(16, 3);
+    std::cout << ItemCount << " ...";
+    ItemDef& item = ItemCount <= MaxItems ? ItemTable[ItemCount] : overflow;
+    item = ItemDef{};
+    item.Name = ReadLine(35);
+    item.Help = ReadLine(80);
+    std::string typeLine = ReadLine(TypeLineCapacity);
+    item.Type = ParseItemType(typeLine);
+    if (item.Type == ItemType::Int) ParseItemRange(typeLine, item.Min, item.Max);
+  }
+}
+
+int SlotOfItem(int item) {
+  if (item >= 1 && item <= 42) return item - 1;
+  if (item >= 43 && item <= 76) return item + 1;
+  switch (item) {
+    case 77: return 42;
+    case 78: return 43;
+    case 79: return 78;
+    case 80: return 79;
+    default: return -1;
+  }
+}
+
+void BindItemsToSlots() {
+  AllocStringsRecord();
+  for (int k = 1; k <= RequiredItems; ++k) ItemTable[k].Target = &Strings->Prompts[SlotOfItem(k)];
+  if (ItemCount == RequiredItems) return;
+  std::cout << LineEnd << "Error in number of items of VLM-STR.DAT" << LineEnd << "Actual  : " << ItemCount
+            << LineEnd << "Expected:   " << RequiredItems << LineEnd;
+  Halt(0);
+}

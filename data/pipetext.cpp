@@ -1,0 +1,108 @@
+// Pipe-code text: "|" and two characters. "|00".."|15" set the foreground,
+// "|B0".."|B7" the background; every other code belongs to the board.
+#include "data/pipetext.h"
+
+#include <iostream>
+
+#include "data/pstring.h"
+#include "screen/windows.h"
+
+namespace {
+
+std::string_view Capped(std::string_view text) {
+  return text.size() > MaxTextLength ? text.substr(0, MaxTextLength) : text;
+}
+
+// A "|" at i begins a code when two characters follow it, unless they read
+// as a negative number ("-1" to "-9").
+bool BeginsCode(std::string_view text, size_t i) {
+  return text[i] == '|' && i + 2 < text.size() && TextToInt(text.substr(i + 1, 2)) >= 0;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+void Flush(std::string& run) {
+  if (run.empty()) return;
+  std::cout << run;
+  std::cout.flush();
+  run.clear();
+}
+
+}  // namespace
+
+void ShowPipeText(std::string_view text, uint8_t foreground, uint8_t background) {
+  text = Capped(text);
+  std::string run;  // characters waiting to be written in the current attribute
+  int count = 0;
+  size_t i = 0;
+  while (i < text.size() && count < PreviewColumns) {
+    char c = text[i];
+    // A "|" without two characters after it is an ordinary character.
+    if (c != '|' || i + 2 >= text.size()) {
+      run.push_back(c);
+      ++count;
+      ++i;
+      continue;
+    }
+    char a = text[i + 1], b = text[i + 2];
+    i += 3;
+    if (IsDigit(a) && IsDigit(b) && (a - '0') * 10 + (b - '0') <= 15) {
+      foreground = static_cast<uint8_t>((a - '0') * 10 + (b - '0'));
+    } else if (a == 'B' && b >= '0' && b <= '7') {
+      background = static_cast<uint8_t>(b - '0');
+    } else {
+      run.push_back('|');
+      run.push_back(a);
+      run.push_back(b);
+      count += 3;
+    }
+    Flush(run);
+    SetAttr(static_cast<uint16_t>(background * 16 + foreground));
+  }
+  if (StripColourCodes(text).size() >= PreviewColumns + 1) run.push_back('>');
+  Flush(run);
+}
+
+uint8_t VisibleLength(std::string_view text) {
+  text = Capped(text);
+  unsigned n = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (BeginsCode(text, i)) {
+      i += 3;
+    } else {
+      ++n;
+      ++i;
+    }
+  }
+  return static_cast<uint8_t>(n);
+}
+
+std::string StripColourCodes(std::string_view text) {
+  text = Capped(text);
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    if (BeginsCode(text, i)) {
+      i += 3;
+    } else {
+      out.push_back(text[i++]);
+    }
+  }
+  return out;
+}
+
+std::string PadToWidth(std::string_view text, int16_t width) {
+  text = Capped(text);
+  int n = VisibleLength(text);
+  std::string out(text.substr(0, width > 0 ? static_cast<size_t>(width) : 0));
+  if (width - n >= 1) out.append(static_cast<size_t>(width - n), ' ');
+  return CapText(std::move(out));
+}
+
+std::string CentreLine(std::string_view text) {
+  text = Capped(text);
+  int k = 40 - VisibleLength(text) / 2;
+  std::string out;
+  if (k >= 1) out.assign(static_cast<size_t>(k), ' ');
+  out.append(text);
+  return CapText(std::move(out));
+}

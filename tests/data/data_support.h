@@ -1,0 +1,126 @@
+// Shared fixture of the data tests: a scratch directory as the current
+// directory, a fresh screen, and Halt caught.
+#pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "screen/engine.h"
+#include "screen/windows.h"
+#include "tests/support/halt_catch.h"
+
+struct DataFixture : ::testing::Test {
+  std::string OldDir;
+  std::string Dir;
+
+  void SetUp() override {
+    CatchHalt();
+    InitWindows();
+    SetColourTextMode();
+    InitWindows();
+    char tmpl[] = "/tmp/vlmdata.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    Dir = tmpl;
+    OldDir = std::filesystem::current_path();
+    std::filesystem::current_path(Dir);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(OldDir);
+    std::error_code ec;
+    // Make everything removable again, whatever a test did to the modes.
+    for (auto& e : std::filesystem::recursive_directory_iterator(Dir, ec))
+      if (!e.is_symlink()) std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
+                                                        std::filesystem::perm_options::add, ec);
+    std::filesystem::permissions(Dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(Dir, ec);
+  }
+};
+
+inline void WriteFile(const std::string& name, const std::string& bytes) {
+  std::ofstream f(name, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadFile(const std::string& name) {
+  std::ifstream f(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// Screen row (0-based) without its trailing blanks.
+inline std::string Row(int row) {
+  std::string s = ScreenRowText(row);
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+// Runs fn and answers the Halt code it ended with, or -1 when it returned.
+inline int HaltCodeOf(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const HaltCalled& h) {
+    return h.Code;
+  }
+  return -1;
+}
+
+// Names in the current directory, sorted.
+inline std::string Listing() {
+  std::vector<std::string> names;
+  for (auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string s;
+  for (auto& n : names) s += (s.empty() ? "" : " ") + n;
+  return s;
+}
+
+#include <grp.h>
+#include <sys/wait.h>
+
+constexpr unsigned NobodyId = 65534;
+
+// Runs fn in a child process as an unprivileged user (uid and gid 65534 when
+// running as root, the present user otherwise) and answers the text fn gave.
+inline std::string AsNobody(const std::function<std::string()>& fn) {
+  int p[2];
+  if (pipe(p) != 0) return "pipe failed";
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(p[0]);
+    std::string r;
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setresgid(NobodyId, NobodyId, NobodyId) != 0 ||
+         setresuid(NobodyId, NobodyId, NobodyId) != 0)) {
+      r = "could not become unprivileged";
+    } else {
+      try {
+        r = fn();
+      } catch (const std::exception& e) {
+        r = std::string("exception: ") + e.what();
+      }
+    }
+    size_t off = 0;
+    while (off < r.size()) {
+      ssize_t n = write(p[1], r.data() + off, r.size() - off);
+      if (n <= 0) break;
+      off += size_t(n);
+    }
+    _exit(0);
+  }
+  close(p[1]);
+  std::string out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(p[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
+  close(p[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status)) out += " [child ended by signal]";
+  return out;
+}

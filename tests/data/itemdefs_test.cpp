@@ -1,0 +1,192 @@
+#include <cstring>
+
+#include "data/itemdefs.h"
+#include "tests/data/data_support.h"
+
+namespace {
+
+std::string Item(const std::string& name, const std::string& help, const std::string& type) {
+  return name + "\r\n" + help + "\r\n" + type + "\r\n";
+}
+
+std::string Items(int n, const std::string& type = "lstr") {
+  std::string s;
+  for (int k = 1; k <= n; ++k) s += Item("Name " + std::to_string(k), "Help " + std::to_string(k), type);
+  return s;
+}
+
+struct ItemDefsTest : DataFixture {
+  void SetUp() override {
+    DataFixture::SetUp();
+    AllocStringsRecord();
+    WinGotoXY(1, 1);
+  }
+  // Reads and binds; answers the Halt code, or -1 when both returned.
+  int ReadAndBind() {
+    return HaltCodeOf([] {
+      ReadItemDefs();
+      BindItemsToSlots();
+    });
+  }
+};
+
+struct FailureCase {
+  const char* Name;
+  std::string File;  // the definitions file; "<none>" for no file
+  std::vector<std::string> Rows;  // screen rows 0.. that must read so, trailing blanks aside
+};
+
+TEST_F(ItemDefsTest, FailuresShowTheirTextAndEndWithCode0) {
+  const std::string reading = "\xFE Reading Item ";
+  std::string items11 = Items(11);
+  const FailureCase cases[] = {
+      {"missing file", "<none>", {"Record 0: File VLM-STR.DAT not found*", ""}},
+      {"unknown type at item 12", items11 + Item("n", "h", "Integer") + Items(68),
+       {"", "", reading + "12 ...Record 12: Invalid type: Integer", ""}},
+      {"leading blank", Item("n", "h", " lstr"), {"", "", reading + "1 ...Record 1: Invalid type:  lstr", ""}},
+      {"79 items", Items(79),
+       {"", "", reading + "79 ...", "Error in number of items of VLM-STR.DAT", "Actual  : 79", "Expected:   80", ""}},
+      {"81 items", Items(81),
+       {"", "", reading + "81 ...", "Error in number of items of VLM-STR.DAT", "Actual  : 81", "Expected:   80", ""}},
+      {"an empty line after item 80", Items(80) + "\r\n", {"", "", reading + "81 ...Record 81: Invalid type:", ""}},
+      {"line feeds alone", "Name\nHelp\nlstr\nName\nHelp\nlstr\n", {"", "", reading + "1 ...Record 1: Invalid type:", ""}},
+      {"empty file", "", {"", "", "\xFE Reading Item", "Error in number of items of VLM-STR.DAT", "Actual  : 0", "Expected:   80"}},
+      {"file ends inside an item", Items(79) + "Name\r\nHelp", {"", "", reading + "80 ...Record 80: Invalid type:"}},
+      {"250 items", Items(250),
+       {"", "", reading + "250 ...", "Error in number of items of VLM-STR.DAT", "Actual  : 250", "Expected:   80"}},
+      {"bad type past the table", Items(230) + Item("n", "h", "bogus 1"),
+       {"", "", reading + "231 ...Record 231: Invalid type: bogus 1"}},
+      {"type line cut to 35", Item("n", "h", "Integer" + std::string(28, '.') + "rest"),
+       {"", "", reading + "1 ...Record 1: Invalid type: Integer" + std::string(28, '.')}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    InitWindows();
+    SetColourTextMode();
+    WinGotoXY(1, 1);
+    std::remove("VLM-STR.DAT");
+    if (c.File != "<none>") WriteFile("VLM-STR.DAT", c.File);
+    EXPECT_EQ(ReadAndBind(), 0);
+    for (size_t r = 0; r < c.Rows.size(); ++r) EXPECT_EQ(Row(int(r)), c.Rows[r]) << "row " << r;
+  }
+}
+
+TEST_F(ItemDefsTest, EightyItemsReadWithProgressAndBind) {
+  std::string file = Items(80);
+  file.replace(0, 6, "A name of fifty characters, longer than thirty-fiv");  // item 1's name line
+  WriteFile("VLM-STR.DAT", file);
+  ASSERT_EQ(ReadAndBind(), -1);
+  EXPECT_EQ(ItemCount, 80);
+  EXPECT_EQ(Row(2), "\xFE Reading Item 80 ...");
+  EXPECT_EQ(ItemTable[1].Name.Str(), "A name of fifty characters, longer ");
+  EXPECT_EQ(ItemTable[1].Help.Str(), "Help 1");
+  EXPECT_EQ(ItemTable[2].Name.Str(), "Name 2");
+  EXPECT_EQ(ItemTable[80].Help.Str(), "Help 80");
+  EXPECT_EQ(ItemTable[80].Type, ItemType::lstr);
+  const std::pair<int, int> binding[] = {{1, 0},   {2, 1},   {42, 41}, {43, 44}, {60, 61},
+                                         {76, 77}, {77, 42}, {78, 43}, {79, 78}, {80, 79}};
+  for (auto [item, slot] : binding) EXPECT_EQ(ItemTable[item].Target, &Strings->Prompts[slot]) << "item " << item;
+}
+
+TEST_F(ItemDefsTest, LineEndsCapacitiesAndTheEndMark) {
+  const struct {
+    const char* Name;
+    std::string File;
+    std::string Name1, Help1;
+  } cases[] = {
+      {"CR alone ends a line", "a\rb\rlstr\r" + Items(79), "a", "b"},
+      {"LF inside a line is a character", "a\nb\r\nhelp\r\nlstr\r\n" + Items(79), "a\nb", "help"},
+      {"help cut to 80", "n\r\n" + std::string(100, 'h') + "\r\nlstr\r\n" + Items(79), "n", std::string(80, 'h')},
+      {"NUL is a character", std::string("n\0m\r\nh\r\nlstr\r\n", 13) + Items(79), std::string("n\0m", 3), "h"},
+      {"no final CR", Items(79) + "n\r\nh\r\nlstr", "Name 1", "Help 1"},
+      {"end mark ends the file", Items(80) + "\x1A" + "garbage\r\n", "Name 1", "Help 1"},
+      {"end mark inside the last type line", Items(79) + "n\r\nh\r\nlstr\x1Axyz", "Name 1", "Help 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    InitWindows();
+    WriteFile("VLM-STR.DAT", c.File);
+    EXPECT_EQ(ReadAndBind(), -1);
+    EXPECT_EQ(ItemCount, 80);
+    EXPECT_EQ(ItemTable[1].Name.Str(), c.Name1);
+    EXPECT_EQ(ItemTable[1].Help.Str(), c.Help1);
+  }
+}
+
+TEST_F(ItemDefsTest, TypeKeywordsIgnoreTheCaseOfLettersOnly) {
+  const std::pair<const char*, ItemType> cases[] = {
+      {"Int", ItemType::Int},       {"INT", ItemType::Int},        {"int", ItemType::Int},
+      {"Int 1-10", ItemType::Int},  {"sstr", ItemType::sstr},      {"MSTR x", ItemType::mstr},
+      {"lstr", ItemType::lstr},     {"boo", ItemType::Boo},        {"Char", ItemType::Char},
+      {"baud", ItemType::Baud},     {"PATH", ItemType::Path},      {"time", ItemType::Time},
+      {"attrib", ItemType::Attrib}, {"UserTime", ItemType::Usertime}, {"word", ItemType::Word},
+  };
+  for (auto [line, type] : cases) EXPECT_EQ(ParseItemType(line), type) << line;
+  const char* refused[] = {"Integer", "", " Int", "In", "****????", "Int\t1", "I\xCENT"};
+  for (const char* line : refused) EXPECT_EQ(HaltCodeOf([&] { ParseItemType(line); }), 0) << line;
+}
+
+TEST_F(ItemDefsTest, RangesOfIntTypeLines) {
+  const struct {
+    const char* Line;
+    int Min, Max;
+  } cases[] = {
+      {"Int 1-10", 1, 10},         {"Int -10", -32767, 10},    {"Int 5-", 5, 32767},
+      {"Int 7", 7, 7},             {"Int -", -32767, 32767},   {"Int", -32767, 32767},
+      {"Int ", -32767, 32767},     {"Int 1-10 ", 1, 0},        {"Int 1 - 10", 0, 10},
+      {"Int -5--1", -32767, 0},    {"Int 10-1", 10, 1},        {"Int $10-$1F", 16, 31},
+      {"Int  5", 5, 5},            {"Int 70000", 4464, 4464},  {"Int 40000-", -25536, 32767},
+      {"Int 0-65535", 0, -1},      {"Int x-y", 0, 0},          {"Int 3000000000", 0, 0},
+      {"Int +2-+3", 2, 3},         {"Int 1-2-3", 1, 0},
+  };
+  for (const auto& c : cases) {
+    int16_t min = 99, max = 99;
+    ParseItemRange(c.Line, min, max);
+    EXPECT_EQ(min, c.Min) << c.Line;
+    EXPECT_EQ(max, c.Max) << c.Line;
+  }
+}
+
+TEST_F(ItemDefsTest, OnlyIntItemsGetBounds) {
+  WriteFile("VLM-STR.DAT", Item("a", "b", "sstr 1-10") + Item("c", "d", "int 1-10") + Items(78));
+  ASSERT_EQ(ReadAndBind(), -1);
+  EXPECT_EQ(ItemTable[1].Type, ItemType::sstr);
+  EXPECT_EQ(ItemTable[1].Min, 0);
+  EXPECT_EQ(ItemTable[1].Max, 0);
+  EXPECT_EQ(ItemTable[2].Type, ItemType::Int);
+  EXPECT_EQ(ItemTable[2].Min, 1);
+  EXPECT_EQ(ItemTable[2].Max, 10);
+}
+
+TEST_F(ItemDefsTest, ReportCutsItsMessageTo80) {
+  ItemCount = 0;
+  EXPECT_EQ(HaltCodeOf([] { ReportItemError(std::string(100, 'm')); }), 0);
+  EXPECT_EQ(Row(0), "Record 0: " + std::string(70, 'm'));
+  EXPECT_EQ(Row(1), std::string(10, 'm'));
+  EXPECT_EQ(Row(2), "");
+}
+
+TEST_F(ItemDefsTest, TheShippedDefinitionsDescribeTheEightySlots) {
+  std::string here = __FILE__;
+  std::string sample = ReadFile(here.substr(0, here.rfind("/tests/")) + "/samples/VLM-STR.DAT");
+  ASSERT_FALSE(sample.empty());
+  WriteFile("VLM-STR.DAT", sample);
+  ASSERT_EQ(ReadAndBind(), -1);
+  EXPECT_EQ(ItemCount, 80);
+  EXPECT_EQ(ItemTable[77].Name.Str(), "Quote header");
+  EXPECT_EQ(ItemTable[1].Name.Str(), "Press Enter to go on");
+  for (int k = 1; k <= 80; ++k) {
+    EXPECT_EQ(ItemTable[k].Type, ItemType::lstr) << k;
+    EXPECT_LE(ItemTable[k].Name.Length(), 22u) << k;
+    EXPECT_GE(ItemTable[k].Name.Length(), 1u) << k;
+    EXPECT_LE(ItemTable[k].Help.Length(), 74u) << k;
+  }
+  // Every line ends with CR LF.
+  size_t crlf = 0, pos = 0;
+  while ((pos = sample.find("\r\n", pos)) != std::string::npos) ++crlf, pos += 2;
+  EXPECT_EQ(crlf, 240u);
+  EXPECT_EQ(std::count(sample.begin(), sample.end(), '\n'), 240);
+  EXPECT_EQ(sample.substr(sample.size() - 2), "\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,294 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "data/save_seam.h"
+#include "data/strings_file.h"
+#include "tests/data/data_support.h"
+
+namespace {
+
+// The old file: a record with leftovers behind every length, as an edited file has.
+std::string OldImage() {
+  std::string s("\x81\x66\x66\x66\x66\x26", 6);
+  for (int k = 0; k < 80; ++k) {
+    s.push_back(static_cast<char>(k % 7));
+    for (int i = 0; i < 80; ++i) s.push_back(static_cast<char>('A' + (k + i) % 26));
+  }
+  return s;
+}
+
+// Which call fails, and how.
+enum class Fault { None, OpenTemp, FirstWrite, ShortWriteThenFull, ShortWriteThenOk, Fsync, Fchmod, Close, Rename,
+                   SyncDir, NoLink };
+
+struct FaultState {
+  Fault Which;
+  int TempFd;   // the descriptor of the new file, once open
+  int Writes;   // writes to it so far
+};
+FaultState F;
+
+int FakeOpen(const char* path, int flags, mode_t mode) {
+  if ((flags & O_CREAT) && F.Which == Fault::OpenTemp) return errno = EMFILE, -1;
+  int fd = RealSaveSysCalls().Open(path, flags, mode);
+  if (flags & O_CREAT) F.TempFd = fd;
+  return fd;
+}
+ssize_t FakeWrite(int fd, const void* buf, size_t n) {
+  if (fd == F.TempFd) {
+    ++F.Writes;
+    if (F.Which == Fault::FirstWrite) return errno = ENOSPC, -1;
+    if (F.Which == Fault::ShortWriteThenFull || F.Which == Fault::ShortWriteThenOk) {
+      if (F.Writes == 1) return ::write(fd, buf, n / 2);
+      if (F.Which == Fault::ShortWriteThenFull) return errno = ENOSPC, -1;
+    }
+  }
+  return ::write(fd, buf, n);
+}
+int FakeFsync(int fd) { return F.Which == Fault::Fsync && fd == F.TempFd ? (errno = EIO, -1) : ::fsync(fd); }
+int FakeFchmod(int fd, mode_t m) { return F.Which == Fault::Fchmod ? (errno = EPERM, -1) : ::fchmod(fd, m); }
+int FakeClose(int fd) {
+  int rc = ::close(fd);
+  return F.Which == Fault::Close && fd == F.TempFd ? (errno = EIO, -1) : rc;
+}
+int FakeRename(const char* a, const char* b) {
+  return F.Which == Fault::Rename && std::string(a).find(".tmp") != std::string::npos ? (errno = EACCES, -1)
+                                                                                     : ::rename(a, b);
+}
+int FakeLink(const char* a, const char* b) { return F.Which == Fault::NoLink ? (errno = EPERM, -1) : ::link(a, b); }
+int FakeSyncDir(const char* d) {
+  return F.Which == Fault::SyncDir ? (errno = EIO, -1) : RealSaveSysCalls().SyncDir(d);
+}
+
+struct SaveTest : DataFixture {
+  void SetUp() override {
+    DataFixture::SetUp();
+    AllocStringsRecord();
+    F = FaultState{Fault::None, -1, 0};
+    SaveSys = RealSaveSysCalls();
+    SaveSys.Open = &FakeOpen;
+    SaveSys.Write = &FakeWrite;
+    SaveSys.Fsync = &FakeFsync;
+    SaveSys.Fchmod = &FakeFchmod;
+    SaveSys.Close = &FakeClose;
+    SaveSys.Rename = &FakeRename;
+    SaveSys.Link = &FakeLink;
+    SaveSys.SyncDir = &FakeSyncDir;
+    WriteFile("STRINGS.DAT", OldImage());
+    ASSERT_EQ(chmod("STRINGS.DAT", 0640), 0);
+    ASSERT_EQ(HaltCodeOf(LoadStrings), -1);
+  }
+  void TearDown() override {
+    SaveSys = RealSaveSysCalls();
+    DataFixture::TearDown();
+  }
+  // The old image with slot 3 edited the way the item editor stores a text.
+  std::string Edited() {
+    Strings->Prompts[3].Assign("new text");
+    std::string s = OldImage();
+    s[6 + 81 * 3] = 8;
+    s.replace(7 + 81 * 3, 8, "new text");
+    return s;
+  }
+};
+
+mode_t ModeOf(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST_F(SaveTest, FaultsKeepTheOldFileAndLeaveNoTemporary) {
+  const struct {
+    const char* Name;
+    Fault Which;
+    bool Saves;
+  } cases[] = {
+      {"temporary cannot be created", Fault::OpenTemp, false},
+      {"ENOSPC on the first write", Fault::FirstWrite, false},
+      {"short write, then ENOSPC", Fault::ShortWriteThenFull, false},
+      {"EIO from fsync", Fault::Fsync, false},
+      {"fchmod refused", Fault::Fchmod, false},
+      {"EIO from close", Fault::Close, false},
+      {"EACCES from rename", Fault::Rename, false},
+      {"directory fsync fails", Fault::SyncDir, false},
+      {"short write, then the rest", Fault::ShortWriteThenOk, true},
+      {"no second link for the rollback", Fault::NoLink, true},
+      {"no fault", Fault::None, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFile("STRINGS.DAT", OldImage());
+    F = FaultState{c.Which, -1, 0};
+    const std::string edited = Edited();
+    EXPECT_EQ(SaveStrings(), c.Saves);
+    EXPECT_EQ(ReadFile("STRINGS.DAT"), c.Saves ? edited : OldImage());
+    EXPECT_EQ(ModeOf("STRINGS.DAT"), 0640u);
+    EXPECT_EQ(Listing(), "STRINGS.DAT");
+    // The edits are still in memory for another try.
+    EXPECT_EQ(Strings->Prompts[3].Str(), "new text");
+  }
+}
+
+TEST_F(SaveTest, SymbolicLinkStaysALinkToTheNewContent) {
+  ASSERT_EQ(mkdir("real", 0755), 0);
+  ASSERT_EQ(rename("STRINGS.DAT", "real/strings.bin"), 0);
+  ASSERT_EQ(symlink("real/strings.bin", "STRINGS.DAT"), 0);
+  const std::string edited = Edited();
+  ASSERT_TRUE(SaveStrings());
+  EXPECT_TRUE(std::filesystem::is_symlink("STRINGS.DAT"));
+  EXPECT_EQ(ReadFile("real/strings.bin"), edited);
+  EXPECT_EQ(ModeOf("real/strings.bin"), 0640u);
+  EXPECT_EQ(Listing(), "STRINGS.DAT real");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("real"), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(SaveTest, OtherHardLinksAreKeptByWritingInPlace) {
+  ASSERT_EQ(link("STRINGS.DAT", "copy.dat"), 0);
+  struct stat before, after;
+  ASSERT_EQ(stat("STRINGS.DAT", &before), 0);
+  const std::string edited = Edited();
+  ASSERT_TRUE(SaveStrings());
+  ASSERT_EQ(stat("STRINGS.DAT", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(ReadFile("copy.dat"), edited);
+  EXPECT_EQ(Listing(), "STRINGS.DAT copy.dat");
+}
+
+TEST_F(SaveTest, InPlaceCutsALongerFileAndReportsFailures) {
+  ASSERT_EQ(link("STRINGS.DAT", "copy.dat"), 0);
+  WriteFile("STRINGS.DAT", OldImage() + "tail");
+  const std::string edited = Edited();
+  ASSERT_TRUE(SaveStrings());
+  EXPECT_EQ(ReadFile("copy.dat"), edited);
+  SaveSys.Fsync = [](int) { return errno = EIO, -1; };
+  EXPECT_FALSE(SaveStrings());
+  SaveSys.Fsync = &FakeFsync;
+  SaveSys.PWrite = [](int, const void*, size_t, off_t) -> ssize_t { return errno = ENOSPC, -1; };
+  EXPECT_FALSE(SaveStrings());
+}
+
+TEST_F(SaveTest, KilledInTheMiddleOfTheWriteLeavesTheOldFile) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const std::string old = OldImage();
+  pid_t pid = fork();
+  if (pid == 0) {
+    static int readyFd;
+    readyFd = ready[1];
+    SaveSys.Write = [](int fd, const void* buf, size_t n) -> ssize_t {
+      ssize_t done = ::write(fd, buf, n / 2);
+      char c = 'w';
+      (void)::write(readyFd, &c, 1);
+      for (;;) pause();
+      return done;
+    };
+    Edited();
+    SaveStrings();
+    _exit(0);
+  }
+  close(ready[1]);
+  pollfd p{ready[0], POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 30000), 1) << "the child never reached the write";
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(ready[0]);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(ReadFile("STRINGS.DAT"), old);
+}
+
+// Permission cases, run as an unprivileged user.
+struct PermissionCase {
+  const char* Name;
+  mode_t DirMode;
+  bool DirOwnedByNobody;
+  mode_t FileMode;
+  bool FileOwnedByNobody;
+  bool Saves;
+};
+
+TEST_F(SaveTest, PermissionsAsAnUnprivilegedUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+  SaveSys = RealSaveSysCalls();
+  const PermissionCase cases[] = {
+      {"read-only file", 0755, true, 0444, true, false},
+      {"unwritable directory, writable file", 0755, false, 0644, true, true},
+      {"unwritable directory, read-only file", 0755, false, 0444, true, false},
+      {"file of another user, not writable", 0755, true, 0644, false, false},
+      {"file of another user, writable by all", 0755, true, 0666, false, true},
+      {"sticky directory, file of another user", 01777, false, 0666, false, true},
+  };
+  const std::string old = OldImage();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string sub = Dir + "/" + std::to_string(&c - cases);
+    ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+    std::string file = sub + "/STRINGS.DAT";
+    WriteFile(file, old);
+    ASSERT_EQ(chmod(file.c_str(), c.FileMode), 0);
+    if (c.FileOwnedByNobody) {
+      ASSERT_EQ(chown(file.c_str(), NobodyId, NobodyId), 0);
+    }
+    if (c.DirOwnedByNobody) {
+      ASSERT_EQ(chown(sub.c_str(), NobodyId, NobodyId), 0);
+    }
+    ASSERT_EQ(chmod(sub.c_str(), c.DirMode), 0);
+    ASSERT_EQ(chmod(Dir.c_str(), 0755), 0);
+    std::string edited = Edited();
+    std::string r = AsNobody([&] {
+      if (chdir(sub.c_str()) != 0) return std::string("chdir");
+      return std::string(SaveStrings() ? "saved" : "refused");
+    });
+    EXPECT_EQ(r, c.Saves ? "saved" : "refused");
+    EXPECT_EQ(ReadFile(file), c.Saves ? edited : old);
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.FileMode);
+    EXPECT_EQ(st.st_uid, c.FileOwnedByNobody ? NobodyId : 0u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sub), std::filesystem::directory_iterator()), 1);
+  }
+}
+
+TEST_F(SaveTest, FullFileSystem) {
+  std::string mnt = Dir + "/small";
+  ASSERT_EQ(mkdir(mnt.c_str(), 0755), 0);
+  if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=16k") != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << "); needs root";
+  struct Unmount {
+    std::string Path;
+    ~Unmount() { umount2(Path.c_str(), MNT_DETACH); }
+  } unmount{mnt};
+  SaveSys = RealSaveSysCalls();
+  std::filesystem::current_path(mnt);
+  const std::string old = OldImage();
+  WriteFile("STRINGS.DAT", old);
+  ASSERT_EQ(ReadFile("STRINGS.DAT"), old);
+  // Fill what is left.
+  {
+    int fd = open("filler", O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    char block[512] = {};
+    while (write(fd, block, sizeof block) > 0) {
+    }
+    close(fd);
+  }
+  const std::string edited = Edited();
+  EXPECT_FALSE(SaveStrings());
+  EXPECT_EQ(ReadFile("STRINGS.DAT"), old);
+  EXPECT_EQ(Listing(), "STRINGS.DAT filler");
+  // Room again: the same save goes through.
+  ASSERT_EQ(unlink("filler"), 0);
+  EXPECT_TRUE(SaveStrings());
+  EXPECT_EQ(ReadFile("STRINGS.DAT"), edited);
+  std::filesystem::current_path(Dir);
+}
+
+}  // namespace
