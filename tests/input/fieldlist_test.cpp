@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "input/fieldlist.h"
+#include "input/keyboard.h"
+#include "screen/engine.h"
+#include "screen/windows.h"
+#include "tests/input/keyscript.h"
+#include "tests/support/halt_catch.h"
+
+namespace {
+
+constexpr uint8_t Prompt = 3, Value = 9, Highlight = 63;
+
+struct FieldListTest : InputFixture {
+  FieldList list{};
+  void SetUp() override {
+    InputFixture::SetUp();
+    DefaultWindow.PromptAttr = Prompt;
+    DefaultWindow.ValueAttr = Value;
+    DefaultWindow.HighlightAttr = Highlight;
+    InitFieldList(list);
+  }
+  void TearDown() override {
+    FreeFields(list);
+    InputFixture::TearDown();
+  }
+  // Label fields showing their prompt alone, one a row from window row 2, column 2.
+  void AddLabels(const std::vector<std::string>& prompts) {
+    int16_t row = 2;
+    for (const std::string& p : prompts) {
+      AddField(list, LabelField, nullptr, 2, row++, p);
+      SetLastBoxWidth(list, 0);
+      DrawLastField(list);
+    }
+  }
+  FieldNode* Nth(int n) {
+    FieldNode* f = list.First;
+    while (--n > 0) f = f->Next;
+    return f;
+  }
+  int RunCatching() {
+    try {
+      return RunFieldList(list);
+    } catch (const HaltCalled& h) {
+      return -1000 - h.Code;
+    }
+  }
+};
+
+TEST_F(FieldListTest, EmptyListReturnsZeroWithoutTouchingKeys) {
+  EXPECT_EQ(RunFieldList(list), 0);  // no key at all: does not wait
+  PushKeyCode(208);
+  EXPECT_EQ(RunFieldList(list), 0);
+  EXPECT_EQ(KeysWaiting(), 1u);
+}
+
+TEST_F(FieldListTest, AddFieldKeepsTheRing) {
+  AddLabels({"One", "Two", "Three"});
+  EXPECT_EQ(list.Current, list.First);
+  EXPECT_EQ(list.First->Prev, list.Last);
+  EXPECT_EQ(list.Last->Next, list.First);
+  std::vector<std::string> order;
+  FieldNode* f = list.First;
+  do {
+    EXPECT_EQ(f->Next->Prev, f);
+    order.push_back(f->Prompt.Str());
+    f = f->Next;
+  } while (f != list.First && order.size() < 10);
+  EXPECT_EQ(order, (std::vector<std::string>{"One", "Two", "Three"}));
+
+  FieldList one{};
+  InitFieldList(one);
+  AddField(one, LabelField, nullptr, 2, 2, "Solo");
+  EXPECT_EQ(one.First->Next, one.First);
+  EXPECT_EQ(one.First->Prev, one.First);
+  FreeFields(one);
+  EXPECT_EQ(one.First, nullptr);
+  EXPECT_EQ(one.Last, nullptr);
+  EXPECT_EQ(one.Current, nullptr);
+}
+
+struct MoveCase {
+  int Start;   // field under the highlight when the call begins
+  std::string Key;
+  KeyCode Code;  // the key as it is left waiting
+  int Result;
+  int CurrentAfter;
+};
+
+TEST_F(FieldListTest, KeysMoveOrEndAndStayWaiting) {
+  const MoveCase cases[] = {
+      {1, "{Up}", 200, 3, 3},    {1, "{Left}", 203, 3, 3},  {3, "{Down}", 208, 1, 1},
+      {3, "{Right}", 205, 1, 1}, {2, "{Down}", 208, 3, 3},  {2, "{Home}", 199, 1, 1},
+      {2, "{End}", 207, 3, 3},   {2, "{F10}", 196, 2, 2},   {2, "{PgDn}", 209, 2, 2},
+      {2, "{Esc}", 27, 0, 2},    {2, "{Enter}", 13, 2, 2},  {2, "a", 'a', 2, 2},
+      {2, "{Tab}", 9, 2, 2},
+  };
+  AddLabels({"One", "Two", "Three"});
+  for (const MoveCase& c : cases) {
+    SCOPED_TRACE(c.Key);
+    ClearKeys();
+    list.Current = Nth(c.Start);
+    PushScript(c.Key);
+    EXPECT_EQ(RunFieldList(list), c.Result);
+    EXPECT_EQ(list.Current, Nth(c.CurrentAfter));
+    EXPECT_EQ(KeysWaiting(), 1u);
+    EXPECT_EQ(ReadKeyCode(), c.Code);
+  }
+}
+
+TEST_F(FieldListTest, OneFieldStaysOnItself) {
+  AddLabels({"Solo"});
+  for (const char* key : {"{Up}", "{Down}", "{Left}", "{Right}", "{Home}", "{End}"}) {
+    SCOPED_TRACE(key);
+    ClearKeys();
+    PushScript(key);
+    EXPECT_EQ(RunFieldList(list), 1);
+  }
+}
+
+TEST_F(FieldListTest, NextCallStartsWhereTheLastEnded) {
+  AddLabels({"One", "Two", "Three"});
+  PushScript("{Down}");
+  EXPECT_EQ(RunFieldList(list), 2);
+  ReadKeyCode();
+  PushScript("{Esc}");
+  EXPECT_EQ(RunFieldList(list), 0);
+  ReadKeyCode();
+  PushScript("{Down}");
+  EXPECT_EQ(RunFieldList(list), 3);
+}
+
+TEST_F(FieldListTest, HighlightCoversExactlyThePromptWhileWaiting) {
+  AddLabels({"One", "Two", "Three"});
+  list.Current = Nth(3);
+  EXPECT_EQ(RunCatching(), -1000 - KeysExhaustedExit);  // stopped while waiting
+  // Window (2, 4) is screen (1, 3): the five cells of "Three" and nothing else.
+  EXPECT_EQ(AttrLegendRow(3, {{Highlight, 'H'}, {Prompt, 'p'}, {7, '.'}}).substr(0, 8), ".HHHHH..");
+  EXPECT_EQ(ScreenText(1, 3, 6), "Three ");
+  EXPECT_EQ(AttrLegendRow(1, {{Highlight, 'H'}, {Prompt, 'p'}, {7, '.'}}).substr(0, 5), ".ppp.");
+
+  // A key takes the highlight away again.
+  PushScript("{Up}");
+  EXPECT_EQ(RunFieldList(list), 2);
+  EXPECT_EQ(AttrLegendRow(3, {{Highlight, 'H'}, {Prompt, 'p'}, {7, '.'}}).substr(0, 8), ".ppppp..");
+}
+
+TEST_F(FieldListTest, DrawFieldLaysOutPromptAndBox) {
+  PString<80> text{};
+  text.Assign("hello world");
+  AddField(list, TextField, &text, 4, 6, "Name: ");
+  EXPECT_EQ(list.Last->PromptLength, 6);
+  EXPECT_EQ(list.Last->BoxWidth, 70);  // 80 - 4 - 6
+  EXPECT_EQ(list.Last->Limit, 80);
+  SetLastBoxWidth(list, 5);
+  DrawLastField(list);
+  // Window (4, 6) is screen (3, 5): prompt in columns 3-8, box in 9-13.
+  EXPECT_EQ(ScreenText(3, 5, 12), "Name: hello ");
+  EXPECT_EQ(AttrLegendRow(5, {{Prompt, 'p'}, {Value, 'v'}, {7, '.'}}).substr(2, 13), ".ppppppvvvvv.");
+  EXPECT_EQ(CurrentSlotRef().Attr, Value);
+
+  text.Assign("hi");
+  DrawLastField(list);
+  EXPECT_EQ(ScreenText(3, 5, 12), "Name: hi    ");
+}
+
+TEST_F(FieldListTest, ValueTextByKind) {
+  int16_t number = -321;
+  PString<80> text{};
+  text.Assign(std::string(90, 'x'));
+  uint8_t yes = 1, no = 0;
+  AddField(list, IntegerField, &number, 1, 1, "N");
+  EXPECT_EQ(FieldValueText(*list.Last), "-321");
+  EXPECT_EQ(list.Last->Limit, -32767);
+  EXPECT_EQ(list.Last->UpperLimit, 32767);
+  AddField(list, TextField, &text, 1, 2, "T");
+  EXPECT_EQ(FieldValueText(*list.Last), std::string(80, 'x'));
+  AddField(list, YesNoField, &yes, 1, 3, "Y");
+  EXPECT_EQ(FieldValueText(*list.Last), "Yes");
+  AddField(list, YesNoField, &no, 1, 4, "Y");
+  EXPECT_EQ(FieldValueText(*list.Last), "No");
+  AddField(list, LabelField, nullptr, 1, 5, "L");
+  EXPECT_EQ(FieldValueText(*list.Last), "");
+}
+
+TEST_F(FieldListTest, BoxWidthZeroDrawsPromptAlone) {
+  int16_t number = 5;
+  AddField(list, IntegerField, &number, 2, 2, "Count");
+  SetLastBoxWidth(list, 0);
+  DrawLastField(list);
+  EXPECT_EQ(ScreenText(1, 1, 7), "Count  ");
+  EXPECT_EQ(AttrLegendRow(1, {{Prompt, 'p'}, {7, '.'}}).substr(0, 8), ".ppppp..");
+}
+
+struct RoomCase {
+  int PromptLength;
+  int ExitCode;  // -1: accepted
+  int BoxWidth;
+};
+
+TEST_F(FieldListTest, RoomForTheBoxInAWindowOfWidth78) {
+  OpenWindow(MainWin, 1, 1, 80, 20, 0, 0);
+  InitFieldList(list);
+  const RoomCase cases[] = {{70, -1, 3}, {71, 1, 2}, {75, 1, -2}};
+  for (const RoomCase& c : cases) {
+    SCOPED_TRACE(c.PromptLength);
+    FreeFields(list);
+    WinGotoXY(1, 10);
+    int code = -1;
+    try {
+      AddField(list, LabelField, nullptr, 5, 3, std::string(static_cast<size_t>(c.PromptLength), 'p'));
+    } catch (const HaltCalled& h) {
+      code = h.Code;
+    }
+    EXPECT_EQ(code, c.ExitCode);
+    ASSERT_NE(list.Last, nullptr);
+    EXPECT_EQ(list.Last->BoxWidth, c.BoxWidth);
+    if (c.ExitCode == 1) {
+      EXPECT_EQ(ScreenText(1, 10, 41), "Not enough room for input box for prompt ");
+    }
+  }
+}
+
+TEST_F(FieldListTest, BoxWiderThan80IsAnInvalidPrompt) {
+  AddField(list, LabelField, nullptr, 1, 2, "");
+  SetLastBoxWidth(list, 80);
+  DrawLastField(list);  // 80 is allowed
+  SetLastBoxWidth(list, 81);
+  WinGotoXY(1, 10);
+  try {
+    DrawLastField(list);
+    ADD_FAILURE() << "no stop";
+  } catch (const HaltCalled& h) {
+    EXPECT_EQ(h.Code, 0);
+  }
+  EXPECT_EQ(ScreenText(0, 9, 15), "Invalid prompt ");
+}
+
+TEST_F(FieldListTest, LabelEndsOnEnterAndPrintable) {
+  AddLabels({"One", "Two"});
+  for (const char* key : {"{Enter}", "7", "{F1}"}) {
+    SCOPED_TRACE(key);
+    ClearKeys();
+    PushScript(key);
+    EXPECT_EQ(RunFieldList(list), 1);
+    EXPECT_EQ(KeysWaiting(), 1u);
+  }
+}
+
+TEST_F(FieldListTest, YesNoFieldIsNotEditedInPlace) {
+  uint8_t choice = 1;
+  AddField(list, YesNoField, &choice, 2, 2, "Sure? ");
+  DrawLastField(list);
+  EXPECT_EQ(ScreenText(1, 1, 10), "Sure? Yes ");
+  PushScript("n");
+  EXPECT_EQ(RunFieldList(list), 1);
+  EXPECT_EQ(ReadKeyCode(), 'n');
+  EXPECT_EQ(choice, 1);
+}
+
+struct IntegerEditCase {
+  int16_t Initial;
+  std::string Keys;  // end with the key that ends the call
+  int16_t Value;
+  std::string Box;
+};
+
+TEST_F(FieldListTest, IntegerFieldEditedInPlace) {
+  const IntegerEditCase cases[] = {
+      {42, "7{Enter}{F10}", 7, "7    "},                  // the digit is the first keystroke
+      {42, "{Enter}{End}5{Enter}{F10}", 425, "425  "},     // Enter starts from the value shown
+      {42, "{Enter}{CtrlEnd}-12{Enter}{F10}", -12, "-12  "},
+      {0, "70000{Enter}{F10}", 4464, "4464 "},             // the low 16 bits
+      {0, "12345678{Enter}{F10}", -7616, "-7616"},         // six characters, then the low 16 bits
+      {5, "x{Enter}{F10}", 0, "0    "},
+  };
+  for (const IntegerEditCase& c : cases) {
+    SCOPED_TRACE(c.Keys);
+    FreeFields(list);
+    ClearKeys();
+    int16_t number = c.Initial;
+    AddField(list, IntegerField, &number, 2, 5, "Count: ");
+    DrawLastField(list);
+    PushScript(c.Keys);
+    EXPECT_EQ(RunFieldList(list), 1);
+    EXPECT_EQ(number, c.Value);
+    EXPECT_EQ(ReadKeyCode(), 196);  // the F10 is still waiting
+    // Window (2, 5) is screen (1, 4); the box starts at screen column 8 in the value colour.
+    EXPECT_EQ(ScreenText(1, 4, 12), "Count: " + c.Box);
+    EXPECT_EQ(AttrLegendRow(4, {{Prompt, 'p'}, {Value, 'v'}}).substr(1, 12), "pppppppvvvvv");
+  }
+}
+
+TEST_F(FieldListTest, TextFieldEditedInPlace) {
+  PString<80> text{};
+  text.Assign("hello");
+  AddField(list, TextField, &text, 2, 3, "Name: ");
+  PushScript("{Enter}{End}!{Enter}{Esc}");
+  EXPECT_EQ(RunFieldList(list), 0);
+  EXPECT_EQ(text.Str(), "hello!");
+  EXPECT_EQ(ReadKeyCode(), 27);
+
+  PushScript(std::string(85, 'w') + "{Enter}{Esc}");
+  EXPECT_EQ(RunFieldList(list), 0);
+  EXPECT_EQ(text.Str(), std::string(80, 'w'));
+}
+
+TEST_F(FieldListTest, BrokenRingEndsWithCode2AndNoMessage) {
+  AddLabels({"One", "Two"});
+  FieldNode stray{};
+  stray.Kind = LabelField;
+  stray.Col = 2;
+  stray.Row = 10;
+  stray.Next = stray.Prev = &stray;
+  list.Current = &stray;
+  std::vector<std::string> before;
+  for (int r = 0; r < ScreenRows; ++r) before.push_back(ScreenRowText(r));
+  PushScript("{F10}");
+  EXPECT_EQ(RunCatching(), -1002);
+  for (int r = 0; r < ScreenRows; ++r) EXPECT_EQ(ScreenRowText(r), before[r]) << "row " << r;
+}
+
+TEST_F(FieldListTest, FreedListCanBeBuiltAgain) {
+  AddLabels({"One", "Two", "Three"});
+  FreeFields(list);
+  EXPECT_EQ(list.First, nullptr);
+  EXPECT_EQ(list.Last, nullptr);
+  EXPECT_EQ(list.Current, nullptr);
+  PushScript("{Down}");
+  EXPECT_EQ(RunFieldList(list), 0);
+  AddLabels({"Again"});
+  EXPECT_EQ(RunFieldList(list), 1);
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "input/keyboard.h"
+#include "tests/input/keyscript.h"
+#include "tests/support/halt_catch.h"
+
+namespace {
+
+using KeyboardTest = InputFixture;
+
+TEST_F(KeyboardTest, KeyCodeIsCharacterOrScanPlus128) {
+  struct Case {
+    KeyPress Key;
+    KeyCode Code;
+  };
+  const Case cases[] = {
+      {{13, 28}, 13},  {{27, 1}, 27},  {{'a', 30}, 'a'}, {{0x82, 0}, 0x82}, {{255, 0}, 255},
+      {{0, 59}, 187},  {{0, 68}, 196}, {{0, 71}, 199},   {{0, 72}, 200},    {{0, 73}, 201},
+      {{0, 75}, 203},  {{0, 77}, 205}, {{0, 79}, 207},   {{0, 80}, 208},    {{0, 81}, 209},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.Code));
+    EXPECT_EQ(KeyCodeOf(c.Key), c.Code);
+  }
+}
+
+TEST_F(KeyboardTest, LookingLeavesTheKeyTakingRemovesIt) {
+  EXPECT_EQ(PollKeyCode(), NoKey);  // nothing waiting: at once
+  PushScript("{F10}x");
+  EXPECT_EQ(PollKeyCode(), 196);
+  EXPECT_EQ(WaitKeyCode(), 196);
+  EXPECT_EQ(KeysWaiting(), 2u);
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadKeyCode(), 196);
+  EXPECT_EQ(PeekKey().Char, 'x');
+  EXPECT_EQ(TakeKey().Char, 'x');
+  EXPECT_FALSE(KeyPressed());
+  EXPECT_EQ(PollKeyCode(), NoKey);
+}
+
+TEST_F(KeyboardTest, WaitingCharacter255IsNotNoKey) {
+  PushKey({255, 0});
+  EXPECT_EQ(WaitKeyCode(), 255);
+  EXPECT_EQ(KeysWaiting(), 1u);
+  EXPECT_EQ(ReadKeyCode(), 255);
+}
+
+TEST_F(KeyboardTest, PushKeyCodeSplitsCharacterAndScan) {
+  PushKeyCode(200);
+  PushKeyCode('q');
+  PushKeyCode(255);
+  KeyPress up = TakeKey();
+  EXPECT_EQ(up.Char, 0);
+  EXPECT_EQ(up.Scan, 72);
+  EXPECT_EQ(TakeKey().Char, 'q');
+  EXPECT_EQ(TakeKey().Char, 255);
+}
+
+TEST_F(KeyboardTest, BlockingReadWithNothingToComeEnds) {
+  for (auto read : {+[] { WaitKeyCode(); }, +[] { ReadKeyCode(); }, +[] { PeekKey(); }}) {
+    try {
+      read();
+      ADD_FAILURE() << "returned without a key";
+    } catch (const HaltCalled& h) {
+      EXPECT_EQ(h.Code, KeysExhaustedExit);
+    }
+  }
+}
+
+}  // namespace
