@@ -77,15 +77,29 @@ void ApplyScrollRules(EditState& e) {
   if (e.Scroll < 1) e.Scroll = 1;
 }
 
+// Bell, line feed and carriage return would ring or move the window cursor instead of
+// taking their cell; a preset text may hold them, so they show as look-alike glyphs.
+uint8_t ShownAs(uint8_t c) {
+  switch (c) {
+    case 7: return 0xF9;   // a small dot
+    case 10: return 0x08;  // a square with a dot
+    case 13: return 0x0E;  // a note
+    default: return c;
+  }
+}
+
 void Redraw(const EditState& e) {
   ++LineRedrawCount;
   WinGotoXY(static_cast<uint8_t>(LineStartCol), static_cast<uint8_t>(LineRow));
   int len = Length(e);
   if (e.Visible > 0) {
     int shown = std::clamp(len - e.Scroll + 1, 0, e.Visible);
-    if (shown > 0) WinOutput.write(e.Line.data() + e.Scroll - 1, shown);
+    std::string cells;
+    if (shown > 0) cells.assign(e.Line, static_cast<size_t>(e.Scroll - 1), static_cast<size_t>(shown));
+    for (char& c : cells) c = static_cast<char>(ShownAs(static_cast<uint8_t>(c)));
     int blanks = e.Visible - len + e.Scroll - 1;
-    if (blanks > 0) WinOutput << std::string(static_cast<size_t>(blanks), ' ');
+    if (blanks > 0) cells.append(static_cast<size_t>(blanks), ' ');
+    WinOutput.write(cells.data(), static_cast<std::streamsize>(cells.size()));
     WinOutput.flush();
   }
   WinGotoXY(static_cast<uint8_t>(LineStartCol + e.Cursor - e.Scroll), static_cast<uint8_t>(LineRow));
@@ -232,12 +246,19 @@ int16_t LineInput() {
 }
 
 std::string ReadConsoleLine(size_t capacity) {
-  std::string s;
+  // Up to the LF that ends the delivered line: a preset text may hold CR or LF bytes of its
+  // own, and they belong to the line instead of ending it early.
   std::cin.clear();
-  std::getline(std::cin, s);
-  if (!std::cin) std::cin.clear();
-  size_t cr = s.find('\r');
-  if (cr != std::string::npos) s.resize(cr);
+  std::streambuf* in = std::cin.rdbuf();
+  std::string s;
+  for (;;) {
+    int c = in->sbumpc();
+    if (c == std::char_traits<char>::eof()) break;
+    s.push_back(static_cast<char>(c));
+    if (c == '\n' && (in != &Source || in->in_avail() <= 0)) break;
+  }
+  if (!s.empty() && s.back() == '\n') s.pop_back();
+  if (!s.empty() && s.back() == '\r') s.pop_back();
   if (s.size() > capacity) s.resize(capacity);
   return s;
 }

@@ -28,6 +28,6 @@ void SetPresetLine(std::string_view text);
 // Refills the console input with one edited line followed by CR LF; always 0.
 int16_t LineInput();
 
-// Reads one line from the console input: the characters up to the CR, cut to capacity;
-// the rest of the line through the LF is consumed.
+// Reads one line from the console input: its characters without the CR LF that ends it,
+// cut to capacity; the rest of the line through that LF is consumed.
 std::string ReadConsoleLine(size_t capacity);

@@ -247,4 +247,16 @@ TEST_F(LineEditorTest, FullLengthLineStillEndsItsRead) {
   EXPECT_EQ(ReadConsoleLine(255), "z");
 }
 
+TEST_F(LineEditorTest, ControlBytesInPresetStayInTheLineAndInTheField) {
+  SetLineSpan(11, 22, 3);
+  SetPresetLine("a\rb\nc\x07");
+  PushScript("{End}d{Enter}e{Enter}");
+  EXPECT_EQ(ReadConsoleLine(255), "a\rb\nc\x07" "d");
+  EXPECT_EQ(ScreenText(10, 2, 10), "a\x0E" "b\x08" "c\xF9" "d   ");
+  EXPECT_EQ(ScreenRowText(1), std::string(80, ' '));
+  EXPECT_EQ(ScreenRowText(3), std::string(80, ' '));
+  EXPECT_EQ(ScreenText(0, 2, 10), std::string(10, ' '));
+  EXPECT_EQ(ReadConsoleLine(255), "e");
+}
+
 }  // namespace
