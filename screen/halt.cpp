@@ -1,0 +1,16 @@
+// The end of the process.
+#include "screen/halt.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "screen/terminal.h"
+
+HaltHookFn HaltHook = nullptr;
+
+void Halt(int code) {
+  if (HaltHook != nullptr) HaltHook(code);
+  std::cout.flush();
+  TermFinish();
+  std::exit(code);
+}

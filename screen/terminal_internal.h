@@ -1,0 +1,50 @@
+// Inside the terminal layer: the state record shared by its files, and the hooks that
+// let tests and the bench take a frame into memory instead of the terminal.
+#pragma once
+#include <termios.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "screen/engine.h"
+#include "screen/keydecode.h"
+#include "screen/keypress.h"
+
+struct TermState {
+  bool Real;                           // TermStart has taken the terminal
+  int InFd, OutFd;                     // the terminal's input and output
+  termios Saved;                       // tty modes as found, put back on every way out
+  termios Raw;                         // the modes the layer runs in
+  int Colours;                         // colours the terminal has (8, 16, 256 ...)
+  bool Utf8;                           // glyphs as UTF-8; otherwise the ASCII stand-ins
+  int Cols, Rows;                      // the terminal's size
+  bool NoticeShown;                    // the too-small notice is on the terminal now
+  uint8_t Shown[ScreenCells * 2];      // the cells the terminal shows (when ShownValid)
+  bool ShownValid;                     // false: the next present repaints everything
+  int Pen;                             // colours in force: background*16 + foreground, -1 unknown
+  int AtCol, AtRow;                    // where the terminal's cursor is, -1 unknown
+  int WantCol, WantRow;                // where the cursor goes at the next present
+  bool Bell;                           // sound the bell at the next present
+  int WakeRead, WakeWrite;             // self-pipe the signal handlers wake the key wait with
+  KeyDecoder Decoder;                  // key bytes not yet complete
+  std::vector<KeyPress> Ready;         // decoded presses not yet fetched
+  std::string Frame;                   // the frame being built (kept to reuse its storage)
+};
+
+extern TermState Term;
+
+// Appends to out the bytes that make the terminal show ScreenBuffer, the bell and the
+// cursor, given what Term says it shows now; afterwards Term records the new state.
+void RenderFrame(std::string& out);
+// Appends the notice for a terminal smaller than the screen; the next frame repaints whole.
+void RenderSmallNotice(std::string& out);
+
+// Colours the terminal on fd has, from terminfo (8 when it cannot tell).
+int QueryColourCount(int fd);
+
+// For tests and the bench: how frames are rendered, and a full repaint next time.
+void TermSetRendering(int colours, bool utf8);
+void TermInvalidate();
+// Renders the next frame into out (appended) as TermPresent would write it.
+void TermPresentTo(std::string& out);

@@ -1,0 +1,203 @@
+// Frames for the terminal: only the cells that changed, the fewest colour changes and
+// the shortest cursor moves we know, the cursor placed last.
+//
+// Colours: the PC's attribute has blue in bit 0 and ANSI has red in bit 0, so bits 0
+// and 2 swap. Bright foregrounds are 90-97 on a terminal of 16 or more colours and bold
+// on an 8-colour one. The blink bit (7) is not shown: the background stays 0-7.
+#include <cstdio>
+#include <cstring>
+
+#include "screen/cp437.h"
+#include "screen/terminal_internal.h"
+
+namespace {
+
+int AnsiOf(int pc) { return (pc & 0x0A) | ((pc & 1) << 2) | ((pc >> 2) & 1); }
+
+void AppendNumber(std::string& out, int n) {
+  char b[12];
+  int len = std::snprintf(b, sizeof b, "%d", n);
+  out.append(b, static_cast<size_t>(len));
+}
+
+// The foreground's SGR parameter (bright as 90-97 or, on 8 colours, as 30-37 with bold apart).
+int FgParam(int fg) {
+  if (Term.Colours >= 16 && (fg & 8)) return 90 + AnsiOf(fg & 7);
+  return 30 + AnsiOf(fg & 7);
+}
+
+// Appends the SGR that turns pen `from` (-1 unknown) into `to`.
+void AppendPen(std::string& out, int from, int to) {
+  if (from == to) return;
+  const int fg = to & 15, bg = (to >> 4) & 7;
+  const bool eight = Term.Colours < 16;
+  std::string full = "\x1b[0;";
+  if (eight && (fg & 8)) full += "1;";
+  AppendNumber(full, FgParam(fg));
+  full += ';';
+  AppendNumber(full, 40 + AnsiOf(bg));
+  full += 'm';
+  if (from < 0) {
+    out += full;
+    return;
+  }
+  std::string part = "\x1b[";
+  const int ofg = from & 15, obg = (from >> 4) & 7;
+  auto sep = [&] {
+    if (part.size() > 2) part += ';';
+  };
+  if (eight && (fg & 8) != (ofg & 8)) {
+    sep();
+    part += (fg & 8) ? "1" : "22";
+  }
+  if (FgParam(fg) != FgParam(ofg)) {
+    sep();
+    AppendNumber(part, FgParam(fg));
+  }
+  if (bg != obg) {
+    sep();
+    AppendNumber(part, 40 + AnsiOf(bg));
+  }
+  part += 'm';
+  out += part.size() < full.size() ? part : full;
+}
+
+bool IsBlank(uint8_t c) { return c == 0x20 || c == 0x00; }
+
+// The pen a cell needs given the pen in force: a blank needs only its background.
+int PenFor(uint8_t ch, uint8_t attr, int pen) {
+  int want = attr & 0x7F;
+  if (pen >= 0 && IsBlank(ch) && ((pen >> 4) & 7) == ((want >> 4) & 7)) return pen;
+  return want;
+}
+
+size_t GlyphBytes(uint8_t ch, char* b) {
+  if (Term.Utf8) return Cp437Utf8(ch, b);
+  b[0] = Cp437Ascii(ch);
+  return 1;
+}
+
+void AppendGlyph(std::string& out, uint8_t ch) {
+  char b[4];
+  out.append(b, GlyphBytes(ch, b));
+}
+
+// The shortest move we know from the terminal's cursor to (col, row).
+void AppendMove(std::string& out, int col, int row) {
+  const int c0 = Term.AtCol, r0 = Term.AtRow;
+  if (c0 == col && r0 == row) return;
+  std::string best = "\x1b[";
+  if (row != 0 || col != 0) AppendNumber(best, row + 1);
+  if (col != 0) {
+    best += ';';
+    AppendNumber(best, col + 1);
+  }
+  best += 'H';
+  if (c0 >= 0 && r0 >= 0) {
+    std::string rel;
+    auto csi = [&](std::string& s, int n, char f) {
+      s += "\x1b[";
+      if (n != 1) AppendNumber(s, n);
+      s += f;
+    };
+    int from = c0;
+    if (row > r0 && col == 0) {
+      rel = "\r";
+      rel.append(static_cast<size_t>(row - r0), '\n');
+      from = 0;
+      if (rel.size() > 4) {
+        rel = "\r";
+        csi(rel, row - r0, 'B');
+      }
+    } else if (row > r0) {
+      csi(rel, row - r0, 'B');
+    } else if (row < r0) {
+      csi(rel, r0 - row, 'A');
+    }
+    if (col > from) {
+      csi(rel, col - from, 'C');
+    } else if (col < from) {
+      std::string back;
+      csi(back, from - col, 'D');
+      std::string home = "\r";
+      if (col > 0) csi(home, col, 'C');
+      rel += back.size() <= home.size() ? back : home;
+    }
+    if (rel.size() < best.size()) best = rel;
+  }
+  out += best;
+  Term.AtCol = col;
+  Term.AtRow = row;
+}
+
+// Moves along a row from the cursor to col by writing again the unchanged cells between,
+// when that is shorter than a cursor move and needs no colour change.
+bool RewriteGap(std::string& out, const uint8_t* cells, int col, int row) {
+  if (Term.AtRow != row || Term.AtCol < 0 || Term.AtCol >= col || Term.Pen < 0) return false;
+  const int gap = col - Term.AtCol;
+  const int moveCost = gap == 1 ? 3 : (gap < 10 ? 4 : 5);
+  if (gap >= moveCost) return false;
+  char b[4];
+  size_t cost = 0;
+  for (int c = Term.AtCol; c < col; ++c) {
+    const uint8_t ch = cells[(row * ScreenColumns + c) * 2], at = cells[(row * ScreenColumns + c) * 2 + 1];
+    if (PenFor(ch, at, Term.Pen) != Term.Pen) return false;
+    cost += GlyphBytes(ch, b);
+  }
+  if (cost >= static_cast<size_t>(moveCost)) return false;
+  for (int c = Term.AtCol; c < col; ++c) AppendGlyph(out, cells[(row * ScreenColumns + c) * 2]);
+  Term.AtCol = col;
+  return true;
+}
+
+}  // namespace
+
+void RenderFrame(std::string& out) {
+  const uint8_t* cells = ScreenBuffer;
+  const bool full = !Term.ShownValid;
+  if (full) {
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    Term.Pen = -1;
+    Term.AtCol = 0;
+    Term.AtRow = 0;
+  }
+  for (int row = 0; row < ScreenRows; ++row) {
+    for (int col = 0; col < ScreenColumns; ++col) {
+      const int i = (row * ScreenColumns + col) * 2;
+      const uint8_t ch = cells[i], at = cells[i + 1];
+      if (!full && ch == Term.Shown[i] && at == Term.Shown[i + 1]) continue;
+      if (!RewriteGap(out, cells, col, row)) AppendMove(out, col, row);
+      const int pen = PenFor(ch, at, Term.Pen);
+      AppendPen(out, Term.Pen, pen);
+      Term.Pen = pen;
+      AppendGlyph(out, ch);
+      // At the right margin the cursor may stay or not, by terminal: ask no more of it.
+      Term.AtCol = col + 1 < Term.Cols && col + 1 < ScreenColumns ? col + 1 : -1;
+    }
+  }
+  std::memcpy(Term.Shown, cells, sizeof Term.Shown);
+  Term.ShownValid = true;
+  if (Term.Bell) {
+    out += '\a';
+    Term.Bell = false;
+  }
+  int col = Term.WantCol, row = Term.WantRow;
+  if (col < 0) col = 0;
+  if (row < 0) row = 0;
+  if (col >= ScreenColumns) col = ScreenColumns - 1;
+  if (row >= ScreenRows) row = ScreenRows - 1;
+  AppendMove(out, col, row);
+}
+
+void RenderSmallNotice(std::string& out) {
+  out += "\x1b[0m\x1b[H\x1b[2J";
+  out += "Terminal too small: needs 80x25, this one is ";
+  AppendNumber(out, Term.Cols);
+  out += 'x';
+  AppendNumber(out, Term.Rows);
+  out += ".\x1b[2;1HPlease enlarge the window.";
+  Term.Pen = -1;
+  Term.AtCol = Term.AtRow = -1;
+  Term.ShownValid = false;
+  Term.NoticeShown = true;
+}
