@@ -1,0 +1,116 @@
+// Headless runs of the editor: a scratch directory with the data files, scripted
+// keys, the run until Halt, then the cells.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+
+#include "editor/editor.h"
+#include "editor/pageview.h"
+#include "editor/typedchecks.h"
+#include "input/keyboard.h"
+#include "screen/engine.h"
+#include "screen/windows.h"
+#include "tests/editor/fixture_files.h"
+#include "tests/support/halt_catch.h"
+
+namespace editortest {
+
+// Exit code of a headless run whose scripted keys ran out while it waited for one.
+constexpr int WaitingForKey = KeysExhaustedExit;
+
+struct NamedKey {
+  std::string_view Name;
+  KeyCode Code;
+};
+inline constexpr NamedKey NamedKeys[] = {
+    {"Enter", 13},  {"Esc", 27},    {"BS", 8},       {"F1", 187},   {"F10", 196},  {"Home", 199},
+    {"Up", 200},    {"PgUp", 201},  {"Left", 203},   {"Right", 205}, {"End", 207}, {"Down", 208},
+    {"PgDn", 209},  {"Del", 211},   {"F2", 188},     {"Scan2", 130}, {"Scan3", 131},
+};
+
+// Plain characters type themselves; {Name} is a named key.
+inline void PushScript(std::string_view script) {
+  for (size_t i = 0; i < script.size(); ++i) {
+    if (script[i] != '{') {
+      PushKeyCode(static_cast<KeyCode>(script[i]));
+      continue;
+    }
+    size_t close = script.find('}', i);
+    ASSERT_NE(close, std::string_view::npos) << script;
+    std::string_view name = script.substr(i + 1, close - i - 1);
+    bool found = false;
+    for (const NamedKey& k : NamedKeys)
+      if (k.Name == name) {
+        PushKeyCode(k.Code);
+        found = true;
+      }
+    ASSERT_TRUE(found) << "unknown key {" << name << "}";
+    i = close;
+  }
+}
+
+// Text of screen row (1-based) from column first to last (1-based, inclusive).
+inline std::string RowText(int row, int first = 1, int last = 80) {
+  return ScreenRowText(row - 1).substr(first - 1, last - first + 1);
+}
+inline uint8_t AttrAt(int column, int row) { return CellAttr(column - 1, row - 1); }
+inline uint8_t CharAt(int column, int row) { return CellChar(column - 1, row - 1); }
+// Whether every cell from column first to last of the row is a blank.
+inline bool RowBlank(int row, int first = 1, int last = 80) {
+  return RowText(row, first, last) == std::string(last - first + 1, ' ');
+}
+// Trailing blanks removed.
+inline std::string Trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+struct EditorRun : ::testing::Test {
+  ScratchDir Dir;
+  std::string OldCwd;
+
+  void SetUp() override {
+    CatchHalt();
+    ClearKeys();
+    char buf[4096];
+    OldCwd = ::getcwd(buf, sizeof buf) ? buf : "/";
+    ASSERT_EQ(::chdir(Dir.Path.c_str()), 0);
+  }
+  void TearDown() override {
+    ClearKeys();
+    while (DataAreaStack.Depth > 0) PopDataArea();
+    // Boxes first, then the status and the main window: the reverse of opening.
+    for (Window* w : {&TypedChecks.PickerWindow, &Editor.AbortWindow, &Editor.StatusWindow, &Editor.MainWindow})
+      if (w->Handle != 0 && WindowStack.Depth > 0) {
+        SelectWindow(*w);
+        CloseWindow();
+      }
+    ResetPageView();
+    ASSERT_EQ(::chdir(OldCwd.c_str()), 0);
+  }
+
+  // Removes everything in the scratch directory.
+  void ClearDir() {
+    for (auto& e : std::filesystem::directory_iterator(Dir.Path)) std::filesystem::remove_all(e.path());
+  }
+  void UseDefinitions(const std::string& text) { WriteFile(Dir / "VLM-STR.DAT", text); }
+  void UseFixtureDefinitions() { WriteFile(Dir / "VLM-STR.DAT", ReadFile(FixtureDir() + "/VLM-STR.DAT")); }
+  void UseStrings(const std::string& bytes) { WriteFile(Dir / "STRINGS.DAT", bytes); }
+  std::string StringsFile() { return ReadFile(Dir / "STRINGS.DAT"); }
+
+  // Runs the editor from start-up on the scripted keys; the exit code it ended with.
+  int Run(std::string_view script) {
+    PushScript(script);
+    try {
+      RunEditor();
+    } catch (const HaltCalled& h) {
+      return h.Code;
+    }
+    return -1;
+  }
+};
+
+}  // namespace editortest
