@@ -1,0 +1,40 @@
+// The strings loader on any bytes. Oracles: a load either refuses another
+// version (exit code 0) or gives the file's first 6486 bytes, zero-filled;
+// no slot shows more than 80 characters; the save after it writes 6486
+// bytes, byte-identical to a 6486-byte input.
+#include <cstring>
+
+#include "data/strings_file.h"
+#include "fuzz/data_fuzz_support.h"
+#include "fuzz/fuzz_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  InScratchDir here;
+  FreshScreen();
+  AllocStringsRecord();
+  PutFile("STRINGS.DAT", data, size);
+  std::string record(reinterpret_cast<const char*>(data), std::min<size_t>(size, 6486));
+  record.resize(6486, '\0');
+  bool rightVersion = std::memcmp(record.data(), CurrentVersion, 6) == 0;
+
+  EnsureStringsFile();
+  FUZZ_CHECK(GetFile("STRINGS.DAT") == std::string(reinterpret_cast<const char*>(data), size));
+  int code = -1;
+  try {
+    LoadStrings();
+  } catch (const FuzzHalt& h) {
+    code = h.Code;
+  }
+  FUZZ_CHECK(code == (rightVersion ? -1 : 0));
+  if (code != -1) return 0;
+  FUZZ_CHECK(std::memcmp(Strings, record.data(), 6486) == 0);
+  for (int k = 0; k < PromptCount; ++k) {
+    FUZZ_CHECK(Strings->Prompts[k].Length() <= 80);
+    FUZZ_CHECK(Strings->Prompts[k].View().size() <= 80);
+  }
+  FUZZ_CHECK(SaveStrings());
+  std::string saved = GetFile("STRINGS.DAT");
+  FUZZ_CHECK(saved.size() == 6486);
+  FUZZ_CHECK(saved == record);
+  return 0;
+}
