@@ -14,15 +14,7 @@
 //   EscTimeoutMs old, also when the next bytes are fed before the timeout was run.
 #include "screen/keydecode.h"
 
-#if __has_include("screen/cp437.h")
 #include "screen/cp437.h"
-#else
-// TEMPORARY until the code page table lands: typed non-ASCII characters are dropped.
-static bool UnicodeToCp437(uint32_t cp, uint8_t& out) {
-  out = static_cast<uint8_t>(cp);
-  return cp < 0x80;
-}
-#endif
 
 namespace {
 

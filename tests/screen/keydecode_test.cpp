@@ -171,9 +171,6 @@ TEST(KeyDecode, ByteForms) {
 }
 
 TEST(KeyDecode, TypedUtf8) {
-#if !__has_include("screen/cp437.h")
-  GTEST_SKIP() << "code page table not built yet";
-#endif
   for (const Case& c : Cp437Cases) {
     std::vector<KeyPress> got = Decode(c.Reads);
     EXPECT_EQ(Show(got), Show(c.Want)) << c.Name;
