@@ -1,0 +1,99 @@
+// End-to-end harness: a program in a pseudo-terminal, its output pumped into an
+// in-process terminal emulator (libvterm) that tests read cell by cell.
+#pragma once
+#include <sys/types.h>
+#include <termios.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+// A terminal emulator screen on its own: bytes in, cells out.
+struct VtView {
+  VTerm* Vt = nullptr;
+  VTermScreen* Screen = nullptr;
+  int Rows = 0, Cols = 0;
+  bool AltScreen = false;   // the program has the alternate screen now
+  int Bells = 0;            // bells heard
+  std::string Replies;      // bytes the emulator sends back (keys, answers to queries)
+
+  VtView(int rows, int cols);
+  ~VtView();
+  VtView(const VtView&) = delete;
+  VtView& operator=(const VtView&) = delete;
+
+  void Feed(const std::string& bytes);
+  void Resize(int rows, int cols);
+
+  std::string CellText(int col, int row) const;  // UTF-8; a blank cell is " "
+  int CellFg(int col, int row) const;            // palette index, -1 for the default colour
+  int CellBg(int col, int row) const;
+  bool CellBold(int col, int row) const;
+  std::string RowText(int row) const;            // the whole row, trailing blanks cut
+  bool Contains(const std::string& utf8) const;  // on some row
+  std::string Dump() const;                      // every row, for failure messages
+  void Cursor(int& col, int& row) const;
+};
+
+struct PtyOptions {
+  std::vector<std::string> Argv;   // program and arguments
+  std::vector<std::string> Env;    // extra NAME=value entries
+  std::string Term = "xterm-256color";
+  std::string Lang = "C.UTF-8";
+  std::string Cwd;                 // empty: the test's own
+  int Rows = 25, Cols = 80;
+};
+
+// One program running in a pseudo-terminal.
+struct PtyProgram {
+  pid_t Pid = -1;
+  int Master = -1;
+  int Slave = -1;                  // kept open so the tty's modes can be read at any time
+  VtView View;
+  std::string Output;              // every byte the program wrote
+  bool Exited = false;             // waited for: Status holds the wait status
+  bool Stopped = false;            // stopped by a signal now
+  int Status = 0;
+  termios Initial{};               // the tty's modes before the program started
+
+  PtyProgram() : View(25, 80) {}
+  ~PtyProgram();
+  PtyProgram(const PtyProgram&) = delete;
+  PtyProgram& operator=(const PtyProgram&) = delete;
+
+  // Starts the program; false (with the reason in Error) when it could not be.
+  bool Start(const PtyOptions& o);
+  std::string Error;
+
+  // Reads what has come, waiting up to ms for the first bytes.
+  void Pump(int ms);
+  // Pumps until cond holds or the deadline passes; answers cond's last value.
+  bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds deadline = std::chrono::seconds(5));
+  bool WaitForText(const std::string& utf8, std::chrono::milliseconds deadline = std::chrono::seconds(5));
+  bool WaitExit(std::chrono::milliseconds deadline = std::chrono::seconds(5));
+  bool WaitStopped(std::chrono::milliseconds deadline = std::chrono::seconds(5));
+
+  void Send(const std::string& bytes);
+  void SendKey(VTermKey key, VTermModifier mod = VTERM_MOD_NONE);   // as the emulator encodes it
+  void SendChar(uint32_t cp, VTermModifier mod = VTERM_MOD_NONE);
+  void Resize(int rows, int cols);
+  void Signal(int sig);
+  termios Modes() const;           // the slave tty's modes now
+
+  // Exit code, or -1 when it did not exit normally; the signal, or 0.
+  int ExitCode() const;
+  int TermSignal() const;
+};
+
+// The terminal modes that matter for giving the terminal back, equal or not.
+bool SameModes(const termios& a, const termios& b);
+
+// A run without a terminal: stdin from /dev/null (or a pty when stdinTty), stdout and
+// stderr into pipes. Answers the wait status.
+struct PlainRun {
+  int Status = 0;
+  std::string Out, Err;
+};
+PlainRun RunWithoutTerminal(const std::vector<std::string>& argv, bool stdinTty);

@@ -1,0 +1,282 @@
+// The terminal layer end to end: termdemo in a pseudo-terminal, read back through libvterm;
+// and frames rendered in memory fed to the emulator.
+#include <signal.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "screen/engine.h"
+#include "screen/terminal.h"
+#include "screen/terminal_internal.h"
+#include "tests/e2e/harness.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The 256 glyphs of code page 437, sixteen to a line.
+const char* const GlyphRows[16] = {
+    " \u263A\u263B\u2665\u2666\u2663\u2660\u2022\u25D8\u25CB\u25D9\u2642\u2640\u266A\u266B\u263C",
+    "\u25BA\u25C4\u2195\u203C\u00B6\u00A7\u25AC\u21A8\u2191\u2193\u2192\u2190\u221F\u2194\u25B2\u25BC",
+    " !\"#$%&'()*+,-./",
+    "0123456789:;<=>?",
+    "@ABCDEFGHIJKLMNO",
+    "PQRSTUVWXYZ[\\]^_",
+    "`abcdefghijklmno",
+    "pqrstuvwxyz{|}~\u2302",
+    "\u00C7\u00FC\u00E9\u00E2\u00E4\u00E0\u00E5\u00E7\u00EA\u00EB\u00E8\u00EF\u00EE\u00EC\u00C4\u00C5",
+    "\u00C9\u00E6\u00C6\u00F4\u00F6\u00F2\u00FB\u00F9\u00FF\u00D6\u00DC\u00A2\u00A3\u00A5\u20A7\u0192",
+    "\u00E1\u00ED\u00F3\u00FA\u00F1\u00D1\u00AA\u00BA\u00BF\u2310\u00AC\u00BD\u00BC\u00A1\u00AB\u00BB",
+    "\u2591\u2592\u2593\u2502\u2524\u2561\u2562\u2556\u2555\u2563\u2551\u2557\u255D\u255C\u255B\u2510",
+    "\u2514\u2534\u252C\u251C\u2500\u253C\u255E\u255F\u255A\u2554\u2569\u2566\u2560\u2550\u256C\u2567",
+    "\u2568\u2564\u2565\u2559\u2558\u2552\u2553\u256B\u256A\u2518\u250C\u2588\u2584\u258C\u2590\u2580",
+    "\u03B1\u00DF\u0393\u03C0\u03A3\u03C3\u00B5\u03C4\u03A6\u0398\u03A9\u03B4\u221E\u03C6\u03B5\u2229",
+    "\u2261\u00B1\u2265\u2264\u2320\u2321\u00F7\u2248\u00B0\u2219\u00B7\u221A\u207F\u00B2\u25A0\u00A0",
+};
+
+// The UTF-8 of one glyph from the table above.
+std::string Glyph(int code) {
+  const std::string row = GlyphRows[code / 16];
+  size_t at = 0;
+  for (int i = 0; i < code % 16; ++i) {
+    ++at;
+    while (at < row.size() && (static_cast<unsigned char>(row[at]) & 0xC0) == 0x80) ++at;
+  }
+  size_t end = at + 1;
+  while (end < row.size() && (static_cast<unsigned char>(row[end]) & 0xC0) == 0x80) ++end;
+  return row.substr(at, end - at);
+}
+
+// ANSI palette index of each PC foreground 0-15 (and background 0-7).
+constexpr int AnsiFg[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+bool PatternShown(const VtView& v) {
+  for (int r = 0; r < 25; ++r)
+    if (v.RowText(r) != std::string(80, static_cast<char>('A' + r))) return false;
+  return true;
+}
+
+PtyOptions Demo(std::vector<std::string> args) {
+  PtyOptions o;
+  o.Argv = {TERMDEMO_PATH};
+  for (auto& a : args) o.Argv.push_back(a);
+  return o;
+}
+
+TEST(TerminalE2E, AllGlyphsShowAsUnicode) {
+  PtyProgram p;
+  ASSERT_TRUE(p.Start(Demo({"glyphs"}))) << p.Error;
+  ASSERT_TRUE(p.WaitForText("glyphs")) << p.View.Dump();
+  for (int c = 0; c < 256; ++c) EXPECT_EQ(p.View.CellText(c % 64, c / 64), Glyph(c)) << "code " << c;
+}
+
+TEST(TerminalE2E, WithoutUtf8TheGlyphsBecomeAscii) {
+  PtyOptions o = Demo({"glyphs"});
+  o.Lang = "C";
+  PtyProgram p;
+  ASSERT_TRUE(p.Start(o)) << p.Error;
+  ASSERT_TRUE(p.WaitForText("glyphs")) << p.View.Dump();
+  struct Case {
+    int Code;
+    const char* Shown;
+  } cases[] = {{0xC4, "-"}, {0xB3, "|"}, {0xBA, "|"}, {0xDA, "+"}, {0xC5, "+"}, {0xCD, "="}, {0xDB, "#"},
+               {0xB0, "#"}, {0x82, "e"}, {0x8E, "A"}, {0x41, "A"}, {0x00, " "}, {0xFE, "#"}};
+  for (const Case& k : cases) EXPECT_EQ(p.View.CellText(k.Code % 64, k.Code / 64), k.Shown) << "code " << k.Code;
+  for (int c = 0; c < 256; ++c) {
+    std::string t = p.View.CellText(c % 64, c / 64);
+    ASSERT_EQ(t.size(), 1u) << "code " << c;
+    EXPECT_TRUE(t[0] >= 0x20 && t[0] < 0x7F) << "code " << c;
+  }
+}
+
+TEST(TerminalE2E, AllColourPairsOnSixteenColours) {
+  PtyProgram p;
+  ASSERT_TRUE(p.Start(Demo({"colours"}))) << p.Error;
+  ASSERT_TRUE(p.WaitForText("colours")) << p.View.Dump();
+  for (int bg = 0; bg < 8; ++bg)
+    for (int fg = 0; fg < 16; ++fg) {
+      SCOPED_TRACE("fg " + std::to_string(fg) + " bg " + std::to_string(bg));
+      EXPECT_EQ(p.View.CellText(fg, bg), std::string(1, static_cast<char>('A' + fg)));
+      EXPECT_EQ(p.View.CellFg(fg, bg), AnsiFg[fg]);
+      EXPECT_EQ(p.View.CellBg(fg, bg), AnsiFg[bg]);
+      EXPECT_FALSE(p.View.CellBold(fg, bg));
+    }
+}
+
+TEST(TerminalE2E, EightColourTerminalShowsBrightAsBold) {
+  PtyOptions o = Demo({"colours"});
+  o.Term = "xterm";
+  PtyProgram p;
+  ASSERT_TRUE(p.Start(o)) << p.Error;
+  ASSERT_TRUE(p.WaitForText("colours")) << p.View.Dump();
+  for (int bg = 0; bg < 8; ++bg)
+    for (int fg = 0; fg < 16; ++fg) {
+      SCOPED_TRACE("fg " + std::to_string(fg) + " bg " + std::to_string(bg));
+      EXPECT_EQ(p.View.CellFg(fg, bg), AnsiFg[fg & 7]);
+      EXPECT_EQ(p.View.CellBg(fg, bg), AnsiFg[bg]);
+      EXPECT_EQ(p.View.CellBold(fg, bg), fg >= 8);
+    }
+}
+
+TEST(TerminalE2E, CursorStandsWherePlaced) {
+  struct Case {
+    int Col, Row;
+  } cases[] = {{17, 9}, {0, 0}, {79, 24}, {40, 12}};
+  for (const Case& k : cases) {
+    PtyProgram p;
+    ASSERT_TRUE(p.Start(Demo({"cursor", std::to_string(k.Col), std::to_string(k.Row)}))) << p.Error;
+    int col = -1, row = -1;
+    EXPECT_TRUE(p.WaitFor([&] {
+      p.View.Cursor(col, row);
+      return p.View.Contains("cursor") && col == k.Col && row == k.Row;
+    })) << "wanted " << k.Col << "," << k.Row << " got " << col << "," << row;
+  }
+}
+
+// Every way out gives the tty back as it was found and leaves the alternate screen.
+TEST(TerminalE2E, EveryWayOutRestoresTheTerminal) {
+  struct Case {
+    const char* Name;
+    const char* Mode;
+    const char* Key;   // sent once the screen is up; nullptr: send Signal instead
+    int Signal;
+    int ExitCode;      // -1 when ended by a signal
+    int EndSignal;
+    const char* After; // text readable on the primary screen after the end, or nullptr
+  } cases[] = {
+      {"normal end", "pattern", "q", 0, 0, 0, "termdemo done"},
+      {"fatal stop", "fatal", " ", 0, 1, 0, "Too many opened windows"},
+      {"SIGTERM", "pattern", nullptr, SIGTERM, -1, SIGTERM, nullptr},
+      {"SIGHUP", "pattern", nullptr, SIGHUP, -1, SIGHUP, nullptr},
+      {"SIGINT", "pattern", nullptr, SIGINT, -1, SIGINT, nullptr},
+      {"SIGQUIT", "pattern", nullptr, SIGQUIT, -1, SIGQUIT, nullptr},
+      {"SIGSEGV", "pattern", "s", 0, -1, SIGSEGV, nullptr},
+      {"uncaught exception", "pattern", "x", 0, -1, SIGABRT, nullptr},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    PtyProgram p;
+    ASSERT_TRUE(p.Start(Demo({k.Mode}))) << p.Error;
+    ASSERT_TRUE(p.WaitFor([&] {
+      return p.View.AltScreen && (PatternShown(p.View) || p.View.Contains("press a key"));
+    })) << p.View.Dump();
+    EXPECT_FALSE(SameModes(p.Initial, p.Modes())) << "raw mode was never taken";
+    if (k.Key != nullptr)
+      p.Send(k.Key);
+    else
+      p.Signal(k.Signal);
+    ASSERT_TRUE(p.WaitExit()) << p.View.Dump();
+    EXPECT_EQ(p.ExitCode(), k.ExitCode);
+    EXPECT_EQ(p.TermSignal(), k.EndSignal);
+    EXPECT_TRUE(SameModes(p.Initial, p.Modes()));
+    EXPECT_FALSE(p.View.AltScreen);
+    if (k.After != nullptr) {
+      EXPECT_TRUE(p.View.Contains(k.After)) << p.View.Dump();
+    }
+  }
+}
+
+TEST(TerminalE2E, WithoutATerminalRefusesInOneLine) {
+  for (bool stdinTty : {false, true}) {
+    SCOPED_TRACE(stdinTty ? "stdout is a pipe" : "stdin is /dev/null");
+    PlainRun r = RunWithoutTerminal({TERMDEMO_PATH, "pattern"}, stdinTty);
+    ASSERT_TRUE(WIFEXITED(r.Status));
+    EXPECT_EQ(WEXITSTATUS(r.Status), 1);
+    EXPECT_EQ(r.Err, "termdemo: standard input and output must be a terminal.\n");
+    EXPECT_EQ(r.Out, "");
+  }
+}
+
+TEST(TerminalE2E, SmallTerminalShowsNoticeThenRepaintsWhenLargeEnough) {
+  PtyOptions o = Demo({"pattern"});
+  o.Rows = 20;
+  o.Cols = 60;
+  PtyProgram p;
+  ASSERT_TRUE(p.Start(o)) << p.Error;
+  ASSERT_TRUE(p.WaitForText("Terminal too small: needs 80x25, this one is 60x20.")) << p.View.Dump();
+  p.Resize(25, 80);
+  ASSERT_TRUE(p.WaitFor([&] { return PatternShown(p.View); })) << p.View.Dump();
+  // Larger: the screen stands at the top left, the rest blank.
+  p.Resize(30, 100);
+  ASSERT_TRUE(p.WaitFor([&] { return PatternShown(p.View) && p.View.RowText(25).empty(); })) << p.View.Dump();
+  for (int r = 0; r < 25; ++r) EXPECT_EQ(p.View.CellText(80, r), " ") << "row " << r;
+  p.Resize(24, 80);
+  ASSERT_TRUE(p.WaitForText("this one is 80x24")) << p.View.Dump();
+  p.Resize(25, 80);
+  EXPECT_TRUE(p.WaitFor([&] { return PatternShown(p.View); })) << p.View.Dump();
+}
+
+TEST(TerminalE2E, StopGivesTheTerminalBackAndContinueRepaintsWhole) {
+  PtyProgram p;
+  ASSERT_TRUE(p.Start(Demo({"pattern"}))) << p.Error;
+  ASSERT_TRUE(p.WaitFor([&] { return p.View.AltScreen && PatternShown(p.View); })) << p.View.Dump();
+  p.Signal(SIGTSTP);
+  ASSERT_TRUE(p.WaitStopped());
+  p.Pump(0);
+  EXPECT_TRUE(SameModes(p.Initial, p.Modes()));
+  EXPECT_FALSE(p.View.AltScreen);
+  EXPECT_FALSE(PatternShown(p.View));
+  p.Signal(SIGCONT);
+  EXPECT_TRUE(p.WaitFor([&] { return p.View.AltScreen && PatternShown(p.View); })) << p.View.Dump();
+  EXPECT_FALSE(SameModes(p.Initial, p.Modes()));
+  p.Send("q");
+  ASSERT_TRUE(p.WaitExit());
+  EXPECT_EQ(p.ExitCode(), 0);
+  EXPECT_TRUE(SameModes(p.Initial, p.Modes()));
+}
+
+// Frames rendered in memory, fed to the emulator, show exactly the cells after any changes.
+TEST(TerminalE2E, DiffFramesKeepTheEmulatorEqualToTheCells) {
+  for (int colours : {16, 8}) {
+    SCOPED_TRACE(std::to_string(colours) + " colours");
+    TermSetRendering(colours, true);
+    TermInvalidate();
+    VtView v(25, 80);
+    std::mt19937 rng(colours);
+    auto cell = [&](int i, uint8_t ch, uint8_t at) {
+      ScreenBuffer[i * 2] = ch;
+      ScreenBuffer[i * 2 + 1] = at;
+    };
+    for (int i = 0; i < ScreenCells; ++i) cell(i, static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()));
+    for (int round = 0; round < 60; ++round) {
+      if (round > 0) {
+        int kind = static_cast<int>(rng() % 3);
+        int count = kind == 0 ? 1 : kind == 1 ? 30 : 400;
+        for (int k = 0; k < count; ++k) {
+          int i = static_cast<int>(rng() % ScreenCells);
+          // Mostly blanks and plain letters in a few colours, as real screens are.
+          uint8_t ch = rng() % 2 ? ' ' : static_cast<uint8_t>(rng() % 4 ? 'a' + rng() % 26 : rng());
+          uint8_t at = static_cast<uint8_t>(rng() % 2 ? 0x07 + 0x10 * (rng() % 2) : rng());
+          cell(i, ch, at);
+        }
+      }
+      TermSetCursor(static_cast<int>(rng() % 80), static_cast<int>(rng() % 25));
+      std::string frame;
+      TermPresentTo(frame);
+      v.Feed(frame);
+      for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 80; ++c) {
+          const uint8_t ch = ScreenBuffer[(r * 80 + c) * 2], at = ScreenBuffer[(r * 80 + c) * 2 + 1];
+          ASSERT_EQ(v.CellText(c, r), Glyph(ch)) << "round " << round << " at " << c << "," << r;
+          ASSERT_EQ(v.CellBg(c, r), AnsiFg[(at >> 4) & 7]) << "round " << round << " at " << c << "," << r;
+          if (ch == ' ' || ch == 0) continue;  // a blank's foreground is not seen
+          if (colours == 16) {
+            ASSERT_EQ(v.CellFg(c, r), AnsiFg[at & 15]) << "round " << round << " at " << c << "," << r;
+          } else {
+            ASSERT_EQ(v.CellFg(c, r), AnsiFg[at & 7]) << "round " << round << " at " << c << "," << r;
+            ASSERT_EQ(v.CellBold(c, r), (at & 8) != 0) << "round " << round << " at " << c << "," << r;
+          }
+        }
+      int col = -1, row = -1, wc = 0, wr = 0;
+      v.Cursor(col, row);
+      TermCursor(wc, wr);
+      ASSERT_EQ(col, wc);
+      ASSERT_EQ(row, wr);
+    }
+  }
+}
+
+}  // namespace
