@@ -68,6 +68,9 @@ inline std::string Trimmed(std::string s) {
   return s;
 }
 
+// The value preview of a screen row: from column 31 to the last inner column, trimmed.
+inline std::string ValueText(int row) { return Trimmed(RowText(row, 31, 79)); }
+
 struct EditorRun : ::testing::Test {
   ScratchDir Dir;
   std::string OldCwd;

@@ -1,0 +1,168 @@
+// The page view: page arithmetic, paging, the highlight with its help line, long
+// help texts and the display of typed values kept in prompt slots.
+#include <cstring>
+#include <vector>
+
+#include "data/strings_file.h"
+#include "tests/editor/editor_fixture.h"
+
+namespace editortest {
+namespace {
+
+TEST(PageArithmetic, PageAndRowOfAnItem) {
+  struct Case {
+    int16_t Item, Page, Row;
+  } cases[] = {{1, 1, 2}, {18, 1, 19}, {19, 2, 2}, {36, 2, 19}, {73, 5, 2}, {80, 5, 9}, {0, 1, 1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(PageOf(c.Item), c.Page) << c.Item;
+    EXPECT_EQ(RowOf(c.Item), c.Row) << c.Item;
+  }
+}
+
+// Screen row (1-based) whose label carries the highlight; 0 when none, -1 when several.
+int HighlightedRow() {
+  int found = 0;
+  for (int row = 3; row <= 20; ++row) {
+    bool lit = true;
+    for (int col = 6; col <= 29; ++col) lit = lit && AttrAt(col, row) == 63;
+    if (lit) found = found ? -1 : row;
+    EXPECT_NE(AttrAt(30, row), 63) << "highlight runs past the label on row " << row;
+  }
+  return found;
+}
+
+std::string HelpRow() { return Trimmed(RowText(22, 2, 79)); }
+std::string Centred(const std::string& s) { return std::string(40 - s.size() / 2, ' ') + s; }
+
+TEST_F(EditorRun, PagingShowsEighteenItemsAPageAndStaysInRange) {
+  struct Case {
+    const char* Script;
+    const char* FirstRow;    // screen row 3 from column 2
+    int LastShownRow;        // the last row with an item
+    const char* Help;
+  } cases[] = {
+      {"", " 1.  Item 1", 20, "Help for item 1"},
+      {"{PgUp}", " 1.  Item 1", 20, "Help for item 1"},
+      {"{PgDn}", "19.  Item 19", 20, "Help for item 19"},
+      {"{PgDn}{PgDn}{PgDn}", "55.  Item 55", 20, "Help for item 55"},
+      {"{PgDn}{PgDn}{PgDn}{PgDn}", "73.  Item 73", 10, "Help for item 73"},
+      {"{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}", "73.  Item 73", 10, "Help for item 73"},
+      {"{PgDn}{PgDn}{PgUp}", "19.  Item 19", 20, "Help for item 19"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Script);
+    TearDown();
+    SetUp();
+    UseDefinitions(DefinitionsText());
+    EXPECT_EQ(Run(c.Script), WaitingForKey);
+    EXPECT_EQ(RowText(3, 2, 1 + std::strlen(c.FirstRow)), c.FirstRow);
+    EXPECT_FALSE(RowBlank(c.LastShownRow, 2, 79));
+    for (int row = c.LastShownRow + 1; row <= 20; ++row) EXPECT_TRUE(RowBlank(row, 2, 79)) << "row " << row;
+    EXPECT_EQ(HelpRow(), Centred(c.Help));
+    EXPECT_EQ(HighlightedRow(), 3) << "a new page starts on its first item";
+  }
+}
+
+TEST_F(EditorRun, PagingPastEitherEndChangesNothing) {
+  struct Case {
+    const char* Same;
+    const char* Paged;
+  } cases[] = {{"{Down}{Home}{F2}", "{Down}{Home}{PgUp}"},
+               {"{PgDn}{PgDn}{PgDn}{PgDn}{Down}{Down}{F2}", "{PgDn}{PgDn}{PgDn}{PgDn}{Down}{Down}{PgDn}"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Paged);
+    std::vector<uint8_t> screens[2];
+    for (int i = 0; i < 2; ++i) {
+      TearDown();
+      SetUp();
+      UseDefinitions(DefinitionsText());
+      EXPECT_EQ(Run(i == 0 ? c.Same : c.Paged), WaitingForKey);
+      screens[i].assign(ScreenBuffer, ScreenBuffer + sizeof ScreenBuffer);
+    }
+    for (size_t i = 0; i < screens[0].size(); ++i)
+      EXPECT_EQ(screens[0][i], screens[1][i]) << "cell " << i / 2 << (i % 2 ? " attribute" : " character");
+  }
+}
+
+TEST_F(EditorRun, HighlightMovesAroundThePageAndTheHelpLineFollows) {
+  struct Case {
+    const char* Script;
+    int Row;
+    const char* Help;
+  } cases[] = {
+      {"{Up}", 20, "Help for item 18"},         {"{Left}", 20, "Help for item 18"},
+      {"{Down}", 4, "Help for item 2"},         {"{Right}{Right}", 5, "Help for item 3"},
+      {"{End}", 20, "Help for item 18"},        {"{End}{Home}", 3, "Help for item 1"},
+      {"{End}{Down}", 3, "Help for item 1"},    {"{Down}{F2}", 4, "Help for item 2"},
+      {"{PgDn}{PgDn}{PgDn}{PgDn}{Up}", 10, "Help for item 80"},
+      {"{PgDn}{PgDn}{PgDn}{PgDn}{End}{Down}{Down}", 4, "Help for item 74"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Script);
+    TearDown();
+    SetUp();
+    UseDefinitions(DefinitionsText());
+    EXPECT_EQ(Run(c.Script), WaitingForKey);
+    EXPECT_EQ(HighlightedRow(), c.Row);
+    EXPECT_EQ(HelpRow(), Centred(c.Help));
+  }
+}
+
+// A help text that fits in the 78 columns stands centred; a longer one shows its first
+// 78 columns; the one-row window never scrolls it away.
+TEST_F(EditorRun, LongHelpTextsStayOnTheHelpLine) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  struct Case {
+    size_t Length;
+    size_t Blanks;  // in front of the text, from the first inner column
+  } cases[] = {{10, 35}, {74, 3}, {75, 3}, {76, 2}, {77, 1}, {78, 0}, {79, 0}, {80, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Length);
+    const std::string help = letters.substr(0, c.Length);
+    for (const char* script : {"", "{Down}{Up}"}) {
+      TearDown();
+      SetUp();
+      UseDefinitions(DefinitionsText({{1, {"Long help", help, "lstr"}}}));
+      EXPECT_EQ(Run(script), WaitingForKey);
+      std::string shown = std::string(c.Blanks, ' ') + help;
+      shown.resize(78, ' ');
+      EXPECT_EQ(RowText(22, 2, 79), shown.substr(0, 78)) << script;
+      EXPECT_EQ(CharAt(1, 21), 0xDA) << "the status window's frame row stays";
+    }
+  }
+}
+
+TEST_F(EditorRun, TypedValuesShowFromTheirSlotText) {
+  struct Case {
+    const char* TypeLine;
+    const char* Slot;
+    const char* Shown;  // from screen column 31, trailing blanks removed
+  } cases[] = {
+      {"Int", "0042", "42"},       {"Int", "-7", "-7"},     {"Int", "abc", "0"},
+      {"Boo", "No", "No"},         {"Boo", "Yes", "Yes"},   {"Boo", "maybe", "Yes"},
+      {"Char", "xyz", "x"},        {"Attrib", "12", "RED*"}, {"Attrib", "0", "Black"},
+      {"Attrib", "99", "99"},      {"Attrib", "-1", "-1"},  {"Baud", "9600", "??*?*?*"},
+      {"Word", "12", "??*?*?*"},   {"Usertime", "x", "(Use this choice to configure user daily time)"},
+      {"Time", "9:30 PM", "9:30 PM"}, {"Path", "/tmp", "/tmp"},
+  };
+  std::map<int, ItemLines> items;
+  std::map<int, std::string> slots;
+  int k = 0;
+  for (const auto& c : cases) {
+    ++k;
+    items[k] = {"Typed " + std::to_string(k), "Help", c.TypeLine};
+    slots[k - 1] = c.Slot;
+  }
+  UseDefinitions(DefinitionsText(items));
+  UseStrings(StringsBytes(slots));
+  EXPECT_EQ(Run(""), WaitingForKey);
+  k = 0;
+  for (const auto& c : cases) {
+    ++k;
+    EXPECT_EQ(ValueText(k + 2), c.Shown) << c.TypeLine << " " << c.Slot;
+    EXPECT_EQ(Strings->Prompts[k - 1].Str(), c.Slot) << "showing a value leaves its slot as it was";
+  }
+}
+
+}  // namespace
+}  // namespace editortest
