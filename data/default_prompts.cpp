@@ -25,8 +25,8 @@ const char* const DefaultPrompts[PromptCount] = {
     "|07-FILENAME.EXT--MEGZ*--DATESENT--DESCRIPTION-|CR",
     "|07--------------------------------------------------------------------",
     // 119 characters: the slot keeps the first 80, ending with the up arrow.
-    "|08-+ |12|B4ENTER|B0|15 to quit|07, |12|B4FILENAME|B0|15 to download|07, |12|B4\x18/\x19|B0|15 for special "
-    "functions |08+-|15",
+    ("|08-+ |12|B4ENTER|B0|15 to quit|07, |12|B4FILENAME|B0|15 to download|07, |12|B4\x18/\x19|B0|15 for special "
+     "functions |08+-|15"),
     "|04(|12|~1|04) |15|~2 |~3|CR",
     "|CR|08- |15A|07bort, |15E|07dit Batch, |15C|07ontinue? |*#|CR",
     "|CR  |15A|07dd more, |15R|07emove file, |15L|07ist batch? |*#|CR",

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(TextToInt(IntToText(v)) == v);
   FUZZ_CHECK(RangeNumber(IntToText(v)) == v);
   const int32_t r = RangeNumber(t);
-  if (r != 0) FUZZ_CHECK(TextToInt(t) == r);
+  if (r != 0) FUZZ_CHECK(TextToInt(t.substr(0, 35)) == r);  // RangeNumber reads 35 characters
   const NumberRead n = ReadNumber(t);
   FUZZ_CHECK(n.Used <= t.size());
   return 0;
