@@ -123,7 +123,8 @@ void ParseItemRange(std::string_view typeLine, int16_t& min, int16_t& max) {
 void ReadItemDefs() {
   ItemCount = 0;
   for (ItemDef& d : ItemTable) d = ItemDef{};
-  Reader.Fd = ::open(DefinitionsFileName, O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a pipe in the file's place reads as empty instead of hanging.
+  Reader.Fd = ::open(DefinitionsFileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat st;
   if (Reader.Fd >= 0 && (::fstat(Reader.Fd, &st) != 0 || S_ISDIR(st.st_mode))) {
     ::close(Reader.Fd);

@@ -198,7 +198,7 @@ void WriteDefaultStrings() {
 }
 
 void EnsureStringsFile() {
-  int fd = ::open(StringsFileName, O_RDWR | O_CLOEXEC);
+  int fd = ::open(StringsFileName, O_RDWR | O_CLOEXEC | O_NONBLOCK);
   if (fd >= 0) {
     ::close(fd);
     return;
@@ -213,7 +213,8 @@ void EnsureStringsFile() {
 
 void LoadStrings() {
   AllocStringsRecord();
-  int fd = ::open(StringsFileName, O_RDWR | O_CLOEXEC);
+  // Non-blocking, so that a pipe in the file's place reads as empty instead of hanging.
+  int fd = ::open(StringsFileName, O_RDWR | O_CLOEXEC | O_NONBLOCK);
   std::memset(Strings, 0, RecordSize);
   if (fd < 0) {
     std::cout << "File Error: STRINGS.DAT does not exist.  Please run configuration." << LineEnd;

@@ -78,6 +78,23 @@ TEST_F(HostileTest, UnreadableStringsFileEndsWithCode5) {
   EXPECT_EQ(ReadFile("STRINGS.DAT"), img);
 }
 
+TEST_F(HostileTest, PipesInPlaceOfTheFilesReadAsEmpty) {
+  ASSERT_EQ(mkfifo("STRINGS.DAT", 0644), 0);
+  ASSERT_EQ(mkfifo("VLM-STR.DAT", 0644), 0);
+  EXPECT_EQ(HaltCodeOf([] {
+              ReadItemDefs();
+              BindItemsToSlots();
+            }),
+            0);
+  EXPECT_EQ(Row(4), "Actual  : 0");
+  InitWindows();
+  SetColourTextMode();
+  WinGotoXY(1, 1);
+  EnsureStringsFile();
+  EXPECT_EQ(HaltCodeOf(LoadStrings), 0);
+  EXPECT_EQ(Row(1), "VELMORAN.  The configuration file is from version  0.0000000000E+00 and");
+}
+
 std::string Item(const std::string& name) { return name + "\r\nhelp\r\nlstr\r\n"; }
 
 TEST_F(HostileTest, TenMegabyteLineIsCutWithoutBeingHeld) {
