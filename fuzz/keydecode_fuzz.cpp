@@ -17,7 +17,8 @@
 
 namespace {
 
-// Scan codes of keys without a character that the decoder may give (PC values).
+// Scan codes of keys without a character that the decoder may give (PC values). All are
+// below 127, so 128 + the code is a key code other than 255 ("no key").
 bool ValidScan(uint8_t s) {
   return s == 3 ||                // Ctrl+@
          s == 14 || s == 15 ||    // Alt+Backspace, Shift+Tab
@@ -28,8 +29,7 @@ bool ValidScan(uint8_t s) {
          s == 71 || s == 72 || s == 73 || s == 75 || s == 77 ||
          (s >= 79 && s <= 83) ||  // End Down PgDn Ins Del
          (s >= 84 && s <= 113) || // Shift/Ctrl/Alt+F1..F10
-         (s >= 115 && s <= 119) ||// Ctrl+Left Right End PgDn Home
-         (s >= 120 && s <= 131);  // Alt+1..0 - =
+         (s >= 115 && s <= 119);  // Ctrl+Left Right End PgDn Home
 }
 
 void CheckKeys(const std::vector<KeyPress>& keys) {

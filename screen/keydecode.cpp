@@ -4,8 +4,10 @@
 // like an escape sequence but is not one of ours is swallowed whole, never typed.
 //
 // Choices:
-// - Esc then at once a letter or digit (what terminals send for Alt+key) is the PC's Alt
-//   key press (character 0, the key's scan code), as the PC keyboard would give it.
+// - Esc then at once a letter (what terminals send for Alt+letter) is the PC's Alt key
+//   press (character 0, the letter's scan code), as the PC keyboard would give it. Esc then
+//   any other byte is Esc and that byte: the PC's Alt codes for digits (120-131) do not all
+//   fit a key code, and 128 + 127 would read as "no key".
 // - A modified key whose PC code does not fit a key code (Ctrl+Up, Alt+Del ...) gives
 //   the plain key; Shift/Ctrl/Alt with F1-F10, Ctrl with Home/End/PgDn/Left/Right give
 //   their PC codes.
@@ -74,7 +76,7 @@ void EmitSpecial(std::vector<KeyPress>& out, int id, int mods) {
   Emit(out, 0, scan);
 }
 
-// PC scan code of Alt with a letter or digit (or - and =), 0 for none.
+// PC scan code of Alt with a letter, 0 for none.
 uint8_t AltScan(uint32_t c) {
   static const char Rows[] = "qwertyuiop\0\0\0\0asdfghjkl\0\0\0\0\0zxcvbnm";
   if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
@@ -82,10 +84,6 @@ uint8_t AltScan(uint32_t c) {
     for (size_t i = 0; i < sizeof(Rows) - 1; ++i)
       if (static_cast<uint32_t>(Rows[i]) == c) return static_cast<uint8_t>(16 + i);
   }
-  if (c >= '1' && c <= '9') return static_cast<uint8_t>(120 + (c - '1'));
-  if (c == '0') return 129;
-  if (c == '-') return 130;
-  if (c == '=') return 131;
   return 0;
 }
 
