@@ -82,10 +82,16 @@ void AppendGlyph(std::string& out, uint8_t ch) {
   out.append(b, GlyphBytes(ch, b));
 }
 
-// The shortest move we know from the terminal's cursor to (col, row).
+// The shortest move we know from the terminal's cursor to (col, row). With only the row
+// known, a carriage return first makes the column known too.
 void AppendMove(std::string& out, int col, int row) {
   const int c0 = Term.AtCol, r0 = Term.AtRow;
   if (c0 == col && r0 == row) return;
+  auto csi = [](std::string& s, int n, char f) {
+    s += "\x1b[";
+    if (n != 1) AppendNumber(s, n);
+    s += f;
+  };
   std::string best = "\x1b[";
   if (row != 0 || col != 0) AppendNumber(best, row + 1);
   if (col != 0) {
@@ -93,36 +99,25 @@ void AppendMove(std::string& out, int col, int row) {
     AppendNumber(best, col + 1);
   }
   best += 'H';
-  if (c0 >= 0 && r0 >= 0) {
+  if (r0 >= 0) {
+    // From column 0 of the row after a carriage return; line feeds only here, where
+    // a terminal that adds a carriage return to them lands on the same cell.
+    std::string cr = "\r";
+    if (row > r0 && row - r0 <= 3)
+      cr.append(static_cast<size_t>(row - r0), '\n');
+    else if (row > r0)
+      csi(cr, row - r0, 'B');
+    else if (row < r0)
+      csi(cr, r0 - row, 'A');
+    if (col > 0) csi(cr, col, 'C');
+    if (cr.size() < best.size()) best = cr;
+  }
+  if (r0 >= 0 && c0 >= 0) {
     std::string rel;
-    auto csi = [&](std::string& s, int n, char f) {
-      s += "\x1b[";
-      if (n != 1) AppendNumber(s, n);
-      s += f;
-    };
-    int from = c0;
-    if (row > r0 && col == 0) {
-      rel = "\r";
-      rel.append(static_cast<size_t>(row - r0), '\n');
-      from = 0;
-      if (rel.size() > 4) {
-        rel = "\r";
-        csi(rel, row - r0, 'B');
-      }
-    } else if (row > r0) {
-      csi(rel, row - r0, 'B');
-    } else if (row < r0) {
-      csi(rel, r0 - row, 'A');
-    }
-    if (col > from) {
-      csi(rel, col - from, 'C');
-    } else if (col < from) {
-      std::string back;
-      csi(back, from - col, 'D');
-      std::string home = "\r";
-      if (col > 0) csi(home, col, 'C');
-      rel += back.size() <= home.size() ? back : home;
-    }
+    if (row > r0) csi(rel, row - r0, 'B');
+    if (row < r0) csi(rel, r0 - row, 'A');
+    if (col > c0) csi(rel, col - c0, 'C');
+    if (col < c0) csi(rel, c0 - col, 'D');
     if (rel.size() < best.size()) best = rel;
   }
   out += best;
