@@ -1,0 +1,83 @@
+// The editor in a pseudo-terminal: a scratch directory with its data files, keys in,
+// screen cells out (1-based rows and columns, colours as the PC attribute).
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+#include "tests/editor/fixture_files.h"
+
+namespace editore2e {
+
+using namespace std::chrono_literals;
+using editortest::ScratchDir;
+
+// Terminal palette index of each PC colour 0-15.
+constexpr int Palette[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+struct Editor {
+  ScratchDir Dir;
+  PtyProgram P;
+
+  void Definitions(const std::string& text) { editortest::WriteFile(Dir / "VLM-STR.DAT", text); }
+  void FixtureDefinitions() {
+    Definitions(editortest::ReadFile(editortest::FixtureDir() + "/VLM-STR.DAT"));
+  }
+  void Strings(const std::string& bytes) { editortest::WriteFile(Dir / "STRINGS.DAT", bytes); }
+  std::string StringsFile() { return editortest::ReadFile(Dir / "STRINGS.DAT"); }
+
+  bool Start(std::vector<std::string> prefix = {}) {
+    PtyOptions o;
+    o.Argv = prefix;
+    o.Argv.push_back(VLMSTR_PATH);
+    o.Cwd = Dir.Path;
+    return P.Start(o);
+  }
+  // Started and showing page 1 (the key bar is the last thing drawn).
+  bool StartShown() { return Start() && P.WaitForText("ESC: exit"); }
+
+  // The text of cells first to last of a row (UTF-8).
+  std::string Cells(int row, int first, int last) const {
+    std::string s;
+    for (int c = first; c <= last; ++c) s += P.View.CellText(c - 1, row - 1);
+    return s;
+  }
+  // The attribute of a cell as background x 16 + foreground; -1 when no PC colour matches.
+  int Attr(int col, int row) const {
+    int fg = P.View.CellFg(col - 1, row - 1), bg = P.View.CellBg(col - 1, row - 1);
+    int a = -1;
+    for (int f = 0; f < 16; ++f)
+      for (int b = 0; b < 8; ++b)
+        if (Palette[f] == fg && Palette[b] == bg) a = b * 16 + f;
+    return a;
+  }
+  bool RowBlank(int row, int first, int last) const { return Cells(row, first, last) == std::string(last - first + 1, ' '); }
+  bool WaitCells(int row, int first, const std::string& text) {
+    return P.WaitFor([&] { return Cells(row, first, first + Columns(text) - 1) == text; });
+  }
+  bool WaitHighlight(int row) {
+    return P.WaitFor([&] { return Attr(6, row) == 63 && Attr(29, row) == 63; });
+  }
+  // The number of cells a UTF-8 text takes.
+  static int Columns(const std::string& utf8) {
+    int n = 0;
+    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+    return n;
+  }
+  void Key(VTermKey k) { P.SendKey(k); }
+  void F(int n) { P.SendKey(static_cast<VTermKey>(VTERM_KEY_FUNCTION(n))); }
+  void Type(const std::string& s) { P.Send(s); }
+  // Ends the run with Esc, Yes: exit code 0.
+  bool Abort() {
+    Key(VTERM_KEY_ESCAPE);
+    if (!P.WaitForText("Abort Configuration")) return false;
+    Type("y");
+    Key(VTERM_KEY_ENTER);
+    return P.WaitExit() && P.ExitCode() == 0;
+  }
+};
+
+}  // namespace editore2e

@@ -1,0 +1,142 @@
+// The editor end to end, its screen: start-up and its failures, the layout of page 1,
+// paging and the highlight.
+#include <sys/stat.h>
+
+#include "tests/e2e/editor_e2e_support.h"
+
+namespace editore2e {
+namespace {
+
+#if VLM_HAVE_EDITOR
+
+TEST(EditorScreenE2E, StartUpCreatesTheDefaultsAndShowsPageOne) {
+  Editor e;
+  e.FixtureDefinitions();
+  ASSERT_TRUE(e.StartShown()) << e.P.Error << e.P.View.Dump();
+  EXPECT_TRUE(e.WaitCells(3, 2, " 1.  Press Enter prompt      Press ENTER to continue|**")) << e.P.View.Dump();
+  std::string file = e.StringsFile();
+  ASSERT_EQ(file.size(), 6486u);
+  EXPECT_EQ(file.substr(0, 6), std::string("\x81\x66\x66\x66\x66\x26", 6));
+  EXPECT_EQ(editortest::SlotText(file, 14).size(), 80u);
+  EXPECT_TRUE(e.Abort());
+}
+
+TEST(EditorScreenE2E, StartUpFailuresEndWithTheirMessageAndCode) {
+  struct Case {
+    const char* What;
+    bool Definitions;   // a VLM-STR.DAT of 80 items (else none)
+    int Strings;        // 0 none, 1 version 1.2, 2 a directory in its place
+    const char* Message;
+    int Code;
+  } cases[] = {
+      {"no definitions", false, 0, "Record 0: File VLM-STR.DAT not found*", 0},
+      {"other version", true, 1, "VELMORAN.  The configuration file is from version  1.2000000000E+00 and", 0},
+      {"unopenable strings file", true, 2, "File Error: STRINGS.DAT does not exist.", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Editor e;
+    if (c.Definitions) e.Definitions(editortest::DefinitionsText());
+    if (c.Strings == 1) {
+      std::string old = editortest::StringsBytes({});
+      old.replace(0, 6, std::string("\x81\x9A\x99\x99\x99\x19", 6));
+      e.Strings(old);
+    }
+    if (c.Strings == 2) {
+      ASSERT_EQ(::mkdir((e.Dir / "STRINGS.DAT").c_str(), 0755), 0);
+    }
+    ASSERT_TRUE(e.Start()) << e.P.Error;
+    ASSERT_TRUE(e.P.WaitExit()) << e.P.View.Dump();
+    EXPECT_EQ(e.P.ExitCode(), c.Code);
+    EXPECT_FALSE(e.P.View.AltScreen);
+    EXPECT_TRUE(e.P.View.Contains("\u25A0 Reading Strings.")) << e.P.View.Dump();
+    EXPECT_TRUE(e.P.View.Contains(c.Message)) << e.P.View.Dump();
+  }
+}
+
+TEST(EditorScreenE2E, PageOneLayout) {
+  Editor e;
+  e.FixtureDefinitions();
+  ASSERT_TRUE(e.StartShown()) << e.P.Error;
+  ASSERT_TRUE(e.WaitHighlight(3)) << e.P.View.Dump();
+  // Banner on row 1, key bar on row 24, with the ornament's colours.
+  EXPECT_EQ(e.Cells(1, 1, 79),
+            "\u25A0\u25A0\u25A0\u2590 \u00B7 VELMORAN Prompts, Colours and Help  /  String Config Program v1.0 "
+            "\u00B7 \u258C\u25A0\u25A0\u25A0");
+  EXPECT_EQ(e.Cells(24, 2, 78),
+            "\u25A0\u25A0\u25A0\u2590 \u00B7 F1: edit  F10: save  PGUP: prev page PGDN: next page  ESC: exit "
+            "\u00B7 \u258C\u25A0\u25A0\u25A0");
+  const int ornament[] = {15, 7, 8, 9};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(e.Attr(1 + i, 1), ornament[i]);
+    EXPECT_EQ(e.Attr(79 - i, 1), ornament[i]);
+    EXPECT_EQ(e.Attr(2 + i, 24), ornament[i]);
+    EXPECT_EQ(e.Attr(78 - i, 24), ornament[i]);
+  }
+  EXPECT_EQ(e.Attr(40, 1), 31);
+  EXPECT_EQ(e.Attr(40, 24), 31);
+  // Item rows: number in 15, label in 7 (63 under the highlight), preview by its codes.
+  EXPECT_EQ(e.Cells(4, 2, 29), " 2.  File to view           ");
+  EXPECT_EQ(e.Attr(3, 4), 15);
+  EXPECT_EQ(e.Attr(4, 4), 15);
+  EXPECT_EQ(e.Attr(7, 4), 7);
+  EXPECT_EQ(e.Attr(7, 3), 63);
+  EXPECT_EQ(e.Attr(31, 3), 7);   // "Press " in 7
+  EXPECT_EQ(e.Attr(37, 3), 15);  // "ENTER" in 15
+  EXPECT_EQ(e.Attr(31, 5), 9);   // "|09You may not ..."
+  // A preview longer than 47 columns is cut with ">".
+  EXPECT_EQ(e.Cells(6, 31, 79), "Your Upload/Download Ratio is out of wack* Uplo> ");
+  // The help line, centred on row 22.
+  EXPECT_EQ(e.Cells(22, 2, 79), std::string(24, ' ') + "Prompt slot 0: Press Enter prompt" + std::string(21, ' '));
+  EXPECT_EQ(e.Attr(30, 22), 7);
+  EXPECT_TRUE(e.Abort());
+}
+
+TEST(EditorScreenE2E, PagingStaysWithinTheFivePages) {
+  Editor e;
+  e.Definitions(editortest::DefinitionsText());
+  ASSERT_TRUE(e.StartShown()) << e.P.Error;
+  // PgUp on page 1 changes nothing: the next Down still moves within page 1.
+  e.Key(VTERM_KEY_PAGEUP);
+  e.Key(VTERM_KEY_DOWN);
+  ASSERT_TRUE(e.WaitHighlight(4)) << e.P.View.Dump();
+  EXPECT_EQ(e.Cells(3, 2, 12), " 1.  Item 1");
+  for (int i = 0; i < 4; ++i) e.Key(VTERM_KEY_PAGEDOWN);
+  ASSERT_TRUE(e.WaitCells(3, 2, "73.  Item 73")) << e.P.View.Dump();
+  EXPECT_EQ(e.Cells(10, 2, 13), "80.  Item 80");
+  for (int row = 11; row <= 20; ++row) EXPECT_TRUE(e.RowBlank(row, 2, 79)) << "row " << row;
+  ASSERT_TRUE(e.WaitHighlight(3));
+  e.Key(VTERM_KEY_PAGEDOWN);
+  e.Key(VTERM_KEY_DOWN);
+  ASSERT_TRUE(e.WaitHighlight(4)) << e.P.View.Dump();
+  EXPECT_EQ(e.Cells(3, 2, 13), "73.  Item 73");
+  EXPECT_TRUE(e.Abort());
+}
+
+TEST(EditorScreenE2E, HighlightAndHelpLineFollowTheCursorKeys) {
+  Editor e;
+  e.Definitions(editortest::DefinitionsText());
+  ASSERT_TRUE(e.StartShown()) << e.P.Error;
+  struct Step {
+    VTermKey Key;
+    int Row;
+    const char* Help;
+  } steps[] = {{VTERM_KEY_UP, 20, "Help for item 18"},
+               {VTERM_KEY_HOME, 3, "Help for item 1"},
+               {VTERM_KEY_END, 20, "Help for item 18"},
+               {VTERM_KEY_DOWN, 3, "Help for item 1"},
+               {VTERM_KEY_RIGHT, 4, "Help for item 2"}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Help);
+    e.Key(s.Key);
+    ASSERT_TRUE(e.WaitHighlight(s.Row)) << e.P.View.Dump();
+    const std::string help = s.Help;
+    EXPECT_TRUE(e.WaitCells(22, 2, std::string(40 - help.size() / 2, ' ') + help)) << e.P.View.Dump();
+  }
+  EXPECT_TRUE(e.Abort());
+}
+
+#endif
+
+}  // namespace
+}  // namespace editore2e
