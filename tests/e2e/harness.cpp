@@ -290,8 +290,8 @@ bool PtyProgram::WaitStopped(std::chrono::milliseconds deadline) {
 
 void PtyProgram::Send(const std::string& bytes) { WriteAll(Master, bytes); }
 
-void PtyProgram::SendKey(VTermKey key, VTermModifier mod) {
-  vterm_keyboard_key(View.Vt, key, mod);
+void PtyProgram::SendKey(int key, VTermModifier mod) {
+  vterm_keyboard_key(View.Vt, static_cast<VTermKey>(key), mod);
   WriteAll(Master, View.Replies);
   View.Replies.clear();
 }

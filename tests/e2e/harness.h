@@ -76,7 +76,8 @@ struct PtyProgram {
   bool WaitStopped(std::chrono::milliseconds deadline = std::chrono::seconds(5));
 
   void Send(const std::string& bytes);
-  void SendKey(VTermKey key, VTermModifier mod = VTERM_MOD_NONE);   // as the emulator encodes it
+  // As the emulator encodes it; key is a VTermKey (VTERM_KEY_FUNCTION(n) gives an int).
+  void SendKey(int key, VTermModifier mod = VTERM_MOD_NONE);
   void SendChar(uint32_t cp, VTermModifier mod = VTERM_MOD_NONE);
   void Resize(int rows, int cols);
   void Signal(int sig);
