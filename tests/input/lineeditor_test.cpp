@@ -200,7 +200,9 @@ TEST_F(LineEditorTest, BurstOfWaitingKeysTakenWithOneRedraw) {
   EXPECT_EQ(ScreenText(10, 2, 10), "abcdefghij");  // the last ten, scrolled to the end
 }
 
-TEST_F(LineEditorTest, FieldDrawnWhenKeysRunOut) {
+// Keys waiting before the read are taken before the field is first drawn; it is drawn
+// once the keys run out, before the read waits for more.
+TEST_F(LineEditorTest, WaitingKeysTakenBeforeFirstDraw) {
   SetLineSpan(11, 22, 3);
   PushScript("ab");
   uint32_t before = LineRedrawCount;
