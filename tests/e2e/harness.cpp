@@ -200,17 +200,26 @@ PtyProgram::~PtyProgram() {
   if (Slave >= 0) close(Slave);
 }
 
-bool PtyProgram::Start(const PtyOptions& o) {
+PtyProgram::PtyProgram() : View(25, 80) {
   winsize ws{};
-  ws.ws_row = static_cast<unsigned short>(o.Rows);
-  ws.ws_col = static_cast<unsigned short>(o.Cols);
+  ws.ws_row = 25;
+  ws.ws_col = 80;
   if (openpty(&Master, &Slave, nullptr, nullptr, &ws) != 0) {
     Error = std::string("openpty: ") + std::strerror(errno);
-    return false;
+    Master = Slave = -1;
+    return;
   }
   fcntl(Master, F_SETFD, FD_CLOEXEC);
   fcntl(Slave, F_SETFD, FD_CLOEXEC);
   tcgetattr(Slave, &Initial);
+}
+
+bool PtyProgram::Start(const PtyOptions& o) {
+  if (Master < 0) return false;  // Error says why
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(o.Rows);
+  ws.ws_col = static_cast<unsigned short>(o.Cols);
+  ioctl(Master, TIOCSWINSZ, &ws);
   View.Resize(o.Rows, o.Cols);
   std::vector<std::string> env = ChildEnv(o);
   Pid = fork();

@@ -58,7 +58,7 @@ struct PtyProgram {
   int Status = 0;
   termios Initial{};               // the tty's modes before the program started
 
-  PtyProgram() : View(25, 80) {}
+  PtyProgram();                    // opens the pseudo-terminal (80x25) at once
   ~PtyProgram();
   PtyProgram(const PtyProgram&) = delete;
   PtyProgram& operator=(const PtyProgram&) = delete;
