@@ -125,8 +125,12 @@ void EditValue(int16_t n, bool preset) {
   }
   if ((type == ItemType::Baud || type == ItemType::Usertime) && preset && PollKeyCode() != NoKey) ReadKeyCode();
 
+  // The typed line stays on the row after the read; a shorter value drawn over it
+  // would leave its tail standing, so the value column is blanked first.
   SelectWindow(Editor.MainWindow);
   WinGotoXY(ValueColumn, r);
+  SetAttr(15);
+  WinClearEol();
   ShowItemValue(n);
   SetAttr(8);
 

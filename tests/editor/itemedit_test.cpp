@@ -57,6 +57,10 @@ TEST_F(EditorRun, EditsStoreIntoTheItemsSlotByType) {
     EXPECT_EQ(Run(c.Script), WaitingForKey);
     EXPECT_EQ(Strings->Prompts[0].Str(), c.After);
     EXPECT_EQ(Strings->Prompts[1].Str(), "Second");
+    const std::string type = c.TypeLine;
+    if (type == "lstr" || type == "sstr" || type == "mstr" || type == "Char") {
+      EXPECT_EQ(ValueText(3), c.After.size() > 47 ? c.After.substr(0, 47) + ">" : c.After) << "the row shows the value alone";
+    }
     EXPECT_EQ(AttrAt(6, c.HighlightRow), 63);
   }
 }

@@ -75,6 +75,7 @@ TEST_F(TypedRun, KeyAfterAnIntMessageIsTakenAndNotPassedOn) {
   EXPECT_EQ(AttrAt(6, 3), 63) << "the Down went to the message, not to the list";
   EXPECT_EQ(MessageRow(), "");
   EXPECT_EQ(Value(), "3");
+  EXPECT_EQ(ValueText(3), "3") << "nothing of the refused input is left on the row";
 }
 
 TEST_F(TypedRun, TimeAcceptsTwelveHourFormsOnly) {
