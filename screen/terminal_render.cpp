@@ -64,12 +64,15 @@ void AppendPen(std::string& out, int from, int to) {
 
 bool IsBlank(uint8_t c) { return c == 0x20 || c == 0x00; }
 
-// The pen a cell needs given the pen in force: a blank needs only its background.
-int PenFor(uint8_t ch, uint8_t attr, int pen) {
+// The pen a cell needs given the pen in force: a blank needs only its background, except
+// from the cursor rightwards on its row, where typing follows in the blanks' own colours.
+int PenFor(uint8_t ch, uint8_t attr, int pen, bool typingAhead) {
   int want = attr & 0x7F;
-  if (pen >= 0 && IsBlank(ch) && ((pen >> 4) & 7) == ((want >> 4) & 7)) return pen;
+  if (pen >= 0 && IsBlank(ch) && !typingAhead && ((pen >> 4) & 7) == ((want >> 4) & 7)) return pen;
   return want;
 }
+
+bool TypingAhead(int col, int row) { return row == Term.WantRow && col >= Term.WantCol; }
 
 size_t GlyphBytes(uint8_t ch, char* b) {
   if (Term.Utf8) return Cp437Utf8(ch, b);
@@ -136,7 +139,7 @@ bool RewriteGap(std::string& out, const uint8_t* cells, int col, int row) {
   size_t cost = 0;
   for (int c = Term.AtCol; c < col; ++c) {
     const uint8_t ch = cells[(row * ScreenColumns + c) * 2], at = cells[(row * ScreenColumns + c) * 2 + 1];
-    if (PenFor(ch, at, Term.Pen) != Term.Pen) return false;
+    if (PenFor(ch, at, Term.Pen, TypingAhead(c, row)) != Term.Pen) return false;
     cost += GlyphBytes(ch, b);
   }
   if (cost >= static_cast<size_t>(moveCost)) return false;
@@ -162,7 +165,7 @@ void RenderFrame(std::string& out) {
       const uint8_t ch = cells[i], at = cells[i + 1];
       if (!full && ch == Term.Shown[i] && at == Term.Shown[i + 1]) continue;
       if (!RewriteGap(out, cells, col, row)) AppendMove(out, col, row);
-      const int pen = PenFor(ch, at, Term.Pen);
+      const int pen = PenFor(ch, at, Term.Pen, TypingAhead(col, row));
       AppendPen(out, Term.Pen, pen);
       Term.Pen = pen;
       AppendGlyph(out, ch);
