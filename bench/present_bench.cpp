@@ -85,19 +85,27 @@ void InvalidatedNewPage() {
   TermInvalidate();
 }
 
+// Presents alternately the page before and after change(), so every timed present sends
+// one change's worth (the two screens are prepared outside the timing).
 template <typename F>
-void BenchPresent(benchmark::State& state, F change) {
+void BenchPresent(benchmark::State& state, F change, bool invalidate) {
+  static uint8_t before[sizeof ScreenBuffer], after[sizeof ScreenBuffer];
+  TermSetRendering(16, true);
+  DrawPage(0);
+  std::memcpy(before, ScreenBuffer, sizeof before);
+  change();
+  std::memcpy(after, ScreenBuffer, sizeof after);
+  std::memcpy(ScreenBuffer, before, sizeof before);
+  TermInvalidate();
+  std::string frame;
+  TermPresentTo(frame);
   size_t bytes = 0;
+  bool flip = true;
   for (auto _ : state) {
-    state.PauseTiming();
-    TermSetRendering(16, true);
-    DrawPage(0);
-    TermInvalidate();
-    std::string frame;
-    TermPresentTo(frame);
-    change();
+    std::memcpy(ScreenBuffer, flip ? after : before, sizeof ScreenBuffer);
+    flip = !flip;
+    if (invalidate) TermInvalidate();
     frame.clear();
-    state.ResumeTiming();
     TermPresentTo(frame);
     bytes = frame.size();
     benchmark::DoNotOptimize(frame.data());
@@ -105,15 +113,16 @@ void BenchPresent(benchmark::State& state, F change) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
-void BM_PresentOneCell(benchmark::State& s) { BenchPresent(s, OneCell); }
-void BM_PresentRowOf24Attributes(benchmark::State& s) { BenchPresent(s, RowOf24Attributes); }
-void BM_PresentNewScreen(benchmark::State& s) { BenchPresent(s, NewPage); }
-void BM_PresentFullRepaint(benchmark::State& s) { BenchPresent(s, InvalidatedNewPage); }
+void BM_PresentOneCell(benchmark::State& s) { BenchPresent(s, OneCell, false); }
+void BM_PresentRowOf24Attributes(benchmark::State& s) { BenchPresent(s, RowOf24Attributes, false); }
+void BM_PresentNewScreen(benchmark::State& s) { BenchPresent(s, NewPage, false); }
+void BM_PresentFullRepaint(benchmark::State& s) { BenchPresent(s, NewPage, true); }
 void BM_NaiveFullRepaint(benchmark::State& state) {
   DrawPage(1);
   size_t bytes = 0;
+  std::string out;
   for (auto _ : state) {
-    std::string out;
+    out.clear();
     NaiveRepaint(out);
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());

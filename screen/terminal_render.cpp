@@ -159,7 +159,9 @@ void RenderFrame(std::string& out) {
     Term.AtCol = 0;
     Term.AtRow = 0;
   }
+  constexpr size_t RowBytes = ScreenColumns * 2;
   for (int row = 0; row < ScreenRows; ++row) {
+    if (!full && std::memcmp(cells + row * RowBytes, Term.Shown + row * RowBytes, RowBytes) == 0) continue;
     for (int col = 0; col < ScreenColumns; ++col) {
       const int i = (row * ScreenColumns + col) * 2;
       const uint8_t ch = cells[i], at = cells[i + 1];
