@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "screen/engine.h"
@@ -23,12 +24,18 @@ inline void ThrowFuzzHalt(int code) { throw FuzzHalt{code}; }
 struct InScratchDir {
   int Back;
   InScratchDir() {
-    static std::string dir = [] {
-      char tmpl[] = "/tmp/vlmfuzz.XXXXXX";
-      return std::string(mkdtemp(tmpl) ? tmpl : "/tmp");
+    static char dir[] = "/tmp/vlmfuzz.XXXXXX";
+    static bool made = [] {
+      if (!mkdtemp(dir)) std::abort();
+      std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+      });
+      return true;
     }();
+    (void)made;
     Back = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (chdir(dir.c_str()) != 0) std::abort();
+    if (chdir(dir) != 0) std::abort();
   }
   ~InScratchDir() {
     if (fchdir(Back) != 0) std::abort();
