@@ -66,7 +66,25 @@ void ShowPage(int16_t p) {
 
 void ShowItemValue(int16_t n) {
   SetAttr(8);
-  ShowPipeText(ItemValueText(n), 8, 0);
+  // Bell, line feed and carriage return would act instead of showing: the preview
+  // shows look-alike glyphs for them (the stored value keeps its bytes).
+  std::string text = ItemValueText(n);
+  for (char& c : text) {
+    if (c == '\x07') c = '\xF9';
+    if (c == '\x0A') c = '\x08';
+    if (c == '\x0D') c = '\x0E';
+  }
+  // A board code near the end of the 47 columns can carry the preview to the window's
+  // last column, where writing would wrap into the next row or scroll the whole page.
+  // Written through the full-screen window at the same cells, it stays on its row.
+  const int column = CurrentWindow->X1 + 1 + WinWhereX();
+  const int row = CurrentWindow->Y1 + 1 + WinWhereY();
+  PushDataArea();
+  SelectWindow(DefaultWindow);
+  WinGotoXY(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
+  SetAttr(8);
+  ShowPipeText(text, 8, 0);
+  PopDataArea();
   SetAttr(15);
 }
 

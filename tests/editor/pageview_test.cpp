@@ -164,5 +164,20 @@ TEST_F(EditorRun, TypedValuesShowFromTheirSlotText) {
   }
 }
 
+// Control characters and a board code at the end of the 47 columns neither move the
+// preview off its row nor scroll the page.
+TEST_F(EditorRun, PreviewsStayOnTheirRow) {
+  UseDefinitions(DefinitionsText());
+  UseStrings(StringsBytes({{0, "ab\rcd\nef\agh"}, {17, std::string(46, 'a') + "|CRbbbb"}}));
+  EXPECT_EQ(Run(""), WaitingForKey);
+  EXPECT_EQ(RowText(3, 2, 12), " 1.  Item 1");
+  EXPECT_EQ(ValueText(3), "ab\x0E" "cd\x08" "ef\xF9" "gh");
+  EXPECT_EQ(RowText(4, 2, 12), " 2.  Item 2");
+  EXPECT_EQ(RowText(20, 2, 13), "18.  Item 18");
+  EXPECT_EQ(RowText(20, 31, 80), std::string(46, 'a') + "|CR>");
+  EXPECT_EQ(CharAt(1, 21), 0xDA);
+  EXPECT_EQ(Strings->Prompts[0].Str(), "ab\rcd\nef\agh");
+}
+
 }  // namespace
 }  // namespace editortest
