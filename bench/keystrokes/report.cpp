@@ -1,0 +1,240 @@
+#include "bench/keystrokes/report.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr double GoalRatio = 1.10;
+constexpr double GoalTypedBytes = 2;
+constexpr double GoalRssBytes = 2.2e6;  // 2.2 MB
+
+std::string Fmt(const char* format, double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, format, v);
+  return b;
+}
+
+struct ActionFigures {
+  std::string Name;
+  double Bytes, Bound, Ratio, Glyphs, Sgr, Moves, Changed, RunsOfCells;
+};
+
+std::vector<double> Collect(const ProgramRuns& p, double (*get)(const ProgramRun&)) {
+  std::vector<double> v;
+  for (const ProgramRun& r : p.Runs) v.push_back(get(r));
+  return v;
+}
+
+double FirstFrameMs(const ProgramRuns& p) {
+  return Median(Collect(p, [](const ProgramRun& r) { return r.FirstFrameMs; }));
+}
+double PeakKb(const ProgramRuns& p) {
+  return Median(Collect(p, [](const ProgramRun& r) { return static_cast<double>(r.PeakKb); }));
+}
+double Wait4Kb(const ProgramRuns& p) {
+  return Median(Collect(p, [](const ProgramRun& r) { return static_cast<double>(r.Wait4MaxRssKb); }));
+}
+double FirstBytes(const ProgramRuns& p) {
+  return Median(Collect(p, [](const ProgramRun& r) { return static_cast<double>(r.Actions.at(0).Bytes); }));
+}
+
+std::vector<ActionFigures> Actions(const ProgramRuns& p) {
+  std::vector<ActionFigures> out;
+  if (p.Runs.empty()) return out;
+  for (size_t a = 0; a < p.Runs[0].Actions.size(); ++a) {
+    std::vector<double> bytes, bound, ratio, glyphs, sgr, moves, changed, runs;
+    for (const ProgramRun& r : p.Runs) {
+      const ActionCost& c = r.Actions.at(a);
+      const double total = static_cast<double>(c.Bound.Total());
+      bytes.push_back(static_cast<double>(c.Bytes));
+      bound.push_back(total);
+      ratio.push_back(total > 0 ? static_cast<double>(c.Bytes) / total : 0);
+      glyphs.push_back(static_cast<double>(c.Bound.Glyphs));
+      sgr.push_back(static_cast<double>(c.Bound.Sgr));
+      moves.push_back(static_cast<double>(c.Bound.Moves));
+      changed.push_back(c.Bound.Changed);
+      runs.push_back(c.Bound.Runs);
+    }
+    out.push_back({p.Runs[0].Actions[a].Name, Median(bytes), Median(bound), Median(ratio), Median(glyphs),
+                   Median(sgr), Median(moves), Median(changed), Median(runs)});
+  }
+  return out;
+}
+
+const ProgramRuns* Find(const std::vector<ProgramRuns>& programs, const std::string& name) {
+  for (const ProgramRuns& p : programs)
+    if (p.Name == name && !p.Runs.empty()) return &p;
+  return nullptr;
+}
+
+const ProgramRuns* FirstEditor(const std::vector<ProgramRuns>& programs) {
+  for (const ProgramRuns& p : programs)
+    if (p.Editor && !p.Runs.empty()) return &p;
+  return nullptr;
+}
+
+std::string JsonString(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char b[8];
+      std::snprintf(b, sizeof b, "\\u%04x", c);
+      out += b;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string JsonNumber(double v) {
+  if (v == static_cast<double>(static_cast<long long>(v))) return std::to_string(static_cast<long long>(v));
+  return Fmt("%.4f", v);
+}
+
+}  // namespace
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+std::vector<GoalResult> JudgeGoals(const std::vector<ProgramRuns>& programs) {
+  std::vector<GoalResult> goals;
+  const ProgramRuns* ed = FirstEditor(programs);
+  if (ed == nullptr) return goals;
+  for (const ActionFigures& a : Actions(*ed)) {
+    GoalResult g{a.Name + ": at most 1.10x its bound", a.Ratio <= GoalRatio, ""};
+    g.Detail = Fmt("%.2fx", a.Ratio) + " (" + Fmt("%.0f", a.Bytes) + " bytes, bound " + Fmt("%.0f", a.Bound) + ")";
+    if (!g.Met)
+      g.Detail += ": missed by " + Fmt("%.0f", a.Bytes - GoalRatio * a.Bound) + " bytes (" +
+                  Fmt("%.0f%%", (a.Ratio / GoalRatio - 1) * 100) + ")";
+    goals.push_back(g);
+  }
+  const std::vector<ActionFigures> acts = Actions(*ed);
+  if (!acts.empty()) {
+    const ActionFigures& typed = acts.back();
+    GoalResult g{"Typed character: at most 2 bytes", typed.Bytes <= GoalTypedBytes, Fmt("%.0f bytes", typed.Bytes)};
+    if (!g.Met) g.Detail += ": missed by " + Fmt("%.0f", typed.Bytes - GoalTypedBytes);
+    goals.push_back(g);
+  }
+  if (const ProgramRuns* wt = Find(programs, "whiptail")) {
+    const double mine = FirstFrameMs(*ed), half = FirstFrameMs(*wt) / 2;
+    GoalResult g{"First frame: at most half of whiptail's time", mine <= half,
+                 Fmt("%.2f ms", mine) + " against " + Fmt("%.2f ms", half)};
+    if (!g.Met) g.Detail += ": missed by " + Fmt("%.2f ms", mine - half);
+    goals.push_back(g);
+  } else {
+    goals.push_back({"First frame: at most half of whiptail's time", false, "whiptail was not measured"});
+  }
+  const double rssBytes = PeakKb(*ed) * 1024;
+  GoalResult g{"Peak RSS: at most 2.2 MB", rssBytes <= GoalRssBytes, Fmt("%.2f MB", rssBytes / 1e6)};
+  if (!g.Met) g.Detail += ": missed by " + Fmt("%.2f MB", (rssBytes - GoalRssBytes) / 1e6);
+  goals.push_back(g);
+  return goals;
+}
+
+std::string TableText(const BenchInfo& info, const std::vector<ProgramRuns>& programs,
+                      const std::vector<GoalResult>& goals) {
+  std::string out;
+  out += "Median of " + std::to_string(info.Runs) + " runs in an 80x25 pseudo-terminal (TERM=" + info.Term +
+         ", LANG=" + info.Lang + "), " + std::to_string(info.Cores) + " cores" +
+         (info.Cpu.empty() ? "" : " (" + info.Cpu + ")") + "; an action ends after " + std::to_string(info.IdleMs) +
+         " ms without output.\n\n";
+  for (const ProgramRuns& p : programs) {
+    if (!p.Editor || p.Runs.empty()) continue;
+    out += "Bytes written by " + p.Name + ":\n\n";
+    out += "| Action | Bytes | Bound | Actual / bound | Bound: glyphs + SGR + moves | Changed cells in runs |\n";
+    out += "|---|---:|---:|---:|---:|---:|\n";
+    for (const ActionFigures& a : Actions(p))
+      out += "| " + a.Name + " | " + Fmt("%.0f", a.Bytes) + " | " + Fmt("%.0f", a.Bound) + " | " +
+             Fmt("%.2f", a.Ratio) + " | " + Fmt("%.0f", a.Glyphs) + " + " + Fmt("%.0f", a.Sgr) + " + " +
+             Fmt("%.0f", a.Moves) + " | " + Fmt("%.0f", a.Changed) + " in " + Fmt("%.0f", a.RunsOfCells) +
+             " |\n";
+    out += "\n";
+  }
+  out += "| Program | First frame (ms) | Peak RSS (MB) | First frame (bytes) |\n";
+  out += "|---|---:|---:|---:|\n";
+  for (const ProgramRuns& p : programs) {
+    if (p.Runs.empty()) continue;
+    out += "| " + p.Name + " | " + Fmt("%.2f", FirstFrameMs(p)) + " | " + Fmt("%.2f", PeakKb(p) * 1024 / 1e6) +
+           " | " + Fmt("%.0f", FirstBytes(p)) + " |\n";
+  }
+  out += "\nGoals:\n";
+  for (const GoalResult& g : goals) out += std::string("- ") + (g.Met ? "met" : "MISSED") + ": " + g.Goal + ": " + g.Detail + "\n";
+  return out;
+}
+
+std::string JsonText(const BenchInfo& info, const std::vector<ProgramRuns>& programs,
+                     const std::vector<GoalResult>& goals) {
+  std::string out = "{\n";
+  out += "  \"runs\": " + std::to_string(info.Runs) + ",\n";
+  out += "  \"cores\": " + std::to_string(info.Cores) + ",\n";
+  out += "  \"cpu\": " + JsonString(info.Cpu) + ",\n";
+  out += "  \"term\": " + JsonString(info.Term) + ",\n";
+  out += "  \"lang\": " + JsonString(info.Lang) + ",\n";
+  out += "  \"idle_ms\": " + std::to_string(info.IdleMs) + ",\n";
+  out += "  \"programs\": [";
+  bool firstProgram = true;
+  for (const ProgramRuns& p : programs) {
+    if (p.Runs.empty()) continue;
+    out += firstProgram ? "\n" : ",\n";
+    firstProgram = false;
+    std::vector<double> times = Collect(p, [](const ProgramRun& r) { return r.FirstFrameMs; });
+    out += "    {\"name\": " + JsonString(p.Name) + ", \"path\": " + JsonString(p.Path) +
+           ",\n     \"first_frame_ms\": " + JsonNumber(FirstFrameMs(p)) +
+           ", \"first_frame_ms_min\": " + JsonNumber(*std::min_element(times.begin(), times.end())) +
+           ", \"first_frame_ms_max\": " + JsonNumber(*std::max_element(times.begin(), times.end())) +
+           ",\n     \"peak_rss_kib\": " + JsonNumber(PeakKb(p)) + ", \"wait4_maxrss_kib\": " + JsonNumber(Wait4Kb(p)) +
+           ", \"first_frame_bytes\": " + JsonNumber(FirstBytes(p));
+    if (p.Editor) {
+      out += ",\n     \"actions\": [";
+      bool firstAction = true;
+      for (const ActionFigures& a : Actions(p)) {
+        out += firstAction ? "\n" : ",\n";
+        firstAction = false;
+        out += "       {\"name\": " + JsonString(a.Name) + ", \"bytes\": " + JsonNumber(a.Bytes) +
+               ", \"bound\": " + JsonNumber(a.Bound) + ", \"ratio\": " + JsonNumber(a.Ratio) +
+               ", \"bound_glyphs\": " + JsonNumber(a.Glyphs) + ", \"bound_sgr\": " + JsonNumber(a.Sgr) +
+               ", \"bound_moves\": " + JsonNumber(a.Moves) + ", \"changed_cells\": " + JsonNumber(a.Changed) +
+               ", \"cell_runs\": " + JsonNumber(a.RunsOfCells) + "}";
+      }
+      out += "\n     ]";
+    }
+    out += "}";
+  }
+  out += "\n  ],\n  \"goals\": [";
+  for (size_t i = 0; i < goals.size(); ++i)
+    out += std::string(i ? ",\n" : "\n") + "    {\"goal\": " + JsonString(goals[i].Goal) +
+           ", \"met\": " + (goals[i].Met ? "true" : "false") + ", \"detail\": " + JsonString(goals[i].Detail) + "}";
+  out += "\n  ]\n}\n";
+  return out;
+}
+
+std::string ShowBytes(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c == 0x1b) {
+      out += "\\e";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else if (c < 0x20 || c == 0x7f) {
+      char b[8];
+      std::snprintf(b, sizeof b, "\\x%02x", c);
+      out += b;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}

@@ -1,0 +1,148 @@
+#include "bench/keystrokes/scenario.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+
+#include "bench/keystrokes/session.h"
+
+namespace {
+
+// Screen places of the editor's layout, 0-based.
+constexpr int FirstItemRow = 2, LastItemRow = 19, LabelCol = 6, ValueCol = 30, KeyBarRow = 23;
+
+bool Contains(const Snapshot& s, const std::string& text) {
+  for (int row = 0; row < SnapRows; ++row)
+    if (RowText(s, row).find(text) != std::string::npos) return true;
+  return false;
+}
+
+// The item row whose label is highlighted (has a background), or -1.
+int HighlightRow(const Snapshot& s) {
+  for (int row = FirstItemRow; row <= LastItemRow; ++row)
+    if (CellAt(s, LabelCol, row).Bg != CellAt(s, 0, KeyBarRow + 1).Bg) return row;
+  return -1;
+}
+
+// The item number shown at the start of a row ("19." from column 1), ASCII.
+bool ItemNumberIs(const Snapshot& s, int row, const std::string& number) {
+  for (size_t i = 0; i < number.size(); ++i) {
+    const std::string& g = CellAt(s, static_cast<int>(i) + 1, row).Glyph;
+    if (g != std::string(1, number[i]) && !(number[i] == ' ' && g.empty())) return false;
+  }
+  return true;
+}
+
+bool PageOneShown(const Snapshot& s) {
+  return RowText(s, 0).find("String Config Program") != std::string::npos &&
+         RowText(s, KeyBarRow).find("F10: save") != std::string::npos && ItemNumberIs(s, FirstItemRow, " 1.") &&
+         ItemNumberIs(s, LastItemRow, "18.") && HighlightRow(s) == FirstItemRow;
+}
+
+bool EditStarted(const Snapshot& s) {
+  if (s.CursorCol != ValueCol || s.CursorRow != FirstItemRow) return false;
+  for (int col = ValueCol; col < SnapCols - 1; ++col)
+    if (!LooksBlank(CellAt(s, col, FirstItemRow))) return false;
+  return true;
+}
+
+std::string Failure(const std::string& what, const Session& s) {
+  return what + (s.Closed ? " (the program closed the terminal)" : "") + "; the screen:\n" +
+         ScreenDump(VtSnapshot(s.Screen));
+}
+
+void TakeEnd(ProgramRun& run, const PtyChild& c) {
+  run.Wait4MaxRssKb = c.Usage.ru_maxrss;
+  run.ExitCode = WIFEXITED(c.Status) ? WEXITSTATUS(c.Status) : -1;
+}
+
+}  // namespace
+
+ProgramRun RunEditorOnce(const std::string& exe, const RunSetup& setup) {
+  ProgramRun run;
+  Session s;
+  Snapshot before = VtSnapshot(s.Screen);
+  if (!StartInPty(s.Child, {exe}, setup.Env, setup.Dir, run.Error)) return run;
+
+  if (!Settle(s, PageOneShown, setup.IdleMs, setup.DeadlineMs)) {
+    run.Error = Failure("page 1 was not drawn", s);
+    return run;
+  }
+  run.FirstFrameMs = static_cast<double>(s.LastByteNs - s.Child.ExecNs) / 1e6;
+  Snapshot after = VtSnapshot(s.Screen);
+  run.Actions.push_back({"First frame", "", s.Bytes, LowerBound(before, after), s.Output});
+
+  struct Step {
+    const char* Name;
+    std::string Keys;
+    ScreenTest Expected;
+  };
+  const Step steps[] = {
+      {"Down", "\x1b[B", [](const Snapshot& t) { return HighlightRow(t) == FirstItemRow + 1; }},
+      {"PgDn", "\x1b[6~",
+       [](const Snapshot& t) { return ItemNumberIs(t, FirstItemRow, "19.") && HighlightRow(t) == FirstItemRow; }},
+      {"Enter (start an edit)", "\r", EditStarted},
+      {"Typed character", "a",
+       [](const Snapshot& t) {
+         return CellAt(t, ValueCol, FirstItemRow).Glyph == "a" && t.CursorCol == ValueCol + 1;
+       }},
+  };
+  for (const Step& step : steps) {
+    before = after;
+    const size_t bytesBefore = s.Bytes, outputBefore = s.Output.size();
+    SendBytes(s.Child, step.Keys);
+    if (!Settle(s, step.Expected, setup.IdleMs, setup.DeadlineMs)) {
+      run.Error = Failure(std::string(step.Name) + " did not show as expected", s);
+      return run;
+    }
+    after = VtSnapshot(s.Screen);
+    run.Actions.push_back(
+        {step.Name, step.Keys, s.Bytes - bytesBefore, LowerBound(before, after), s.Output.substr(outputBefore)});
+  }
+  run.PeakKb = PeakRssKb(s.Child.Pid);
+
+  // Leave without saving: end the line, Esc, Yes.
+  const auto any = [](const Snapshot&) { return true; };
+  SendBytes(s.Child, "\r");
+  Settle(s, any, setup.IdleMs, setup.DeadlineMs);
+  SendBytes(s.Child, "\x1b");
+  if (!Settle(s, [](const Snapshot& t) { return Contains(t, "Abort Configuration"); }, setup.IdleMs,
+              setup.DeadlineMs)) {
+    run.Error = Failure("the abort question did not come", s);
+    return run;
+  }
+  run.PeakKb = std::max(run.PeakKb, PeakRssKb(s.Child.Pid));
+  SendBytes(s.Child, "y\r");
+  if (!ReapWithin(s.Child, setup.DeadlineMs)) {
+    run.Error = "the editor did not end after Esc and Yes";
+    return run;
+  }
+  TakeEnd(run, s.Child);
+  run.Ok = run.ExitCode == 0;
+  if (!run.Ok) run.Error = "the editor ended with status " + std::to_string(s.Child.Status);
+  return run;
+}
+
+ProgramRun RunPeerOnce(const std::vector<std::string>& argv, const std::string& expectText, const RunSetup& setup) {
+  ProgramRun run;
+  Session s;
+  if (!StartInPty(s.Child, argv, setup.Env, setup.Dir, run.Error)) return run;
+  if (!Settle(s, [&](const Snapshot& t) { return Contains(t, expectText); }, setup.IdleMs, setup.DeadlineMs)) {
+    run.Error = Failure(argv[0] + " did not show \"" + expectText + "\"", s);
+    return run;
+  }
+  run.FirstFrameMs = static_cast<double>(s.LastByteNs - s.Child.ExecNs) / 1e6;
+  run.PeakKb = PeakRssKb(s.Child.Pid);
+  ActionCost first;
+  first.Name = "First frame";
+  first.Bytes = s.Bytes;
+  run.Actions.push_back(first);
+  SendBytes(s.Child, "\r");
+  if (!ReapWithin(s.Child, setup.DeadlineMs)) {
+    run.Error = argv[0] + " did not end after Enter";
+    return run;
+  }
+  TakeEnd(run, s.Child);
+  run.Ok = true;
+  return run;
+}
