@@ -173,7 +173,7 @@ void TermStart() {
   std::setlocale(LC_CTYPE, "");
   Term.Utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   std::setlocale(LC_CTYPE, before.c_str());
-  Term.Colours = QueryColourCount(Term.OutFd);
+  Term.Colours = QueryColourCount(Term.OutFd, Term.EraseInColour);
 
   tcgetattr(Term.InFd, &Term.Saved);
   Term.Raw = Term.Saved;
@@ -208,9 +208,10 @@ void TermStart() {
 
 bool TermIsReal() { return Term.Real; }
 
-void TermSetRendering(int colours, bool utf8) {
+void TermSetRendering(int colours, bool utf8, bool eraseInColour) {
   Term.Colours = colours;
   Term.Utf8 = utf8;
+  Term.EraseInColour = eraseInColour;
   Term.Cols = ScreenColumns;
   Term.Rows = ScreenRows;
 }

@@ -17,6 +17,7 @@ struct TermState {
   termios Saved;                       // tty modes as found, put back on every way out
   termios Raw;                         // the modes the layer runs in
   int Colours;                         // colours the terminal has (8, 16, 256 ...)
+  bool EraseInColour;                  // clearing fills with the background in force (bce)
   bool Utf8;                           // glyphs as UTF-8; otherwise the ASCII stand-ins
   int Cols, Rows;                      // the terminal's size
   bool NoticeShown;                    // the too-small notice is on the terminal now
@@ -40,11 +41,12 @@ void RenderFrame(std::string& out);
 // Appends the notice for a terminal smaller than the screen; the next frame repaints whole.
 void RenderSmallNotice(std::string& out);
 
-// Colours the terminal on fd has, from terminfo (8 when it cannot tell).
-int QueryColourCount(int fd);
+// Colours the terminal on fd has, from terminfo (8 when it cannot tell); whether it
+// clears in the background colour in force.
+int QueryColourCount(int fd, bool& eraseInColour);
 
 // For tests and the bench: how frames are rendered, and a full repaint next time.
-void TermSetRendering(int colours, bool utf8);
+void TermSetRendering(int colours, bool utf8, bool eraseInColour = true);
 void TermInvalidate();
 // Renders the next frame into out (appended) as TermPresent would write it.
 void TermPresentTo(std::string& out);

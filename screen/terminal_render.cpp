@@ -74,6 +74,13 @@ int PenFor(uint8_t ch, uint8_t attr, int pen, bool typingAhead) {
 
 bool TypingAhead(int col, int row) { return row == Term.WantRow && col >= Term.WantCol; }
 
+// Two cells look the same: equal, or both blank on the same background (outside the
+// typing zone, where the blanks' own colour is wanted in force).
+bool SameLook(uint8_t ch, uint8_t at, uint8_t shownCh, uint8_t shownAt, bool typingAhead) {
+  if (ch == shownCh && at == shownAt) return true;
+  return !typingAhead && IsBlank(ch) && IsBlank(shownCh) && ((at >> 4) & 7) == ((shownAt >> 4) & 7);
+}
+
 size_t GlyphBytes(uint8_t ch, char* b) {
   if (Term.Utf8) return Cp437Utf8(ch, b);
   b[0] = Cp437Ascii(ch);
@@ -152,10 +159,22 @@ bool RewriteGap(std::string& out, const uint8_t* cells, int col, int row) {
 
 void RenderFrame(std::string& out) {
   const uint8_t* cells = ScreenBuffer;
-  const bool full = !Term.ShownValid;
-  if (full) {
+  bool full = !Term.ShownValid;
+  if (full && Term.EraseInColour) {
+    // Cleared in light grey on black, the screen is blanks in attribute 7: from there
+    // only the cells that differ are sent.
+    out += "\x1b[0;37;40m\x1b[H\x1b[2J";
+    for (int i = 0; i < ScreenCells; ++i) {
+      Term.Shown[i * 2] = ' ';
+      Term.Shown[i * 2 + 1] = 7;
+    }
+    Term.Pen = 7;
+    full = false;
+  } else if (full) {
     out += "\x1b[0m\x1b[H\x1b[2J";
     Term.Pen = -1;
+  }
+  if (!Term.ShownValid) {
     Term.AtCol = 0;
     Term.AtRow = 0;
   }
@@ -165,7 +184,7 @@ void RenderFrame(std::string& out) {
     for (int col = 0; col < ScreenColumns; ++col) {
       const int i = (row * ScreenColumns + col) * 2;
       const uint8_t ch = cells[i], at = cells[i + 1];
-      if (!full && ch == Term.Shown[i] && at == Term.Shown[i + 1]) continue;
+      if (!full && SameLook(ch, at, Term.Shown[i], Term.Shown[i + 1], TypingAhead(col, row))) continue;
       if (!RewriteGap(out, cells, col, row)) AppendMove(out, col, row);
       const int pen = PenFor(ch, at, Term.Pen, TypingAhead(col, row));
       AppendPen(out, Term.Pen, pen);

@@ -51,7 +51,9 @@ TEST(TerminalFrames, SendOnlyWhatChanged) {
       {"bright as bold on 8 colours", 8, 0, 0, {{0, 1, 'C', 0x0E}}, 0, 0, false, "\r\n\x1b[1;33mC\x1b[H"},
       {"bold off again on 8 colours", 8, 0, 0, {{0, 1, 'C', 0x0E}, {1, 1, 'D', 0x02}}, 0, 0, false,
        "\r\n\x1b[1;33mC\x1b[22;32mD\x1b[H"},
-      {"a blank keeps the foreground", 16, 0, 0, {{5, 1, ' ', 0x0C}}, 0, 0, false, "\x1b[2;6H \x1b[H"},
+      {"a blank in another foreground looks the same", 16, 0, 0, {{5, 1, ' ', 0x0C}}, 0, 0, false, ""},
+      {"a blank keeps the pen's foreground", 16, 0, 0, {{4, 1, 'Q', 0x1E}, {5, 1, ' ', 0x1C}}, 0, 0, false,
+       "\x1b[2;5H\x1b[93;44mQ \x1b[H"},
       {"right of the cursor a blank takes its colour", 16, 0, 0, {{5, 0, ' ', 0x0C}}, 0, 0, false,
        "\x1b[5C\x1b[91m \r"},
       {"short gaps are written over", 16, 0, 0, {{3, 0, 'X', 7}, {5, 0, 'X', 7}}, 0, 0, false, "   X X\r"},
@@ -75,8 +77,9 @@ TEST(TerminalFrames, SendOnlyWhatChanged) {
   }
 }
 
-TEST(TerminalFrames, FullRepaintClearsAndSendsEveryCell) {
+TEST(TerminalFrames, FullRepaintClearsAndSendsEveryCellThatIsNotBlank) {
   ShownBlank(16, 0, 0);
+  TermSetRendering(16, true, false);  // a terminal that clears in its own colours: every cell
   for (int r = 0; r < ScreenRows; ++r)
     for (int c = 0; c < ScreenColumns; ++c) Put(c, r, 'a' + (c + r) % 26, 0x1E);
   TermInvalidate();
@@ -87,6 +90,18 @@ TEST(TerminalFrames, FullRepaintClearsAndSendsEveryCell) {
   size_t letters = 0;
   for (char ch : frame.substr(head.size())) letters += ch >= 'a' && ch <= 'z';
   EXPECT_EQ(letters, static_cast<size_t>(ScreenCells));
+
+  // Clearing in the colour in force: blanks on black need not be sent.
+  TermSetRendering(16, true, true);
+  for (int c = 0; c < ScreenColumns; ++c) Put(c, 3, ' ', 0x0F);
+  TermInvalidate();
+  frame.clear();
+  TermPresentTo(frame);
+  const std::string bceHead = "\x1b[0;37;40m\x1b[H\x1b[2J\x1b[93;44m";
+  ASSERT_EQ(frame.rfind(bceHead, 0), 0u) << frame.substr(0, 40);
+  letters = 0;
+  for (char ch : frame.substr(bceHead.size())) letters += ch >= 'a' && ch <= 'z';
+  EXPECT_EQ(letters, static_cast<size_t>(ScreenCells - ScreenColumns));
 }
 
 TEST(TerminalFrames, WithoutUtf8GlyphsAreAscii) {
