@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "data/pstring.h"
+#include "screen/engine.h"
 #include "screen/windows.h"
 
 namespace {
@@ -39,7 +40,7 @@ void ShowPipeText(std::string_view text, uint8_t foreground, uint8_t background)
     char c = text[i];
     // A "|" without two characters after it is an ordinary character.
     if (c != '|' || i + 2 >= text.size()) {
-      run.push_back(c);
+      run.push_back(static_cast<char>(InertGlyph(static_cast<uint8_t>(c))));
       ++count;
       ++i;
       continue;
@@ -52,8 +53,8 @@ void ShowPipeText(std::string_view text, uint8_t foreground, uint8_t background)
       background = static_cast<uint8_t>(b - '0');
     } else {
       run.push_back('|');
-      run.push_back(a);
-      run.push_back(b);
+      run.push_back(static_cast<char>(InertGlyph(static_cast<uint8_t>(a))));
+      run.push_back(static_cast<char>(InertGlyph(static_cast<uint8_t>(b))));
       count += 3;
     }
     Flush(run);

@@ -20,6 +20,8 @@ void WriteHelpLine(std::string_view help) {
     line.erase(0, std::min(blanks, excess));
   }
   if (line.size() > HelpColumns) line.resize(HelpColumns);
+  // A help text from the definitions file may hold bytes that would ring or move the cursor.
+  for (char& c : line) c = static_cast<char>(InertGlyph(static_cast<uint8_t>(c)));
   if (line.size() < HelpColumns) {
     std::cout << line;
     return;

@@ -8,6 +8,7 @@
 #include "data/pipetext.h"
 #include "editor/editor.h"
 #include "editor/slotvalues.h"
+#include "screen/engine.h"
 #include "screen/windows.h"
 
 PageViewState PageView{};
@@ -51,6 +52,8 @@ void ShowPage(int16_t p) {
     WinClearEol();
     if (i > PageView.LastItem) continue;
     std::string label = PadToWidth(" " + ItemTable[i].Name.Str(), 23) + " ";
+    // A name from the definitions file may hold bytes that would ring or move the cursor.
+    for (char& c : label) c = static_cast<char>(InertGlyph(static_cast<uint8_t>(c)));
     AddField(PageView.PageFields, LabelField, nullptr, 5, r, label);
     SetLastBoxWidth(PageView.PageFields, 0);
     DrawLastField(PageView.PageFields);
@@ -66,14 +69,8 @@ void ShowPage(int16_t p) {
 
 void ShowItemValue(int16_t n) {
   SetAttr(8);
-  // Bell, line feed and carriage return would act instead of showing: the preview
-  // shows look-alike glyphs for them (the stored value keeps its bytes).
+  // ShowPipeText shows bell, line feed and carriage return as look-alike glyphs.
   std::string text = ItemValueText(n);
-  for (char& c : text) {
-    if (c == '\x07') c = '\xF9';
-    if (c == '\x0A') c = '\x08';
-    if (c == '\x0D') c = '\x0E';
-  }
   // A board code near the end of the 47 columns can carry the preview to the window's
   // last column, where writing would wrap into the next row or scroll the whole page.
   // Written through the full-screen window at the same cells, it stays on its row.

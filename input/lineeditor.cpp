@@ -77,17 +77,6 @@ void ApplyScrollRules(EditState& e) {
   if (e.Scroll < 1) e.Scroll = 1;
 }
 
-// Bell, line feed and carriage return would ring or move the window cursor instead of
-// taking their cell; a preset text may hold them, so they show as look-alike glyphs.
-uint8_t ShownAs(uint8_t c) {
-  switch (c) {
-    case 7: return 0xF9;   // a small dot
-    case 10: return 0x08;  // a square with a dot
-    case 13: return 0x0E;  // a note
-    default: return c;
-  }
-}
-
 void Redraw(const EditState& e) {
   ++LineRedrawCount;
   WinGotoXY(static_cast<uint8_t>(LineStartCol), static_cast<uint8_t>(LineRow));
@@ -96,7 +85,7 @@ void Redraw(const EditState& e) {
     int shown = std::clamp(len - e.Scroll + 1, 0, e.Visible);
     std::string cells;
     if (shown > 0) cells.assign(e.Line, static_cast<size_t>(e.Scroll - 1), static_cast<size_t>(shown));
-    for (char& c : cells) c = static_cast<char>(ShownAs(static_cast<uint8_t>(c)));
+    for (char& c : cells) c = static_cast<char>(InertGlyph(static_cast<uint8_t>(c)));
     int blanks = e.Visible - len + e.Scroll - 1;
     if (blanks > 0) cells.append(static_cast<size_t>(blanks), ' ');
     WinOutput.write(cells.data(), static_cast<std::streamsize>(cells.size()));

@@ -36,6 +36,8 @@ TEST_F(PipeTextTest, ShowAppliesColourCodesOnTheCells) {
       {"a lone bar", "|", "|", "g"},
       {"a negative number after a bar is still a code here", "|-5x", "|-5x", "gggg"},
       {"empty", "", "", ""},
+      // Bytes that would ring, return or scroll show as look-alikes and stay in the row.
+      {"control bytes from the file", "a\rb\nc\x07|\r\n", "a\x0E" "b\x08" "c\xF9|\x0E\x08", std::string(9, 'g')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
