@@ -90,7 +90,7 @@ void EditValue(int16_t n, bool preset) {
     if (preset) SetPresetLine(ItemValueText(n));
     input = ReadConsoleLine(InputCapacity);
   }
-  if (preset && type == ItemType::Boo) input = "AA";
+  if (preset && type == ItemType::Boo) input = std::string(2, 'A');  // the marker of a key-started toggle
   if (type == ItemType::Path) CheckPath(input);
   if (!input.empty()) {
     switch (type) {
