@@ -62,6 +62,17 @@ std::vector<ActionFigures> Actions(const ProgramRuns& p) {
   return out;
 }
 
+// Two builds of the editor wrote the same bytes for every action in every run.
+bool SameBytes(const ProgramRuns& a, const ProgramRuns& b) {
+  if (a.Runs.size() != b.Runs.size()) return false;
+  for (size_t r = 0; r < a.Runs.size(); ++r) {
+    if (a.Runs[r].Actions.size() != b.Runs[r].Actions.size()) return false;
+    for (size_t i = 0; i < a.Runs[r].Actions.size(); ++i)
+      if (a.Runs[r].Actions[i].Sent != b.Runs[r].Actions[i].Sent) return false;
+  }
+  return true;
+}
+
 const ProgramRuns* Find(const std::vector<ProgramRuns>& programs, const std::string& name) {
   for (const ProgramRuns& p : programs)
     if (p.Name == name && !p.Runs.empty()) return &p;
@@ -147,8 +158,14 @@ std::string TableText(const BenchInfo& info, const std::vector<ProgramRuns>& pro
          ", LANG=" + info.Lang + "), " + std::to_string(info.Cores) + " cores" +
          (info.Cpu.empty() ? "" : " (" + info.Cpu + ")") + "; an action ends after " + std::to_string(info.IdleMs) +
          " ms without output.\n\n";
+  const ProgramRuns* first = FirstEditor(programs);
+  std::vector<std::string> sameBytes;
   for (const ProgramRuns& p : programs) {
     if (!p.Editor || p.Runs.empty()) continue;
+    if (&p != first && SameBytes(p, *first)) {
+      sameBytes.push_back(p.Name);
+      continue;
+    }
     out += "Bytes written by " + p.Name + ":\n\n";
     out += "| Action | Bytes | Bound | Actual / bound | Bound: glyphs + SGR + moves | Changed cells in runs |\n";
     out += "|---|---:|---:|---:|---:|---:|\n";
@@ -159,12 +176,16 @@ std::string TableText(const BenchInfo& info, const std::vector<ProgramRuns>& pro
              " |\n";
     out += "\n";
   }
-  out += "| Program | First frame (ms) | Peak RSS (MB) | First frame (bytes) |\n";
-  out += "|---|---:|---:|---:|\n";
+  for (const std::string& name : sameBytes) out += name + " wrote the same bytes as " + first->Name + ".\n";
+  if (!sameBytes.empty()) out += "\n";
+  out += "| Program | First frame (ms) | Fastest (ms) | Peak RSS (MB) | First frame (bytes) |\n";
+  out += "|---|---:|---:|---:|---:|\n";
   for (const ProgramRuns& p : programs) {
     if (p.Runs.empty()) continue;
-    out += "| " + p.Name + " | " + Fmt("%.2f", FirstFrameMs(p)) + " | " + Fmt("%.2f", PeakKb(p) * 1024 / 1e6) +
-           " | " + Fmt("%.0f", FirstBytes(p)) + " |\n";
+    const std::vector<double> times = Collect(p, [](const ProgramRun& r) { return r.FirstFrameMs; });
+    out += "| " + p.Name + " | " + Fmt("%.2f", FirstFrameMs(p)) + " | " +
+           Fmt("%.2f", *std::min_element(times.begin(), times.end())) + " | " +
+           Fmt("%.2f", PeakKb(p) * 1024 / 1e6) + " | " + Fmt("%.0f", FirstBytes(p)) + " |\n";
   }
   out += "\nGoals:\n";
   for (const GoalResult& g : goals) out += std::string("- ") + (g.Met ? "met" : "MISSED") + ": " + g.Goal + ": " + g.Detail + "\n";
