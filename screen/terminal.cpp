@@ -13,6 +13,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -157,6 +158,18 @@ bool TooSmall() { return Term.Cols < ScreenColumns || Term.Rows < ScreenRows; }
 
 void LeaveAtExit() { TermFinish(); }
 
+// The locale the environment asks for (LC_ALL, then LC_CTYPE, then LANG) names UTF-8.
+bool NamesUtf8Locale() {
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (!v || !*v) continue;
+    std::string name(v);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name.find("utf-8") != std::string::npos || name.find("utf8") != std::string::npos;
+  }
+  return false;
+}
+
 }  // namespace
 
 void TermStart() {
@@ -170,8 +183,13 @@ void TermStart() {
 
   // The character set of the user's locale decides UTF-8 or the ASCII stand-ins.
   std::string before = std::setlocale(LC_CTYPE, nullptr);
-  std::setlocale(LC_CTYPE, "");
-  Term.Utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  if (std::setlocale(LC_CTYPE, "")) {
+    Term.Utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  } else {
+    // The locale named is not installed here (common over SSH): its name still says
+    // what the user's terminal speaks.
+    Term.Utf8 = NamesUtf8Locale();
+  }
   std::setlocale(LC_CTYPE, before.c_str());
   Term.Colours = QueryColourCount(Term.OutFd, Term.EraseInColour);
 

@@ -92,6 +92,16 @@ TEST(TerminalE2E, WithoutUtf8TheGlyphsBecomeAscii) {
   }
 }
 
+// A UTF-8 locale that is not installed here still names what the terminal speaks.
+TEST(TerminalE2E, UninstalledUtf8LocaleStillShowsUnicode) {
+  PtyOptions o = Demo({"glyphs"});
+  o.Lang = "xx_YY.UTF-8";
+  PtyProgram p;
+  ASSERT_TRUE(p.Start(o)) << p.Error;
+  ASSERT_TRUE(p.WaitForText("glyphs")) << p.View.Dump();
+  for (int c : {0x01, 0xB3, 0xDB, 0xFE}) EXPECT_EQ(p.View.CellText(c % 64, c / 64), Glyph(c)) << "code " << c;
+}
+
 TEST(TerminalE2E, AllColourPairsOnSixteenColours) {
   PtyProgram p;
   ASSERT_TRUE(p.Start(Demo({"colours"}))) << p.Error;
