@@ -64,11 +64,17 @@ void AppendPen(std::string& out, int from, int to) {
 
 bool IsBlank(uint8_t c) { return c == 0x20 || c == 0x00; }
 
+// A glyph in its own background's colour shows nothing (the windows' black frames):
+// it looks, and is sent, as a blank.
+bool LooksBlank(uint8_t ch, uint8_t at) { return IsBlank(ch) || (at & 15) == ((at >> 4) & 7); }
+
+uint8_t ShownChar(uint8_t ch, uint8_t at) { return LooksBlank(ch, at) ? uint8_t(' ') : ch; }
+
 // The pen a cell needs given the pen in force: a blank needs only its background, except
 // from the cursor rightwards on its row, where typing follows in the blanks' own colours.
 int PenFor(uint8_t ch, uint8_t attr, int pen, bool typingAhead) {
   int want = attr & 0x7F;
-  if (pen >= 0 && IsBlank(ch) && !typingAhead && ((pen >> 4) & 7) == ((want >> 4) & 7)) return pen;
+  if (pen >= 0 && LooksBlank(ch, attr) && !typingAhead && ((pen >> 4) & 7) == ((want >> 4) & 7)) return pen;
   return want;
 }
 
@@ -78,7 +84,7 @@ bool TypingAhead(int col, int row) { return row == Term.WantRow && col >= Term.W
 // typing zone, where the blanks' own colour is wanted in force).
 bool SameLook(uint8_t ch, uint8_t at, uint8_t shownCh, uint8_t shownAt, bool typingAhead) {
   if (ch == shownCh && at == shownAt) return true;
-  return !typingAhead && IsBlank(ch) && IsBlank(shownCh) && ((at >> 4) & 7) == ((shownAt >> 4) & 7);
+  return !typingAhead && LooksBlank(ch, at) && LooksBlank(shownCh, shownAt) && ((at >> 4) & 7) == ((shownAt >> 4) & 7);
 }
 
 size_t GlyphBytes(uint8_t ch, char* b) {
@@ -147,10 +153,13 @@ bool RewriteGap(std::string& out, const uint8_t* cells, int col, int row) {
   for (int c = Term.AtCol; c < col; ++c) {
     const uint8_t ch = cells[(row * ScreenColumns + c) * 2], at = cells[(row * ScreenColumns + c) * 2 + 1];
     if (PenFor(ch, at, Term.Pen, TypingAhead(c, row)) != Term.Pen) return false;
-    cost += GlyphBytes(ch, b);
+    cost += GlyphBytes(ShownChar(ch, at), b);
   }
   if (cost >= static_cast<size_t>(moveCost)) return false;
-  for (int c = Term.AtCol; c < col; ++c) AppendGlyph(out, cells[(row * ScreenColumns + c) * 2]);
+  for (int c = Term.AtCol; c < col; ++c) {
+    const int i = (row * ScreenColumns + c) * 2;
+    AppendGlyph(out, ShownChar(cells[i], cells[i + 1]));
+  }
   Term.AtCol = col;
   return true;
 }
@@ -189,7 +198,7 @@ void RenderFrame(std::string& out) {
       const int pen = PenFor(ch, at, Term.Pen, TypingAhead(col, row));
       AppendPen(out, Term.Pen, pen);
       Term.Pen = pen;
-      AppendGlyph(out, ch);
+      AppendGlyph(out, ShownChar(ch, at));
       // At the right margin the cursor may stay or not, by terminal: ask no more of it.
       Term.AtCol = col + 1 < Term.Cols && col + 1 < ScreenColumns ? col + 1 : -1;
     }

@@ -168,7 +168,8 @@ TEST(EditorEditE2E, ColourPickerChoosesAndEscKeeps) {
     SCOPED_TRACE(s.Shown);
     e.Key(VTERM_KEY_ENTER);
     ASSERT_TRUE(e.P.WaitForText("  Color Selection")) << e.P.View.Dump();
-    EXPECT_EQ(e.Cells(12, 28, 43), "\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588");
+    // The black block is black on black: it shows, and is sent, as a blank.
+    EXPECT_EQ(e.Cells(12, 28, 43), " \u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588");
     for (int c = 1; c < 16; ++c) EXPECT_EQ(e.Attr(28 + c, 12), c) << "colour " << c;
     for (VTermKey k : s.Keys) e.Key(k);
     ASSERT_TRUE(e.P.WaitFor([&] { return !e.P.View.Contains("Color Selection") && e.Cells(6, 31, 30 + Editor::Columns(s.Shown)) == s.Shown; }))

@@ -109,10 +109,15 @@ TEST(TerminalE2E, AllColourPairsOnSixteenColours) {
   for (int bg = 0; bg < 8; ++bg)
     for (int fg = 0; fg < 16; ++fg) {
       SCOPED_TRACE("fg " + std::to_string(fg) + " bg " + std::to_string(bg));
-      EXPECT_EQ(p.View.CellText(fg, bg), std::string(1, static_cast<char>('A' + fg)));
-      EXPECT_EQ(p.View.CellFg(fg, bg), AnsiFg[fg]);
       EXPECT_EQ(p.View.CellBg(fg, bg), AnsiFg[bg]);
       EXPECT_FALSE(p.View.CellBold(fg, bg));
+      // A letter in its own background's colour cannot be seen: it goes out as a blank.
+      if (fg == bg) {
+        EXPECT_EQ(p.View.CellText(fg, bg), " ");
+        continue;
+      }
+      EXPECT_EQ(p.View.CellText(fg, bg), std::string(1, static_cast<char>('A' + fg)));
+      EXPECT_EQ(p.View.CellFg(fg, bg), AnsiFg[fg]);
     }
 }
 
@@ -125,8 +130,9 @@ TEST(TerminalE2E, EightColourTerminalShowsBrightAsBold) {
   for (int bg = 0; bg < 8; ++bg)
     for (int fg = 0; fg < 16; ++fg) {
       SCOPED_TRACE("fg " + std::to_string(fg) + " bg " + std::to_string(bg));
-      EXPECT_EQ(p.View.CellFg(fg, bg), AnsiFg[fg & 7]);
       EXPECT_EQ(p.View.CellBg(fg, bg), AnsiFg[bg]);
+      if (fg == bg) continue;  // sent as a blank
+      EXPECT_EQ(p.View.CellFg(fg, bg), AnsiFg[fg & 7]);
       EXPECT_EQ(p.View.CellBold(fg, bg), fg >= 8);
     }
 }
@@ -270,9 +276,12 @@ TEST(TerminalE2E, DiffFramesKeepTheEmulatorEqualToTheCells) {
       for (int r = 0; r < 25; ++r)
         for (int c = 0; c < 80; ++c) {
           const uint8_t ch = ScreenBuffer[(r * 80 + c) * 2], at = ScreenBuffer[(r * 80 + c) * 2 + 1];
-          ASSERT_EQ(v.CellText(c, r), Glyph(ch)) << "round " << round << " at " << c << "," << r;
+          // A glyph in its own background's colour is sent as a blank.
+          const bool unseen = (at & 15) == ((at >> 4) & 7);
+          ASSERT_EQ(v.CellText(c, r), unseen ? std::string(" ") : Glyph(ch))
+              << "round " << round << " at " << c << "," << r;
           ASSERT_EQ(v.CellBg(c, r), AnsiFg[(at >> 4) & 7]) << "round " << round << " at " << c << "," << r;
-          if (ch == ' ' || ch == 0) continue;  // a blank's foreground is not seen
+          if (ch == ' ' || ch == 0 || unseen) continue;  // a blank's foreground is not seen
           if (colours == 16) {
             ASSERT_EQ(v.CellFg(c, r), AnsiFg[at & 15]) << "round " << round << " at " << c << "," << r;
           } else {
