@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
 #include <set>
 #include <string>
@@ -45,7 +44,7 @@ constexpr bool Sanitized = false;
 
 // Peak resident memory any one run may reach. The sanitizers' shadow memory and
 // quarantine take their own share, so that build gets a larger bound.
-constexpr long RssBoundKb = Sanitized ? 256 * 1024 : 16 * 1024;
+constexpr long RssBoundKb = Sanitized ? 32 * 1024 : 12 * 1024;
 // How long any one run may take, from start to exit.
 constexpr auto RunDeadline = Sanitized ? 30s : 10s;
 
@@ -65,8 +64,12 @@ struct Scratch {
 };
 
 std::string ReadBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
+  std::ifstream f(path, std::ios::binary | std::ios::ate);
+  if (!f) return "";
+  std::string bytes(static_cast<size_t>(f.tellg()), '\0');
+  f.seekg(0);
+  f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
@@ -204,6 +207,14 @@ int ItemNumberOn(const VtView& v, int row) {
   return (t[0] - '0') * 10 + (t[1] - '0');
 }
 
+// Nothing can be seen on the row: every cell is blank or drawn in its background colour
+// (the windows' frames are black on black).
+bool LooksBlank(const VtView& v, int row) {
+  for (int c = 0; c < v.Cols; ++c)
+    if (v.CellText(c, row) != " " && v.CellFg(c, row) != v.CellBg(c, row)) return false;
+  return true;
+}
+
 const std::string NotThere = "File Error: STRINGS.DAT does not exist.  Please run configuration.";
 
 void RunCase(const Case& k) {
@@ -302,7 +313,7 @@ TEST(HardeningFiles, HostileStringsFiles) {
     for (int page = 2; page <= 5; ++page) p.SendKey(VTERM_KEY_PAGEDOWN);
     EXPECT_TRUE(p.WaitFor([&] { return ItemNumberOn(p.View, 9) == 80; })) << p.View.Dump();
     EXPECT_NE(p.View.RowText(9).find(cut), std::string::npos) << p.View.Dump();
-    EXPECT_EQ(p.View.RowText(10), "\u2502" + std::string(78, ' ') + "\u2502") << p.View.Dump();
+    EXPECT_TRUE(LooksBlank(p.View, 10)) << p.View.Dump();
   };
   auto promptShown = [](int slot) {
     return [=](PtyProgram& p) {
@@ -326,7 +337,7 @@ TEST(HardeningFiles, HostileStringsFiles) {
         shown.push_back(ItemNumberOn(p.View, 2 + n - first));
       }
       EXPECT_EQ(shown, wanted) << "page " << page << "\n" << p.View.Dump();
-      EXPECT_EQ(p.View.RowText(1), "\u2502" + std::string(78, ' ') + "\u2502") << "page " << page;
+      EXPECT_TRUE(LooksBlank(p.View, 1)) << "page " << page << "\n" << p.View.Dump();
     }
   };
   const Case cases[] = {
