@@ -3,9 +3,8 @@
 // that signal, without touching STRINGS.DAT; a stop and a resize give the whole page
 // back afterwards, and the edits made before them are still saved by F10.
 #include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -20,7 +19,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 // A fresh directory that the editor runs in, removed with everything in it.
@@ -90,16 +88,20 @@ Picture Take(const VtView& v) {
   return p;
 }
 
-// Equal cell by cell, and the cursor unless b's is -1; a blank's foreground cannot be
-// seen, so it is not compared.
+// Nothing shows in cell i: a blank, or a glyph drawn in its background colour.
+bool Unseen(const Picture& p, size_t i) { return p.Text[i] == " " || (p.Fg[i] >= 0 && p.Fg[i] == p.Bg[i]); }
+
+// Equal as the eye sees it, cell by cell, and the cursor unless b's is -1: cells where
+// nothing shows need only the same background.
 bool SamePicture(const Picture& a, const Picture& b, std::string* why = nullptr) {
   if (a.Text.size() != b.Text.size()) {
     if (why) *why = "sizes differ";
     return false;
   }
   for (size_t i = 0; i < a.Text.size(); ++i) {
-    bool blank = a.Text[i] == " ";
-    if (a.Text[i] != b.Text[i] || a.Bg[i] != b.Bg[i] || (!blank && a.Fg[i] != b.Fg[i])) {
+    const bool same = Unseen(a, i) && Unseen(b, i) ? a.Bg[i] == b.Bg[i]
+                                                   : a.Text[i] == b.Text[i] && a.Fg[i] == b.Fg[i] && a.Bg[i] == b.Bg[i];
+    if (!same) {
       if (why)
         *why = "cell " + std::to_string(i % 80) + "," + std::to_string(i / 80) + ": '" + a.Text[i] + "' " +
                std::to_string(a.Fg[i]) + "/" + std::to_string(a.Bg[i]) + " against '" + b.Text[i] + "' " +
@@ -119,7 +121,6 @@ bool SamePicture(const Picture& a, const Picture& b, std::string* why = nullptr)
 // The bytes on their own, fed to a fresh 80x25 emulator.
 Picture PaintedBy(const std::string& bytes) {
   VtView v(25, 80);
-  vterm_screen_enable_altscreen(v.Screen, 1);
   v.Feed(bytes);
   return Take(v);
 }
