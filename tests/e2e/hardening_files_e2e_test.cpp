@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -343,9 +342,9 @@ TEST(HardeningFiles, HostileStringsFiles) {
   const Case cases[] = {
       {"STRINGS.DAT a directory", [] { return Files{"", true, Sample()}; },
        [](const Scratch& d) { fs::create_directory(d / "STRINGS.DAT"); }, 5, {NotThere}},
-      {"6485 bytes load, the last byte zero", [&] { return Files{plain.substr(0, 6485), false, Sample()}; }, nullptr,
+      {"6485 bytes load", [&] { return Files{plain.substr(0, 6485), false, Sample()}; }, nullptr,
        0, {"xR/QB!"}, true, promptShown(0)},
-      {"6487 bytes load from the first 6486", [&] { return Files{plain + "\x7F", false, Sample()}; }, nullptr, 0,
+      {"6487 bytes load", [&] { return Files{plain + "\x7F", false, Sample()}; }, nullptr, 0,
        {"xR/QB!"}, true, promptShown(1)},
       {"slot length bytes 81", longSlots(81), nullptr, 0, {"xR/QB!"}, true, previewsCut},
       {"slot length bytes 255", longSlots(255), nullptr, 0, {"xR/QB!"}, true, previewsCut},
