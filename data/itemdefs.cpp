@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data/numbers.h"
+#include "screen/engine.h"
 #include "screen/halt.h"
 #include "screen/windows.h"
 #include "screen/winout.h"
@@ -97,7 +98,10 @@ ItemType ParseItemType(std::string_view typeLine) {
   std::string_view keyword = typeLine.substr(0, typeLine.find(' '));
   for (int t = 0; t < ItemTypeCount; ++t)
     if (SameKeyword(keyword, TypeKeywords[t])) return static_cast<ItemType>(t);
-  ReportItemError("Invalid type: " + std::string(typeLine));
+  // The line as read, with bytes that would ring or move the cursor shown as look-alikes.
+  std::string shown(typeLine);
+  for (char& c : shown) c = static_cast<char>(InertGlyph(static_cast<uint8_t>(c)));
+  ReportItemError("Invalid type: " + shown);
 }
 
 void ParseItemRange(std::string_view typeLine, int16_t& min, int16_t& max) {
