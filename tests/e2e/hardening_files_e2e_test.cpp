@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/hardening_support.h"
 
 #if VLM_HAVE_EDITOR
 
@@ -46,41 +47,6 @@ constexpr bool Sanitized = false;
 constexpr long RssBoundKb = Sanitized ? 32 * 1024 : 12 * 1024;
 // How long any one run may take, from start to exit.
 constexpr auto RunDeadline = Sanitized ? 30s : 10s;
-
-// A fresh directory that the editor runs in, open to every user, removed with everything in it.
-struct Scratch {
-  std::string Path;
-  Scratch() {
-    char tmpl[] = "/tmp/vlmstr-hard.XXXXXX";
-    if (::mkdtemp(tmpl) != nullptr && ::chmod(tmpl, 0755) == 0) Path = tmpl;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::permissions(Path + "/STRINGS.DAT", fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(Path, ec);
-  }
-  std::string operator/(const std::string& name) const { return Path + "/" + name; }
-};
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary | std::ios::ate);
-  if (!f) return "";
-  std::string bytes(static_cast<size_t>(f.tellg()), '\0');
-  f.seekg(0);
-  f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return bytes;
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f << bytes;
-}
-
-std::set<std::string> Entries(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
 
 std::string RandomBytes(size_t n, unsigned seed) {
   std::mt19937 rng(seed);

@@ -14,46 +14,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/hardening_support.h"
 
 #if VLM_HAVE_EDITOR
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh directory that the editor runs in, removed with everything in it.
-struct Scratch {
-  std::string Path;
-  Scratch() {
-    char tmpl[] = "/tmp/vlmstr-hard.XXXXXX";
-    if (::mkdtemp(tmpl) != nullptr) Path = tmpl;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(Path, ec);
-  }
-  std::string operator/(const std::string& name) const { return Path + "/" + name; }
-};
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary | std::ios::ate);
-  if (!f) return "";
-  std::string bytes(static_cast<size_t>(f.tellg()), '\0');
-  f.seekg(0);
-  f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return bytes;
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f << bytes;
-}
-
-std::set<std::string> Entries(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
 
 // STRINGS.DAT of version 1.3 whose slot k holds "|11Prompt <k> |07here", with bytes
 // behind each text that are not zero, so that a save that rewrites them shows.
