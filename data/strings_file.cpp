@@ -23,7 +23,7 @@ StringsRecord* Strings = nullptr;
 void AllocStringsRecord() {
   if (Strings) return;
   Strings = new (std::nothrow) StringsRecord{};
-  if (!Strings) Halt(203);
+  if (!Strings) Halt(HeapOverflowExit);
 }
 
 namespace {

@@ -17,7 +17,7 @@ static_assert(alignof(StringsRecord) == 1);
 inline constexpr const char* StringsFileName = "STRINGS.DAT";
 inline constexpr uint8_t CurrentVersion[6] = {0x81, 0x66, 0x66, 0x66, 0x66, 0x26};
 
-// The one record, allocated at start-up (AllocStringsRecord ends with 203 when it cannot).
+// The one record, allocated at start-up (AllocStringsRecord ends with HeapOverflowExit when it cannot).
 extern StringsRecord* Strings;
 void AllocStringsRecord();
 

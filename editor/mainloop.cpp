@@ -14,11 +14,6 @@
 #include "screen/windows.h"
 #include "screen/winout.h"
 
-namespace {
-constexpr KeyCode KeyEnter = 13, KeyEsc = 27, KeyF1 = 187, KeyF10 = 196, KeyPgUp = 201, KeyLeft = 203,
-                  KeyRight = 205, KeyPgDn = 209;
-}
-
 void MainLoop() {
   for (;;) {
     Editor.CurrentField = RunFieldList(PageView.PageFields);

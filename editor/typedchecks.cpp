@@ -20,7 +20,6 @@ TypedCheckState TypedChecks{};
 namespace {
 constexpr int16_t NoLowerLimit = -32767;
 constexpr int16_t NoUpperLimit = 32767;
-constexpr KeyCode KeyEnter = 13, KeyEsc = 27, KeyLeft = 203, KeyRight = 205;
 
 void StartMessageRow() {
   SelectWindow(Editor.StatusWindow);

@@ -22,7 +22,6 @@ constexpr int16_t IntegerUpperBound = 32767;
 constexpr int16_t IntegerLineLength = 6;
 constexpr int MinBoxWidth = 3;
 constexpr int MaxBoxWidth = 80;
-constexpr int HeapOverflowExit = 203;
 constexpr int BrokenRingExit = 2;
 
 void Write(std::string_view text) {
@@ -165,20 +164,20 @@ int16_t RunFieldList(FieldList& list) {
 
     bool editable = InEditableKinds(work->Kind);
     switch (key) {
-      case 200:  // Up
-      case 203:  // Left
+      case KeyUp:
+      case KeyLeft:
         work = work->Prev;
         break;
-      case 205:  // Right
-      case 208:  // Down
+      case KeyRight:
+      case KeyDown:
         work = work->Next;
         break;
-      case 199: work = list.First; break;  // Home
-      case 207: work = list.Last; break;   // End
-      case 27:  // Esc
+      case KeyHome: work = list.First; break;
+      case KeyEnd: work = list.Last; break;
+      case KeyEsc:
         list.Current = work;
         return 0;
-      case 13:  // Enter: edit starting from the value shown
+      case KeyEnter:  // edit starting from the value shown
         if (!editable) break;
         ReadKeyCode();
         SetPresetLine(FieldValueText(*work));

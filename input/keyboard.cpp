@@ -27,9 +27,8 @@ size_t FetchFromTerminal(int timeoutMs) {
 // Blocks until a key is waiting. Headless nothing can ever come: the process ends.
 void AwaitKey() {
   if (!Keyboard.Keys.empty()) return;
-  FetchFromTerminal(0);
-  if (!Keyboard.Keys.empty()) return;
-  TermPresent();
+  FetchFromTerminal(0);  // keys already typed are taken without a present
+  // A fetch that may wait presents the screen first.
   while (Keyboard.Keys.empty()) {
     if (FetchFromTerminal(-1) == 0 && !TermIsReal()) Halt(KeysExhaustedExit);
   }

@@ -9,6 +9,11 @@
 using KeyCode = uint8_t;
 constexpr KeyCode NoKey = 255;
 
+// The codes the system acts on.
+constexpr KeyCode KeyEnter = 13, KeyEsc = 27;
+constexpr KeyCode KeyF1 = 187, KeyF10 = 196, KeyHome = 199, KeyUp = 200, KeyPgUp = 201, KeyLeft = 203,
+                  KeyRight = 205, KeyEnd = 207, KeyDown = 208, KeyPgDn = 209;
+
 KeyCode KeyCodeOf(KeyPress k);
 
 // Adds a key press at the end of the buffer (scripted keys in tests; the terminal at run time).

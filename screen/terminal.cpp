@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include <clocale>
-#include <cstdio>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>

@@ -20,7 +20,8 @@ void TermCursor(int& column, int& row);  // where it was last put
 void TermBell();
 
 // Waits up to timeoutMs (-1: for ever, 0: not at all) for key presses and stores
-// up to max of them in out; answers how many. Headless: always 0.
+// up to max of them in out; answers how many. A call that may wait presents first.
+// Headless: always 0.
 size_t TermFetchKeys(KeyPress* out, size_t max, int timeoutMs);
 
 // Presents the final screen, restores the tty, leaves the alternate screen and prints

@@ -21,8 +21,6 @@ namespace {
 // can give back what a run that ended without closing its windows left behind.
 uint8_t* OpenSaveBufs[SlotCount + 1];
 
-constexpr int HeapOverflowExit = 203;
-
 [[noreturn]] void Stop(std::string_view message, int code) {
   std::cout << message << LineEnd;
   Halt(code);
