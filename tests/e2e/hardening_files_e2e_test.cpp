@@ -79,15 +79,7 @@ const std::string Letters80 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvw
 
 // STRINGS.DAT of version 1.3 whose slot k holds "Prompt <k> here".
 std::string PlainStrings() {
-  std::string file = V13;
-  for (int k = 0; k < 80; ++k) {
-    std::string text = "Prompt " + std::to_string(k) + " here";
-    std::string slot(81, '\0');
-    slot[0] = static_cast<char>(text.size());
-    slot.replace(1, text.size(), text);
-    file += slot;
-  }
-  return file;
+  return StringsFile([](int k) { return "Prompt " + std::to_string(k) + " here"; }, '\0');
 }
 
 // The screen as one string, row after row, one entry per cell: a text that wrapped at

@@ -25,15 +25,7 @@ namespace fs = std::filesystem;
 // STRINGS.DAT of version 1.3 whose slot k holds "|11Prompt <k> |07here", with bytes
 // behind each text that are not zero, so that a save that rewrites them shows.
 std::string KnownStrings() {
-  std::string file("\x81\x66\x66\x66\x66\x26", 6);
-  for (int k = 0; k < 80; ++k) {
-    std::string text = "|11Prompt " + std::to_string(k) + " |07here";
-    std::string slot(81, '\x5A');
-    slot[0] = static_cast<char>(text.size());
-    slot.replace(1, text.size(), text);
-    file += slot;
-  }
-  return file;
+  return StringsFile([](int k) { return "|11Prompt " + std::to_string(k) + " |07here"; }, '\x5A');
 }
 
 // What the emulator shows: every cell's text and colours, and the cursor.

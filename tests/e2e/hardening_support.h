@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -43,4 +44,18 @@ inline std::set<std::string> Entries(const std::string& dir) {
   std::set<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
   return names;
+}
+
+// A STRINGS.DAT of version 1.3 whose slot k holds text(k), the bytes behind each text
+// set to filler.
+inline std::string StringsFile(const std::function<std::string(int)>& text, char filler) {
+  std::string file("\x81\x66\x66\x66\x66\x26", 6);
+  for (int k = 0; k < 80; ++k) {
+    const std::string t = text(k);
+    std::string slot(81, filler);
+    slot[0] = static_cast<char>(t.size());
+    slot.replace(1, t.size(), t);
+    file += slot;
+  }
+  return file;
 }

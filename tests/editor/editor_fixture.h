@@ -15,42 +15,12 @@
 #include "screen/windows.h"
 #include "tests/editor/fixture_files.h"
 #include "tests/support/halt_catch.h"
+#include "tests/support/keyscript.h"
 
 namespace editortest {
 
 // Exit code of a headless run whose scripted keys ran out while it waited for one.
 constexpr int WaitingForKey = KeysExhaustedExit;
-
-struct NamedKey {
-  std::string_view Name;
-  KeyCode Code;
-};
-inline constexpr NamedKey NamedKeys[] = {
-    {"Enter", 13},  {"Esc", 27},    {"BS", 8},       {"F1", 187},   {"F10", 196},  {"Home", 199},
-    {"Up", 200},    {"PgUp", 201},  {"Left", 203},   {"Right", 205}, {"End", 207}, {"Down", 208},
-    {"PgDn", 209},  {"Del", 211},   {"F2", 188},     {"Scan2", 130}, {"Scan3", 131},
-};
-
-// Plain characters type themselves; {Name} is a named key.
-inline void PushScript(std::string_view script) {
-  for (size_t i = 0; i < script.size(); ++i) {
-    if (script[i] != '{') {
-      PushKeyCode(static_cast<KeyCode>(script[i]));
-      continue;
-    }
-    size_t close = script.find('}', i);
-    ASSERT_NE(close, std::string_view::npos) << script;
-    std::string_view name = script.substr(i + 1, close - i - 1);
-    bool found = false;
-    for (const NamedKey& k : NamedKeys)
-      if (k.Name == name) {
-        PushKeyCode(k.Code);
-        found = true;
-      }
-    ASSERT_TRUE(found) << "unknown key {" << name << "}";
-    i = close;
-  }
-}
 
 // Text of screen row (1-based) from column first to last (1-based, inclusive).
 inline std::string RowText(int row, int first = 1, int last = 80) {
