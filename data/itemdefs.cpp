@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <iostream>
+#include "screen/console.h"
 #include <string>
 
 #include "data/numbers.h"
@@ -90,7 +90,7 @@ bool SameKeyword(std::string_view a, std::string_view b) {
 
 [[noreturn]] void ReportItemError(std::string_view message) {
   if (message.size() > 80) message = message.substr(0, 80);
-  std::cout << "Record " << ItemCount << ": " << message << LineEnd;
+  Con << "Record " << ItemCount << ": " << message << LineEnd;
   Halt(0);
 }
 
@@ -146,12 +146,12 @@ void ReadItemDefs() {
   } closer;
 
   WinGotoXY(1, 3);
-  std::cout << "\xFE Reading Item ";
+  Con << "\xFE Reading Item ";
   ItemDef overflow;  // items past the table are read and checked, but not kept
   while (!AtEnd()) {
     ++ItemCount;
     WinGotoXY(16, 3);
-    std::cout << ItemCount << " ...";
+    Con << ItemCount << " ...";
     ItemDef& item = ItemCount <= MaxItems ? ItemTable[ItemCount] : overflow;
     item = ItemDef{};
     item.Name = ReadLine(35);
@@ -178,7 +178,7 @@ void BindItemsToSlots() {
   AllocStringsRecord();
   for (int k = 1; k <= RequiredItems; ++k) ItemTable[k].Target = &Strings->Prompts[SlotOfItem(k)];
   if (ItemCount == RequiredItems) return;
-  std::cout << LineEnd << "Error in number of items of VLM-STR.DAT" << LineEnd << "Actual  : " << ItemCount
+  Con << LineEnd << "Error in number of items of VLM-STR.DAT" << LineEnd << "Actual  : " << ItemCount
             << LineEnd << "Expected:   " << RequiredItems << LineEnd;
   Halt(0);
 }

@@ -2,7 +2,7 @@
 // "|B0".."|B7" the background; every other code belongs to the board.
 #include "data/pipetext.h"
 
-#include <iostream>
+#include "screen/console.h"
 
 #include "data/pstring.h"
 #include "screen/engine.h"
@@ -24,8 +24,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 void Flush(std::string& run) {
   if (run.empty()) return;
-  std::cout << run;
-  std::cout.flush();
+  Con << run;
   run.clear();
 }
 

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <iostream>
+#include "screen/console.h"
 #include <new>
 #include <string>
 
@@ -217,7 +217,7 @@ void LoadStrings() {
   int fd = ::open(StringsFileName, O_RDWR | O_CLOEXEC | O_NONBLOCK);
   std::memset(Strings, 0, RecordSize);
   if (fd < 0) {
-    std::cout << "File Error: STRINGS.DAT does not exist.  Please run configuration." << LineEnd;
+    Con << "File Error: STRINGS.DAT does not exist.  Please run configuration." << LineEnd;
     Halt(5);
   }
   auto* into = reinterpret_cast<uint8_t*>(Strings);
@@ -230,7 +230,7 @@ void LoadStrings() {
   }
   ::close(fd);
   if (Real6ToDouble(Strings->Version) == Real6ToDouble(CurrentVersion)) return;
-  std::cout << "The STRINGS.DAT file is not compatible with the current version of" << LineEnd
+  Con << "The STRINGS.DAT file is not compatible with the current version of" << LineEnd
             << "VELMORAN.  The configuration file is from version " << RealToSci17(Strings->Version) << " and"
             << LineEnd << "the current version of VELMORAN is " << RealToSci17(CurrentVersion) << ".  Please delete"
             << LineEnd << "your STRINGS.DAT and run your configuration program." << LineEnd;

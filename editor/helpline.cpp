@@ -1,5 +1,5 @@
 // The help line: status window row 1, 78 columns wide.
-#include <iostream>
+#include "screen/console.h"
 #include <string>
 
 #include "data/pipetext.h"
@@ -23,12 +23,12 @@ void WriteHelpLine(std::string_view help) {
   // A help text from the definitions file may hold bytes that would ring or move the cursor.
   for (char& c : line) c = static_cast<char>(InertGlyph(static_cast<uint8_t>(c)));
   if (line.size() < HelpColumns) {
-    std::cout << line;
+    Con << line;
     return;
   }
   // Writing the row's last cell would wrap and scroll the one-row window blank, so
   // the last character goes in through the full-screen window at the same cell.
-  std::cout << std::string_view(line).substr(0, HelpColumns - 1);
+  Con << std::string_view(line).substr(0, HelpColumns - 1);
   uint16_t attr = CurrentSlotRef().Attr;
   int column = CurrentWindow->X1 + 1 + static_cast<int>(HelpColumns);  // 1-based screen column
   int row = CurrentWindow->Y1 + 1 + WinWhereY();                      // 1-based screen row
@@ -36,6 +36,6 @@ void WriteHelpLine(std::string_view help) {
   SelectWindow(DefaultWindow);
   WinGotoXY(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
   SetAttr(attr);
-  std::cout << line.back();
+  Con << line.back();
   PopDataArea();
 }

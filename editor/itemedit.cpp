@@ -2,7 +2,7 @@
 // checked and stored by type into the item's prompt slot.
 #include "editor/itemedit.h"
 
-#include <iostream>
+#include "screen/console.h"
 
 #include "editor/editor.h"
 #include "editor/pageview.h"
@@ -79,7 +79,7 @@ void EditValue(int16_t n, bool preset) {
       SetAttr(8);
       WinGotoXY(1, 2);
       WinClearEol();
-      std::cout << "Baud Rates Supported between 300-38400";
+      Con << "Baud Rates Supported between 300-38400";
       SetAttr(15);
       SelectWindow(Editor.MainWindow);
     }
@@ -140,7 +140,7 @@ void EditValue(int16_t n, bool preset) {
   WinGotoXY(1, 2);
   WinClearEol();
   for (int i = 0; i < 2; ++i) {
-    std::cout << LineEnd;
+    Con << LineEnd;
     WinClearEol();
   }
   SelectWindow(Editor.MainWindow);

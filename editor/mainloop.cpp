@@ -1,5 +1,5 @@
 // The main key loop, the abort question and the end of the run.
-#include <iostream>
+#include "screen/console.h"
 
 #include "data/itemdefs.h"
 #include "data/numbers.h"
@@ -39,7 +39,7 @@ void MainLoop() {
         break;
       case KeyF1:
         WinGotoXY(1, 1);
-        std::cout << IntToText(Editor.CurrentField);
+        Con << IntToText(Editor.CurrentField);
         EditItem(Editor.CurrentField, true);
         break;
       case KeyF10:
@@ -72,16 +72,16 @@ void AbortBox() {
   OpenWindow(Editor.AbortWindow, 18, 10, 50, 14, 8, 0);
   SetAttr(15);
   WinGotoXY(3, 1);
-  std::cout << "   Abort Configuration";
+  Con << "   Abort Configuration";
   bool yes = false;
   KeyCode k;
   do {
     WinGotoXY(3, 3);
     SetAttr(yes ? 63 : 7);
-    std::cout << " Yes ";
+    Con << " Yes ";
     WinGotoXY(25, 3);
     SetAttr(yes ? 7 : 63);
-    std::cout << " No ";
+    Con << " No ";
     k = ReadKeyCode();
     if (k == KeyRight || k == 131 || k == 'n' || k == 'N') yes = false;
     if (k == KeyLeft || k == 130 || k == 'y' || k == 'Y') yes = true;
@@ -98,6 +98,6 @@ void ExitEditor() {
   CloseWindow();
   SetColourTextMode();
   WinGotoXY(1, 1);
-  std::cout << "xR/QB!" << LineEnd;
+  Con << "xR/QB!" << LineEnd;
   Halt(0);
 }

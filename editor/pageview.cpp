@@ -1,7 +1,7 @@
 // The page of items on view in the main window.
 #include "editor/pageview.h"
 
-#include <iostream>
+#include "screen/console.h"
 
 #include "data/itemdefs.h"
 #include "data/numbers.h"
@@ -61,7 +61,7 @@ void ShowPage(int16_t p) {
     SetAttr(15);
     std::string number = IntToText(i);
     if (number.size() < 2) number.insert(0, 2 - number.size(), ' ');
-    std::cout << number << ". ";
+    Con << number << ". ";
     WinGotoXY(ValueColumn, WinWhereY());
     ShowItemValue(static_cast<int16_t>(i));
   }

@@ -1,5 +1,5 @@
 // Start-up: from the first window manager set-up to the first page on view.
-#include <iostream>
+#include "screen/console.h"
 
 #include "data/itemdefs.h"
 #include "data/strings_file.h"
@@ -40,7 +40,7 @@ void DrawOrnamented(std::string_view text) {
                           {9, "\xDD"},  {8, "\xFE"}, {7, "\xFE"}, {15, "\xFE"}};
   for (const Piece& p : pieces) {
     SetAttr(p.Attr);
-    std::cout << p.Text;
+    Con << p.Text;
   }
 }
 
@@ -62,15 +62,15 @@ void StartEditor() {
   // The start-up lines, their dots and the final sign-off are cyan.
   SetAttr(3);
   WinGotoXY(1, 2);
-  std::cout << "\xFE Reading Strings.";
+  Con << "\xFE Reading Strings.";
   ReadItemDefs();
-  std::cout << ".";
+  Con << ".";
   BindItemsToSlots();
-  std::cout << ".";
+  Con << ".";
   EnsureStringsFile();
-  std::cout << ".";
+  Con << ".";
   LoadStrings();
-  std::cout << ".";
+  Con << ".";
 
   ResetPageView();
   PageView.PageCount = PageOf(static_cast<int16_t>(ItemCount));

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <iostream>
+#include "screen/console.h"
 
 #include "data/numbers.h"
 #include "editor/editor.h"
@@ -38,9 +38,9 @@ size_t PositionOf(std::string_view s, char c) {
 void MessageAndWait(std::string_view message) {
   StartMessageRow();
   SetAttr(8);
-  std::cout << message;
+  Con << message;
   SetAttr(15);
-  std::cout << "Press any key...";
+  Con << "Press any key...";
   WinClearEol();
   ReadKeyCode();
   SelectWindow(Editor.MainWindow);
@@ -53,13 +53,13 @@ void ShowIntRange() {
   WinGotoXY(1, 2);
   WinClearEol();
   if (item.Min == NoLowerLimit && item.Max == NoUpperLimit)
-    std::cout << "No range limitation.";
+    Con << "No range limitation.";
   else if (item.Min == NoLowerLimit)
-    std::cout << "Maximum value: " << IntToText(item.Max);
+    Con << "Maximum value: " << IntToText(item.Max);
   else if (item.Max == NoUpperLimit)
-    std::cout << "Minimum value: " << IntToText(item.Min);
+    Con << "Minimum value: " << IntToText(item.Min);
   else
-    std::cout << "Valid values range from " << IntToText(item.Min) << " to " << IntToText(item.Max);
+    Con << "Valid values range from " << IntToText(item.Min) << " to " << IntToText(item.Max);
   SetAttr(15);
   SelectWindow(Editor.MainWindow);
 }
@@ -116,9 +116,9 @@ void CheckPath(std::string input) {
 
   StartMessageRow();
   SetAttr(8);
-  std::cout << "Path doesn't exist*  ";
+  Con << "Path doesn't exist*  ";
   SetAttr(15);
-  std::cout << "Create it now? ";
+  Con << "Create it now? ";
   WinClearEol();
   std::string answer = ReadConsoleLine(80);
   SelectWindow(Editor.MainWindow);
@@ -131,33 +131,33 @@ uint16_t ColourPicker() {
   OpenWindow(TypedChecks.PickerWindow, 18, 9, 50, 14, 15, 15);
   WinGotoXY(5, 1);
   SetAttr(15);
-  std::cout << "  Color Selection";
+  Con << "  Color Selection";
   WinGotoXY(10, 3);
   for (uint8_t c = 0; c < 16; ++c) {
     SetAttr(c);
-    std::cout << '\xDB';
+    Con << '\xDB';
   }
   uint8_t c = 0;
   KeyCode k;
   do {
     WinGotoXY(static_cast<uint8_t>(10 + c), 2);
     SetAttr(15);
-    std::cout << '\x1F';
+    Con << '\x1F';
     WinGotoXY(2, 3);
     if (c != 0) {
       SetAttr(c);
-      std::cout << ColourNames[c];
+      Con << ColourNames[c];
     } else {
       SetAttr(112);
-      std::cout << "Black";
+      Con << "Black";
       SetAttr(0);
-      std::cout << "   ";
+      Con << "   ";
     }
     k = ReadKeyCode();
     if (k == KeyRight || k == 131 || k == KeyLeft || k == 130) {
       // The blank goes out in the attribute now current, so it shows black.
       WinGotoXY(static_cast<uint8_t>(10 + c), 2);
-      std::cout << ' ';
+      Con << ' ';
       c = (k == KeyRight || k == 131) ? static_cast<uint8_t>((c + 1) % 16) : static_cast<uint8_t>((c + 15) % 16);
     }
   } while (k != KeyEnter && k != KeyEsc);

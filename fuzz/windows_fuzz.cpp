@@ -85,8 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         char text[300];
         size_t n = in.Next() % sizeof text;
         for (size_t i = 0; i < n; ++i) text[i] = char(in.Next());
-        std::cout.write(text, std::streamsize(n));
-        std::cout.flush();
+        ConWrite(text, n);
         SetAttr(in.Next());
         break;
       }

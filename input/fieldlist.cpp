@@ -3,7 +3,7 @@
 #include "input/fieldlist.h"
 
 #include <algorithm>
-#include <iostream>
+#include "screen/console.h"
 #include <new>
 #include <unordered_set>
 
@@ -22,12 +22,10 @@ constexpr int16_t IntegerUpperBound = 32767;
 constexpr int16_t IntegerLineLength = 6;
 constexpr int MinBoxWidth = 3;
 constexpr int MaxBoxWidth = 80;
-constexpr int BrokenRingExit = 2;
 
 void Write(std::string_view text) {
   if (text.empty()) return;
-  std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
-  std::cout.flush();
+  ConWrite(text.data(), text.size());
 }
 
 // The prompt's cells on its row; a prompt of no characters has none.
@@ -84,8 +82,8 @@ void AddField(FieldList& list, uint8_t kind, void* valueRef, int16_t col, int16_
   int width = CurrentWindow->Width - col - node->PromptLength;
   node->BoxWidth = static_cast<int16_t>(width);
   if (width < MinBoxWidth) {
-    std::cout << "Not enough room for input box for prompt" << LineEnd;
-    Halt(1);
+    Con << "Not enough room for input box for prompt" << LineEnd;
+    Halt(ExitLimit);
   }
 
   switch (kind) {
@@ -121,8 +119,8 @@ std::string FieldValueText(const FieldNode& field) {
 
 void DrawField(FieldList& list, FieldNode& field) {
   if (field.BoxWidth > MaxBoxWidth) {
-    std::cout << "Invalid prompt" << LineEnd;
-    Halt(0);
+    Con << "Invalid prompt" << LineEnd;
+    Halt(ExitLimit);
   }
   SetAttr(list.PromptColour);
   WinGotoXY(static_cast<uint8_t>(field.Col), static_cast<uint8_t>(field.Row));

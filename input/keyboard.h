@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "screen/halt.h"
 #include "screen/keypress.h"
 
 // One unsigned byte a key press: the character code, or 128 + the scan code when
@@ -35,4 +36,3 @@ KeyCode ReadKeyCode();
 
 // Called when a blocking read finds no key and no terminal can give one (headless runs).
 // The default ends the process with Halt(KeysExhaustedExit); tests' Halt hooks throw.
-constexpr int KeysExhaustedExit = 4;

@@ -3,8 +3,6 @@
 #include "input/lineeditor.h"
 
 #include <algorithm>
-#include <iostream>
-#include <streambuf>
 
 #include "input/keyboard.h"
 #include "screen/engine.h"
@@ -33,21 +31,6 @@ struct ConsoleInputState {
 };
 ConsoleInputState ConsoleInput;
 
-// std::cin's buffer over ConsoleInput; running dry asks LineInput for the next line.
-struct LineSource : std::streambuf {
-  int_type underflow() override {
-    ConsoleInput.Pos = static_cast<uint16_t>(gptr() - eback());
-    LineInput();
-    setg(ConsoleInput.Buffer, ConsoleInput.Buffer + ConsoleInput.Pos, ConsoleInput.Buffer + ConsoleInput.End);
-    if (gptr() == egptr()) return traits_type::eof();
-    return traits_type::to_int_type(*gptr());
-  }
-  void Reset() {
-    ConsoleInput.Pos = ConsoleInput.End = 0;
-    setg(ConsoleInput.Buffer, ConsoleInput.Buffer, ConsoleInput.Buffer);
-  }
-};
-LineSource Source;
 
 // One read in progress.
 struct EditState {
@@ -88,8 +71,7 @@ void Redraw(const EditState& e) {
     for (char& c : cells) c = static_cast<char>(InertGlyph(static_cast<uint8_t>(c)));
     int blanks = e.Visible - len + e.Scroll - 1;
     if (blanks > 0) cells.append(static_cast<size_t>(blanks), ' ');
-    WinOutput.write(cells.data(), static_cast<std::streamsize>(cells.size()));
-    WinOutput.flush();
+    WinOutput << cells;
   }
   WinGotoXY(static_cast<uint8_t>(LineStartCol + e.Cursor - e.Scroll), static_cast<uint8_t>(LineRow));
   PlaceCursor();
@@ -173,12 +155,7 @@ void InstallLineEditor() {
   LineStartCol = 0;
   LineMaxLength = 80;
   PresetLine.Assign("");
-  Source.Reset();
-  std::cin.rdbuf(&Source);
-  std::cin.clear();
-  std::cin.tie(nullptr);
-  // A stop inside a read (tests' Halt hook) must reach the caller, not be turned into a stream error.
-  std::cin.exceptions(std::ios::badbit);
+  ConsoleInput.Pos = ConsoleInput.End = 0;
 }
 
 void SetLineSpan(int16_t startCol, int16_t endCol, int16_t row) {
@@ -235,17 +212,11 @@ int16_t LineInput() {
 }
 
 std::string ReadConsoleLine(size_t capacity) {
-  // Up to the LF that ends the delivered line: a preset text may hold CR or LF bytes of its
-  // own, and they belong to the line instead of ending it early.
-  std::cin.clear();
-  std::streambuf* in = std::cin.rdbuf();
-  std::string s;
-  for (;;) {
-    int c = in->sbumpc();
-    if (c == std::char_traits<char>::eof()) break;
-    s.push_back(static_cast<char>(c));
-    if (c == '\n' && (in != &Source || in->in_avail() <= 0)) break;
-  }
+  // The whole delivered line up to its final LF: a preset text may hold CR or LF bytes of
+  // its own, and they belong to the line instead of ending it early.
+  if (ConsoleInput.Pos == ConsoleInput.End) LineInput();
+  std::string s(ConsoleInput.Buffer + ConsoleInput.Pos, ConsoleInput.Buffer + ConsoleInput.End);
+  ConsoleInput.Pos = ConsoleInput.End;
   if (!s.empty() && s.back() == '\n') s.pop_back();
   if (!s.empty() && s.back() == '\r') s.pop_back();
   if (s.size() > capacity) s.resize(capacity);

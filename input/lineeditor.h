@@ -21,7 +21,7 @@ struct LineEditOutcome {
 };
 extern LineEditOutcome LastLineOutcome;
 
-// Makes the editor the line source of std::cin.
+// Makes the editor the line source of the console input (read with ReadConsoleLine).
 void InstallLineEditor();
 void SetLineSpan(int16_t startCol, int16_t endCol, int16_t row);
 void SetPresetLine(std::string_view text);

@@ -2,7 +2,6 @@
 #include "screen/halt.h"
 
 #include <cstdlib>
-#include <iostream>
 
 #include "screen/terminal.h"
 
@@ -10,7 +9,6 @@ HaltHookFn HaltHook = nullptr;
 
 void Halt(int code) {
   if (HaltHook != nullptr) HaltHook(code);
-  std::cout.flush();
   TermFinish();
   std::exit(code);
 }

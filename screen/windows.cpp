@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
+#include "screen/console.h"
 #include <string_view>
 
 #include "screen/engine.h"
@@ -22,7 +22,7 @@ namespace {
 uint8_t* OpenSaveBufs[SlotCount + 1];
 
 [[noreturn]] void Stop(std::string_view message, int code) {
-  std::cout << message << LineEnd;
+  Con << message << LineEnd;
   Halt(code);
 }
 
@@ -65,11 +65,10 @@ void InitWindows() {
   WindowStack.Depth = 0;
   WindowStack.Entries[0] = &DefaultWindow;
   CurrentWindow = &DefaultWindow;
-  RouteStandardOutput();
 }
 
 void PushWindow() {
-  if (WindowStack.Depth >= WindowStackSize - 1) Stop("Too many pushed windows", 1);
+  if (WindowStack.Depth >= WindowStackSize - 1) Stop("Too many pushed windows", ExitLimit);
   ++WindowStack.Depth;
   WindowStack.Entries[WindowStack.Depth] = CurrentWindow;
 }
@@ -88,7 +87,7 @@ void OpenWindow(Window& w, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16
   --x2;
   --y2;
   int16_t handle = AllocSlot(uint8_t(x1), uint8_t(y1), uint8_t(x2), uint8_t(y2));
-  if (handle == -1) Stop("Too many opened windows", 1);
+  if (handle == -1) Stop("Too many opened windows", ExitLimit);
   w.Handle = handle;
   SelectWindow(w);
   w.SlotNo = int16_t(handle / 2 + 1);
@@ -128,7 +127,7 @@ void SelectWindow(Window& w) {
 }
 
 void PushDataArea() {
-  if (DataAreaStack.Depth >= DataAreaStackSize) Stop("Too many pushed data areas", 1);
+  if (DataAreaStack.Depth >= DataAreaStackSize) Stop("Too many pushed data areas", ExitLimit);
   auto* copy = static_cast<EngineState*>(Allocate(sizeof(EngineState)));
   std::memcpy(copy, &Engine, sizeof(EngineState));
   DataAreaStack.Entries[DataAreaStack.Depth] = {copy, CurrentWindow};

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     while (TermFetchKeys(k, 4, -1) == 0) {
     }
     WinGotoXY(1, 3);
-    std::cout << "Too many opened windows" << LineEnd;
+    Con << "Too many opened windows" << LineEnd;
     Halt(1);
   } else {
     std::fprintf(stderr, "termdemo: unknown mode %s\n", mode.c_str());

@@ -234,7 +234,7 @@ TEST_F(FieldListTest, BoxWiderThan80IsAnInvalidPrompt) {
     DrawLastField(list);
     ADD_FAILURE() << "no stop";
   } catch (const HaltCalled& h) {
-    EXPECT_EQ(h.Code, 0);
+    EXPECT_EQ(h.Code, ExitLimit);
   }
   EXPECT_EQ(ScreenText(0, 9, 15), "Invalid prompt ");
 }

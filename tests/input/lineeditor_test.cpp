@@ -231,15 +231,6 @@ TEST_F(LineEditorTest, ReaderCutsToCapacityAndRestOfLineIsConsumed) {
   EXPECT_EQ(KeysWaiting(), 0u);
 }
 
-TEST_F(LineEditorTest, GetlineOnCinReceivesLineWithCr) {
-  SetLineSpan(11, 22, 3);
-  SetPresetLine("abc");
-  PushScript("x{Enter}");
-  std::string s;
-  ASSERT_TRUE(std::getline(std::cin, s));
-  EXPECT_EQ(s, "xabc\r");
-}
-
 TEST_F(LineEditorTest, FullLengthLineStillEndsItsRead) {
   // Up to the line's capacity of 255; the limit above it changes nothing.
   SetLineSpan(11, 22, 3);

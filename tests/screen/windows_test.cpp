@@ -28,11 +28,11 @@ TEST_F(WindowsTest, DefaultWindowIsTheWholeScreen) {
   EXPECT_EQ(DefaultWindow.Height, 25);
   EXPECT_EQ(DefaultWindow.HighlightAttr, 112);
   WinGotoXY(1, 1);
-  std::cout << "top left";
+  Con << "top left";
   EXPECT_EQ(ScreenRowText(0).substr(0, 8), "top left");
   WinGotoXY(1, 2);
   SetAttr(3);
-  std::cout << "line" << LineEnd << "next";
+  Con << "line" << LineEnd << "next";
   EXPECT_EQ(ScreenRowText(1).substr(0, 4), "line");
   EXPECT_EQ(ScreenRowText(2).substr(0, 4), "next");
   EXPECT_EQ(CellAttr(0, 2), 3);
@@ -60,10 +60,10 @@ TEST_F(WindowsTest, OpenSavesFramesClearsAndCloseRestoresExactly) {
   // A new window writes at its first inner cell in attribute 7.
   EXPECT_EQ(WinWhereX(), 1);
   EXPECT_EQ(WinWhereY(), 1);
-  std::cout << "x";
+  Con << "x";
   EXPECT_EQ(CellChar(18, 10), 'x');
   EXPECT_EQ(CellAttr(18, 10), 7);
-  for (int i = 0; i < 100; ++i) std::cout << "many scrolling lines " << i << LineEnd;
+  for (int i = 0; i < 100; ++i) Con << "many scrolling lines " << i << LineEnd;
   CloseWindow();
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(CurrentWindow, &DefaultWindow);
@@ -102,9 +102,9 @@ TEST_F(WindowsTest, AttributeIsPerWindow) {
   OpenWindow(b, 41, 1, 80, 10, 0, 0);
   SetAttr(0x2C);
   SelectWindow(a);
-  std::cout << "A";
+  Con << "A";
   SelectWindow(b);
-  std::cout << "B";
+  Con << "B";
   EXPECT_EQ(CellAttr(1, 1), 0x1E);
   EXPECT_EQ(CellAttr(41, 1), 0x2C);
 }
@@ -115,14 +115,14 @@ TEST_F(WindowsTest, PositionsOutsideTheInsideAreWrittenUnclipped) {
   OpenWindow(status, 1, 21, 80, 23, 0, 0);
   SelectWindow(main);
   WinGotoXY(0, 0);
-  std::cout << std::string(79, '=');
+  Con << std::string(79, '=');
   EXPECT_EQ(ScreenRowText(0).substr(0, 79), std::string(79, '='));
   EXPECT_EQ(WinWhereX(), 1);
   EXPECT_EQ(WinWhereY(), 1);
   EXPECT_EQ(ScreenRowText(1).substr(1, 78), std::string(78, ' '));  // nothing scrolled
   SelectWindow(status);
   WinGotoXY(1, 3);
-  std::cout << "keys";
+  Con << "keys";
   EXPECT_EQ(ScreenRowText(23).substr(1, 4), "keys");
 }
 
@@ -131,7 +131,7 @@ TEST_F(WindowsTest, ClearToEndOfLineAndHighlight) {
   OpenWindow(status, 1, 21, 80, 23, 0, 0);
   WinGotoXY(1, 1);
   SetAttr(7);
-  std::cout << std::string(78, 'h');
+  Con << std::string(78, 'h');
   WinGotoXY(1, 1);
   SetAttr(0x1F);
   WinClearEol();
@@ -139,7 +139,7 @@ TEST_F(WindowsTest, ClearToEndOfLineAndHighlight) {
   EXPECT_EQ(ScreenRowAttrs(21).substr(1, 78), std::string(78, '\x1F'));
   EXPECT_EQ(CellChar(79, 21), 0xB3);  // the frame stays
   EXPECT_EQ(WinWhereX(), 1);
-  std::cout << "label";
+  Con << "label";
   HighlightSpan(1, 3, 1, 63);
   EXPECT_EQ(ScreenRowText(21).substr(1, 5), "label");
   EXPECT_EQ(AttrLegendRow(21, {{63, 'H'}, {0x1F, '.'}, {0, '_'}}).substr(0, 7), "_HHH...");
@@ -196,7 +196,7 @@ TEST_F(WindowsTest, DataAreaRestoresCursorsAttributesAndFollowing) {
   SetCursorFollow(false);
   SelectWindow(status);
   SetAttr(0x55);
-  std::cout << "typed text";
+  Con << "typed text";
   WinGotoXY(9, 9);
   PopDataArea();
   EXPECT_EQ(std::memcmp(&before, &Engine, sizeof before), 0);
@@ -209,7 +209,7 @@ TEST_F(WindowsTest, LongStatementsArriveInOrder) {
   std::string text;
   for (int i = 0; i < 300; ++i) text.push_back(char('a' + i % 26));
   WinGotoXY(1, 1);
-  std::cout << text << 12345;
+  Con << text << 12345;
   std::string got = ScreenRowText(0) + ScreenRowText(1) + ScreenRowText(2) + ScreenRowText(3);
   EXPECT_EQ(got.substr(0, 305), text + "12345");
   WinGotoXY(1, 10);
