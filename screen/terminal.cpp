@@ -29,6 +29,9 @@ TermState Term = [] {
   t.Utf8 = true;
   t.Cols = ScreenColumns;
   t.Rows = ScreenRows;
+  t.Caps = {true, true, {}, true, true, "\x1b[?1049h", "\x1b[?1049l"};
+  t.ViewTop = 0;
+  t.ViewRows = ScreenRows;
   t.Pen = -1;
   t.AtCol = t.AtRow = -1;
   t.WakeRead = t.WakeWrite = -1;

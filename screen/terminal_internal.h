@@ -11,6 +11,17 @@
 #include "screen/keydecode.h"
 #include "screen/keypress.h"
 
+// What the terminal's terminfo entry says it can do; filled once when the terminal is taken.
+struct TermCaps {
+  bool CanAddress;          // has cursor addressing (cup); without it the terminal is refused
+  bool CupIsAnsi;           // cup is CSI row;col H, so moves may be built by hand
+  std::string Cup;          // the entry's cup, for tparm when it is not the ANSI form
+  bool HasEl;               // erase to end of line (el)
+  bool HasEch;              // erase characters (ech)
+  std::string EnterAlt;     // enter the alternate screen (smcup); empty: the terminal has none
+  std::string LeaveAlt;     // leave it (rmcup)
+};
+
 struct TermState {
   bool Real;                           // TermStart has taken the terminal
   int InFd, OutFd;                     // the terminal's input and output
@@ -20,6 +31,9 @@ struct TermState {
   bool EraseInColour;                  // clearing fills with the background in force (bce)
   bool Utf8;                           // glyphs as UTF-8; otherwise the ASCII stand-ins
   int Cols, Rows;                      // the terminal's size
+  TermCaps Caps;                       // what the terminal can do
+  int ViewTop;                         // the screen row shown on the terminal's first row (0 or 1)
+  int ViewRows;                        // screen rows shown: 25, or 24 on a terminal of 24 rows
   bool NoticeShown;                    // the too-small notice is on the terminal now
   uint8_t Shown[ScreenCells * 2];      // the cells the terminal shows (when ShownValid)
   bool ShownValid;                     // false: the next present repaints everything
