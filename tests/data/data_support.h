@@ -8,14 +8,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "screen/engine.h"
 #include "screen/windows.h"
+#include "tests/support/files.h"
 #include "tests/support/halt_catch.h"
+#include "tests/support/scratch.h"
 
 struct DataFixture : ::testing::Test {
+  ScratchDir Scratch{"vlmdata"};  // removed after the test, whatever modes a test left
   std::string OldDir;
   std::string Dir;
 
@@ -24,33 +26,12 @@ struct DataFixture : ::testing::Test {
     InitWindows();
     SetColourTextMode();
     InitWindows();
-    char tmpl[] = "/tmp/vlmdata.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    Dir = tmpl;
+    Dir = Scratch.Path;
     OldDir = std::filesystem::current_path();
     std::filesystem::current_path(Dir);
   }
-  void TearDown() override {
-    std::filesystem::current_path(OldDir);
-    std::error_code ec;
-    // Make everything removable again, whatever a test did to the modes.
-    for (auto& e : std::filesystem::recursive_directory_iterator(Dir, ec))
-      if (!e.is_symlink()) std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
-                                                        std::filesystem::perm_options::add, ec);
-    std::filesystem::permissions(Dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(Dir, ec);
-  }
+  void TearDown() override { std::filesystem::current_path(OldDir); }
 };
-
-inline void WriteFile(const std::string& name, const std::string& bytes) {
-  std::ofstream f(name, std::ios::binary | std::ios::trunc);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string ReadFile(const std::string& name) {
-  std::ifstream f(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
 
 // Screen row (0-based) without its trailing blanks.
 inline std::string Row(int row) {
@@ -69,13 +50,10 @@ inline int HaltCodeOf(const std::function<void()>& fn) {
   return -1;
 }
 
-// Names in the current directory, sorted.
+// Names in the current directory, sorted, one blank between.
 inline std::string Listing() {
-  std::vector<std::string> names;
-  for (auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
   std::string s;
-  for (auto& n : names) s += (s.empty() ? "" : " ") + n;
+  for (auto& n : ListDir(".")) s += (s.empty() ? "" : " ") + n;
   return s;
 }
 

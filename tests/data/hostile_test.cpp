@@ -9,10 +9,11 @@
 #include "data/itemdefs.h"
 #include "data/strings_file.h"
 #include "tests/data/data_support.h"
+#include "tests/support/strings_dat.h"
 
 namespace {
 
-const std::string V13("\x81\x66\x66\x66\x66\x26", 6);
+const std::string V13 = CurrentVersionBytes();
 
 std::string RandomBytes(size_t n, unsigned seed) {
   std::mt19937 rng(seed);

@@ -11,12 +11,13 @@
 #include "data/save_seam.h"
 #include "data/strings_file.h"
 #include "tests/data/data_support.h"
+#include "tests/support/strings_dat.h"
 
 namespace {
 
 // The old file: a record with leftovers behind every length, as an edited file has.
 std::string OldImage() {
-  std::string s("\x81\x66\x66\x66\x66\x26", 6);
+  std::string s = CurrentVersionBytes();
   for (int k = 0; k < 80; ++k) {
     s.push_back(static_cast<char>(k % 7));
     for (int i = 0; i < 80; ++i) s.push_back(static_cast<char>('A' + (k + i) % 26));

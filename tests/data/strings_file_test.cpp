@@ -5,6 +5,7 @@
 
 #include "data/strings_file.h"
 #include "tests/data/data_support.h"
+#include "tests/support/strings_dat.h"
 
 namespace {
 
@@ -20,10 +21,6 @@ std::string Image(const std::string& version = V13) {
 void PutSlot(std::string& image, int slot, const std::string& text, uint8_t lengthByte) {
   image[6 + 81 * slot] = static_cast<char>(lengthByte);
   image.replace(7 + 81 * slot, text.size(), text);
-}
-
-std::string SlotText(const std::string& image, int slot) {
-  return image.substr(7 + 81 * slot, static_cast<uint8_t>(image[6 + 81 * slot]));
 }
 
 struct StringsFileTest : DataFixture {

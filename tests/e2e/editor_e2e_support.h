@@ -9,6 +9,7 @@
 
 #include "tests/e2e/harness.h"
 #include "tests/editor/fixture_files.h"
+#include "tests/support/cells.h"
 
 namespace editore2e {
 
@@ -16,7 +17,7 @@ using namespace std::chrono_literals;
 using editortest::ScratchDir;
 
 // Terminal palette index of each PC colour 0-15.
-constexpr int Palette[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+inline constexpr const auto& Palette = TerminalPalette;
 
 struct Editor {
   ScratchDir Dir;

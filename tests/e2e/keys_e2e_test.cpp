@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -133,9 +134,8 @@ TEST(KeysE2e, PcCodesArriveUnderEachTerm) {
   if (program.empty()) GTEST_SKIP() << "keyecho is not built (set VLM_KEYECHO to its path)";
   for (const char* term : {"xterm-256color", "tmux-256color"}) {
     SCOPED_TRACE(term);
-    char dirTemplate[] = "/tmp/vlm-keys-XXXXXX";
-    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-    std::string log = std::string(dirTemplate) + "/keys.log";
+    ScratchDir dir("vlm-keys");
+    std::string log = dir / "keys.log";
 
     PtyProgram p;
     PtyOptions o;
@@ -160,7 +160,6 @@ TEST(KeysE2e, PcCodesArriveUnderEachTerm) {
     EXPECT_EQ(p.ExitCode(), 0);
     want.push_back({29, 0});
     EXPECT_EQ(Show(ReadLog(log)), Show(want));
-    std::filesystem::remove_all(dirTemplate);
   }
 }
 

@@ -22,13 +22,9 @@
 #include "screen/terminal.h"
 #include "screen/windows.h"
 #include "screen/winout.h"
+#include "tests/support/cells.h"
 
 namespace {
-
-void Put(int col, int row, uint8_t ch, uint8_t attr) {
-  ScreenBuffer[(row * ScreenColumns + col) * 2] = ch;
-  ScreenBuffer[(row * ScreenColumns + col) * 2 + 1] = attr;
-}
 
 void PutText(int col, int row, const char* s, uint8_t attr) {
   for (; *s && col < ScreenColumns; ++s, ++col) Put(col, row, static_cast<uint8_t>(*s), attr);

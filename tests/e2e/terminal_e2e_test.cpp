@@ -12,6 +12,7 @@
 #include "screen/terminal.h"
 #include "screen/terminal_internal.h"
 #include "tests/e2e/harness.h"
+#include "tests/support/cells.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ std::string Glyph(int code) {
 }
 
 // ANSI palette index of each PC foreground 0-15 (and background 0-7).
-constexpr int AnsiFg[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+inline constexpr const auto& AnsiFg = TerminalPalette;
 
 bool PatternShown(const VtView& v) {
   for (int r = 0; r < 25; ++r)

@@ -46,13 +46,26 @@ struct EditorRun : ::testing::Test {
   std::string OldCwd;
 
   void SetUp() override {
-    CatchHalt();
-    ClearKeys();
+    BeginRun();
     char buf[4096];
     OldCwd = ::getcwd(buf, sizeof buf) ? buf : "/";
     ASSERT_EQ(::chdir(Dir.Path.c_str()), 0);
   }
   void TearDown() override {
+    EndRun();
+    ASSERT_EQ(::chdir(OldCwd.c_str()), 0);
+  }
+  // One case of a table: ends the run before and starts afresh in the same directory.
+  void Restart() {
+    EndRun();
+    BeginRun();
+  }
+
+  void BeginRun() {
+    CatchHalt();
+    ClearKeys();
+  }
+  void EndRun() {
     ClearKeys();
     while (DataAreaStack.Depth > 0) PopDataArea();
     // Boxes first, then the status and the main window: the reverse of opening.
@@ -62,7 +75,6 @@ struct EditorRun : ::testing::Test {
         CloseWindow();
       }
     ResetPageView();
-    ASSERT_EQ(::chdir(OldCwd.c_str()), 0);
   }
 
   // Removes everything in the scratch directory.

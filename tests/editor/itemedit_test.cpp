@@ -50,8 +50,7 @@ TEST_F(EditorRun, EditsStoreIntoTheItemsSlotByType) {
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(std::string(c.TypeLine) + " " + c.Script);
-    TearDown();
-    SetUp();
+    Restart();
     UseDefinitions(DefinitionsText({{1, {"Edited", "Help", c.TypeLine}}}));
     UseStrings(StringsBytes({{0, c.Before}, {1, "Second"}}));
     EXPECT_EQ(Run(c.Script), WaitingForKey);
@@ -94,8 +93,7 @@ TEST_F(EditorRun, AfterAnEditTheStatusRowsAreBlankAndTheKeyBarStays) {
   UseStrings(StringsBytes({{0, "5"}}));
   for (const char* script : {"{Enter}7{Enter}", "{Enter}70{Enter}{Enter}", "{Down}{Enter}Text{Enter}"}) {
     SCOPED_TRACE(script);
-    TearDown();
-    SetUp();
+    Restart();
     UseDefinitions(DefinitionsText({{1, {"Number", "Help", "Int 1-10"}}}));
     UseStrings(StringsBytes({{0, "5"}}));
     EXPECT_EQ(Run(script), WaitingForKey);

@@ -47,8 +47,7 @@ TEST_F(EditorRun, AbortAnswers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Script);
-    TearDown();
-    SetUp();
+    Restart();
     UseDefinitions(DefinitionsText());
     UseStrings(Original());
     EXPECT_EQ(Run(c.Script), c.Code);
@@ -127,8 +126,7 @@ TEST_F(FailingSave, AfterAFailedSaveTheEditsAreKeptForTheNextF10) {
   EXPECT_TRUE(RowBlank(23, 2, 79));
   EXPECT_EQ(Strings->Prompts[0].Str(), "Kept");
 
-  TearDown();
-  SetUp();
+  Restart();
   UseDefinitions(DefinitionsText());
   UseStrings(Original());
   FailingOpens = 1;

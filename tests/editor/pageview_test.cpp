@@ -51,8 +51,7 @@ TEST_F(EditorRun, PagingShowsEighteenItemsAPageAndStaysInRange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Script);
-    TearDown();
-    SetUp();
+    Restart();
     UseDefinitions(DefinitionsText());
     EXPECT_EQ(Run(c.Script), WaitingForKey);
     EXPECT_EQ(RowText(3, 2, 1 + std::strlen(c.FirstRow)), c.FirstRow);
@@ -73,8 +72,7 @@ TEST_F(EditorRun, PagingPastEitherEndChangesNothing) {
     SCOPED_TRACE(c.Paged);
     std::vector<uint8_t> screens[2];
     for (int i = 0; i < 2; ++i) {
-      TearDown();
-      SetUp();
+      Restart();
       UseDefinitions(DefinitionsText());
       EXPECT_EQ(Run(i == 0 ? c.Same : c.Paged), WaitingForKey);
       screens[i].assign(ScreenBuffer, ScreenBuffer + sizeof ScreenBuffer);
@@ -99,8 +97,7 @@ TEST_F(EditorRun, HighlightMovesAroundThePageAndTheHelpLineFollows) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Script);
-    TearDown();
-    SetUp();
+    Restart();
     UseDefinitions(DefinitionsText());
     EXPECT_EQ(Run(c.Script), WaitingForKey);
     EXPECT_EQ(HighlightedRow(), c.Row);
@@ -120,8 +117,7 @@ TEST_F(EditorRun, LongHelpTextsStayOnTheHelpLine) {
     SCOPED_TRACE(c.Length);
     const std::string help = letters.substr(0, c.Length);
     for (const char* script : {"", "{Down}{Up}"}) {
-      TearDown();
-      SetUp();
+      Restart();
       UseDefinitions(DefinitionsText({{1, {"Long help", help, "lstr"}}}));
       EXPECT_EQ(Run(script), WaitingForKey);
       std::string shown = std::string(c.Blanks, ' ') + help;

@@ -206,8 +206,7 @@ TEST_F(EditorRun, StartUpFailuresShowTheirMessageAndCode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
-    TearDown();
-    SetUp();
+    Restart();
     ClearDir();
     if (!c.Definitions.empty()) UseDefinitions(c.Definitions);
     if (c.StringsKind == 1) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "screen/keydecode.h"
+#include "tests/support/table_case.h"
 
 namespace {
 
@@ -32,11 +33,8 @@ std::vector<KeyPress> Decode(const std::vector<std::string>& reads) {
   return out;
 }
 
-struct Case {
-  const char* Name;
-  std::vector<std::string> Reads;
-  std::vector<KeyPress> Want;
-};
+// The reads the decoder is given, one string each, and the key presses wanted.
+using Case = TableCase<std::vector<std::string>, std::vector<KeyPress>>;
 
 KeyPress Ch(uint8_t c) { return KeyPress{c, 0}; }
 KeyPress Sc(uint8_t s) { return KeyPress{0, s}; }
@@ -167,15 +165,15 @@ const Case Cp437Cases[] = {
 
 TEST(KeyDecode, ByteForms) {
   for (const Case& c : Cases) {
-    std::vector<KeyPress> got = Decode(c.Reads);
-    EXPECT_EQ(Show(got), Show(c.Want)) << c.Name;
+    std::vector<KeyPress> got = Decode(c.Input);
+    EXPECT_EQ(Show(got), Show(c.Want)) << CaseTrace(c);
   }
 }
 
 TEST(KeyDecode, TypedUtf8) {
   for (const Case& c : Cp437Cases) {
-    std::vector<KeyPress> got = Decode(c.Reads);
-    EXPECT_EQ(Show(got), Show(c.Want)) << c.Name;
+    std::vector<KeyPress> got = Decode(c.Input);
+    EXPECT_EQ(Show(got), Show(c.Want)) << CaseTrace(c);
   }
 }
 

@@ -8,13 +8,9 @@
 
 #include "screen/engine.h"
 #include "screen/terminal_internal.h"
+#include "tests/support/cells.h"
 
 namespace {
-
-void Put(int col, int row, uint8_t ch, uint8_t attr) {
-  ScreenBuffer[(row * ScreenColumns + col) * 2] = ch;
-  ScreenBuffer[(row * ScreenColumns + col) * 2 + 1] = attr;
-}
 
 // A blank screen in attribute 7 already shown, the cursor at (col, row).
 void ShownBlank(int colours, int col, int row) {
