@@ -2,6 +2,7 @@
 
 #include "data/itemdefs.h"
 #include "tests/data/data_support.h"
+#include "tests/support/table_case.h"
 
 namespace {
 
@@ -30,11 +31,9 @@ struct ItemDefsTest : DataFixture {
   }
 };
 
-struct FailureCase {
-  const char* Name;
-  std::string File;  // the definitions file; "<none>" for no file
-  std::vector<std::string> Rows;  // screen rows 0.. that must read so, trailing blanks aside
-};
+// The definitions file ("<none>" for no file), and the screen rows 0.. that must read so,
+// trailing blanks aside.
+using FailureCase = TableCase<std::string, std::vector<std::string>>;
 
 TEST_F(ItemDefsTest, FailuresShowTheirTextAndEndWithCode0) {
   const std::string reading = "\xFE Reading Item ";
@@ -60,14 +59,14 @@ TEST_F(ItemDefsTest, FailuresShowTheirTextAndEndWithCode0) {
        {"", "", reading + "1 ...Record 1: Invalid type: Integer" + std::string(28, '.')}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
+    SCOPED_TRACE(CaseTrace(c));
     InitWindows();
     SetColourTextMode();
     WinGotoXY(1, 1);
     std::remove("VLM-STR.DAT");
-    if (c.File != "<none>") WriteFile("VLM-STR.DAT", c.File);
+    if (c.Input != "<none>") WriteFile("VLM-STR.DAT", c.Input);
     EXPECT_EQ(ReadAndBind(), 0);
-    for (size_t r = 0; r < c.Rows.size(); ++r) EXPECT_EQ(Row(int(r)), c.Rows[r]) << "row " << r;
+    for (size_t r = 0; r < c.Want.size(); ++r) EXPECT_EQ(Row(int(r)), c.Want[r]) << "row " << r;
   }
 }
 

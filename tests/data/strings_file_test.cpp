@@ -6,6 +6,7 @@
 #include "data/strings_file.h"
 #include "tests/data/data_support.h"
 #include "tests/support/strings_dat.h"
+#include "tests/support/table_case.h"
 
 namespace {
 
@@ -110,11 +111,8 @@ TEST_F(StringsFileTest, LengthBytesAbove80ReadAs80AndSaveUnchanged) {
   EXPECT_EQ(ReadFile("STRINGS.DAT"), img);
 }
 
-struct VersionCase {
-  const char* Name;
-  std::string Bytes;  // the whole file
-  const char* Shown;  // V as the message writes it
-};
+// The whole file, and V as the message writes it.
+using VersionCase = TableCase<std::string, const char*>;
 
 TEST_F(StringsFileTest, OtherVersionsAreRefusedWithFourLines) {
   const VersionCase cases[] = {
@@ -125,19 +123,19 @@ TEST_F(StringsFileTest, OtherVersionsAreRefusedWithFourLines) {
       {"five bytes of the right version", V13.substr(0, 5), " 1.0031250000E+00"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
+    SCOPED_TRACE(CaseTrace(c));
     InitWindows();
     SetColourTextMode();
     WinGotoXY(1, 1);
-    WriteFile("STRINGS.DAT", c.Bytes);
+    WriteFile("STRINGS.DAT", c.Input);
     EnsureStringsFile();
     EXPECT_EQ(HaltCodeOf(LoadStrings), 0);
     EXPECT_EQ(Row(0), "The STRINGS.DAT file is not compatible with the current version of");
-    EXPECT_EQ(Row(1), std::string("VELMORAN.  The configuration file is from version ") + c.Shown + " and");
+    EXPECT_EQ(Row(1), std::string("VELMORAN.  The configuration file is from version ") + c.Want + " and");
     EXPECT_EQ(Row(2), "the current version of VELMORAN is  1.3000000000E+00.  Please delete");
     EXPECT_EQ(Row(3), "your STRINGS.DAT and run your configuration program.");
     EXPECT_EQ(Row(4), "");
-    EXPECT_EQ(ReadFile("STRINGS.DAT"), c.Bytes);
+    EXPECT_EQ(ReadFile("STRINGS.DAT"), c.Input);
   }
 }
 

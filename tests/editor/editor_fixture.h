@@ -79,6 +79,7 @@ struct EditorRun : ::testing::Test {
 
   // Removes everything in the scratch directory.
   void ClearDir() {
+    MakeRemovable(Dir.Path);
     for (auto& e : std::filesystem::directory_iterator(Dir.Path)) std::filesystem::remove_all(e.path());
   }
   void UseDefinitions(const std::string& text) { WriteFile(Dir / "VLM-STR.DAT", text); }

@@ -14,9 +14,13 @@ struct TableCase {
   Out Want;
 };
 
+// The name and the input as gtest prints it, cut after 200 characters (a whole file is
+// an input too).
 template <class In, class Out>
 void PrintTo(const TableCase<In, Out>& c, std::ostream* os) {
-  *os << c.Name << " (input " << ::testing::PrintToString(c.Input) << ")";
+  std::string input = ::testing::PrintToString(c.Input);
+  if (input.size() > 200) input = input.substr(0, 200) + "...";
+  *os << c.Name << " (input " << input << ")";
 }
 
 // The case as gtest prints it, for SCOPED_TRACE in a loop over a table.
