@@ -61,10 +61,12 @@ struct EditorRun : ::testing::Test {
     BeginRun();
   }
 
+  // Halt caught and no keys left over.
   void BeginRun() {
     CatchHalt();
     ClearKeys();
   }
+  // The keys, the data areas, the open windows and the page view of the run before cleared.
   void EndRun() {
     ClearKeys();
     while (DataAreaStack.Depth > 0) PopDataArea();
