@@ -83,8 +83,8 @@ void AbortBox() {
     SetAttr(yes ? 7 : 63);
     Con << " No ";
     k = ReadKeyCode();
-    if (k == KeyRight || k == 131 || k == 'n' || k == 'N') yes = false;
-    if (k == KeyLeft || k == 130 || k == 'y' || k == 'Y') yes = true;
+    if (k == KeyRight || k == KeyNoChar2 || k == 'n' || k == 'N') yes = false;
+    if (k == KeyLeft || k == KeyNoChar1 || k == 'y' || k == 'Y') yes = true;
   } while (k != KeyEsc && k != KeyEnter);
   CloseWindow();
   SelectWindow(Editor.MainWindow);

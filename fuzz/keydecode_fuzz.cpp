@@ -7,8 +7,11 @@
 //    within the Esc timeout, and a due timeout leaves nothing pending;
 //  - a CSI built from the input (ESC [ parameters final) yields at most one key, never
 //    text unless it is a key-by-character form (final 'u' or '~'), and leaves nothing
-//    behind: the next byte typed is that byte.
+//    behind: the next byte typed is that byte;
+//  - every pasted press is a printable character; the input between paste brackets gives
+//    pasted presses only, whatever keys it holds, and the byte after the end is a key again.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -33,13 +36,16 @@ bool ValidScan(uint8_t s) {
 }
 
 void CheckKeys(const std::vector<KeyPress>& keys) {
-  for (const KeyPress& k : keys) FUZZ_CHECK(k.Char != 0 || ValidScan(k.Scan));
+  for (const KeyPress& k : keys) {
+    FUZZ_CHECK(k.Char != 0 || ValidScan(k.Scan));
+    if (k.Pasted) FUZZ_CHECK(k.Scan == 0 && k.Char >= 32 && k.Char != 127);
+  }
 }
 
 bool SameKeys(const std::vector<KeyPress>& a, const std::vector<KeyPress>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (a[i].Char != b[i].Char || a[i].Scan != b[i].Scan) return false;
+    if (a[i].Char != b[i].Char || a[i].Scan != b[i].Scan || a[i].Pasted != b[i].Pasted) return false;
   return true;
 }
 
@@ -62,7 +68,7 @@ void CheckWait(const KeyDecoder& d, int64_t now) {
   FUZZ_CHECK(d.PendingLen <= sizeof(d.Pending));
   int wait = KeyDecodeWaitMs(d, now);
   FUZZ_CHECK(wait >= -1 && wait <= EscTimeoutMs);
-  FUZZ_CHECK((wait == -1) == (d.PendingLen == 0));
+  FUZZ_CHECK((wait == -1) == (d.PendingLen == 0 || d.InPaste));
 }
 
 std::vector<KeyPress> DecodeWhole(const uint8_t* data, size_t size) {
@@ -142,6 +148,38 @@ void CheckCsi(const uint8_t* data, size_t size) {
   FUZZ_CHECK(out.size() == before + 1 && out.back().Char == 'x');
 }
 
+// ESC [ 200 ~ <the input> ESC [ 201 ~ x, fed in pieces: nothing but pasted text before the
+// x, which is a key. Skipped when the input holds the end marker itself.
+void CheckPaste(const uint8_t* data, size_t size, Rng& rng) {
+  static const uint8_t Start[] = {0x1B, '[', '2', '0', '0', '~'}, End[] = {0x1B, '[', '2', '0', '1', '~'};
+  for (size_t i = 0; i + sizeof End <= size; ++i)
+    if (std::equal(End, End + sizeof End, data + i)) return;
+  std::vector<uint8_t> bytes(data, data + size);
+  bytes.insert(bytes.end(), End, End + sizeof End);
+  bytes.push_back('x');
+
+  KeyDecoder d;
+  InitKeyDecoder(d);
+  std::vector<KeyPress> out;
+  DecodeKeyBytes(d, Start, sizeof Start, 0, out);  // as terminals send it: in one go
+  FUZZ_CHECK(d.InPaste && out.empty());
+  int64_t now = 0;
+  for (size_t pos = 0; pos < bytes.size();) {
+    size_t n = 1 + rng.Next() % 16;
+    if (n > bytes.size() - pos) n = bytes.size() - pos;
+    DecodeKeyBytes(d, bytes.data() + pos, n, now, out);
+    CheckWait(d, now);
+    pos += n;
+    now += rng.Next() % (PasteIdleMs / 2);  // slow, but never idle long enough to end it
+  }
+  FUZZ_CHECK(!d.InPaste && d.PendingLen == 0);
+  FUZZ_CHECK(!out.empty() && !out.back().Pasted && out.back().Char == 'x');
+  out.pop_back();
+  FUZZ_CHECK(out.size() <= size);  // at most one character a byte
+  for (const KeyPress& k : out) FUZZ_CHECK(k.Pasted);
+  CheckKeys(out);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -152,5 +190,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(SameKeys(whole, split));
   DecodeTimed(data, size, rng);
   CheckCsi(data, size);
+  CheckPaste(data, size, rng);
   return 0;
 }

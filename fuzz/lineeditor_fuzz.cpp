@@ -1,7 +1,7 @@
 // The line editor under random fields, limits, preset texts and key streams.
 // Input: flags, start column, end column, row, limit, preset length, the preset, then
 // one key per byte (0-23 name a key without a character or a control key, 24-255 type
-// themselves); an Enter ends the stream.
+// themselves, or with flag 32 come as pasted characters); an Enter ends the stream.
 // Oracles:
 //  - the line the reader receives and the final cursor agree with a plain model of the keys;
 //  - the scroll shows the cursor: 1 <= scroll, 0 <= cursor - scroll <= visible width, and
@@ -33,11 +33,13 @@ namespace {
 constexpr size_t MaxKeys = 3000;
 
 const KeyPress KeyTable[24] = {
-    {0, 71},  {0, 73},  {0, 75},  {0, 77},  {0, 79}, {0, 81},  // Home PgUp Left Right End PgDn
-    {0, 83},  {0, 115}, {0, 116}, {0, 117},                    // Del Ctrl+Left Ctrl+Right Ctrl+End
-    {8, 0},   {20, 0},  {27, 0},  {127, 0},                    // Backspace Ctrl+T Esc Ctrl+Backspace
-    {0, 72},  {0, 80},  {0, 82},  {0, 59},  {0, 0},            // Up Down Ins F1, a bare scan 0
-    {9, 0},   {1, 0},   {10, 0},  {7, 0},   {0, 75},           // Tab Ctrl+A LF bell, Left again
+    {0, ScanHome},      {0, ScanPgUp},      {0, ScanLeft},      {0, ScanRight},
+    {0, ScanEnd},       {0, ScanPgDn},      {0, ScanDel},       {0, ScanCtrlLeft},
+    {0, ScanCtrlRight}, {0, ScanCtrlEnd},   {CharBackspace, 0}, {CharCtrlT, 0},
+    {CharEsc, 0},       {CharCtrlBackspace, 0},
+    {0, ScanUp},        {0, ScanDown},      {0, ScanIns},       {0, ScanF1},
+    {0, 0},             {CharTab, 0},       {CharCtrlA, 0},     {10, 0},  // a bare scan 0; line feed
+    {7, 0},             {0, ScanLeft},                                     // bell, Left again
 };
 
 [[noreturn]] void NoHalt(int code) {
@@ -59,46 +61,55 @@ struct Model {
   void Del() {
     if (Cursor <= Size()) Line.erase(static_cast<size_t>(Cursor - 1), 1);
   }
+  void Insert(unsigned char c) {
+    if (Size() < Limit && Size() < 255) {
+      Line.insert(Line.begin() + (Cursor - 1), static_cast<char>(c));
+      ++Cursor;
+    }
+  }
   void Key(KeyPress k) {
+    if (k.Pasted) {  // text, whatever its code: a control code is no character to insert
+      if (k.Char >= 32 && k.Char != 127) Insert(k.Char);
+      return;
+    }
     if (k.Char == 0) {
       switch (k.Scan) {
-        case 71: case 73: Cursor = 1; break;
-        case 79: case 81: Cursor = Size() + 1; break;
-        case 75: if (Cursor > 1) --Cursor; break;
-        case 77: if (Cursor <= Size()) ++Cursor; break;
-        case 83: Del(); break;
-        case 115:
+        case ScanHome: case ScanPgUp: Cursor = 1; break;
+        case ScanEnd: case ScanPgDn: Cursor = Size() + 1; break;
+        case ScanLeft: if (Cursor > 1) --Cursor; break;
+        case ScanRight: if (Cursor <= Size()) ++Cursor; break;
+        case ScanDel: Del(); break;
+        case ScanCtrlLeft:
           if (Cursor > 1) {
             --Cursor;
             while (Cursor > 1 && !WordStart()) --Cursor;
           }
           break;
-        case 116:
+        case ScanCtrlRight:
           if (Cursor <= Size()) {
             ++Cursor;
             while (Cursor <= Size() && !WordStart()) ++Cursor;
           }
           break;
-        case 117: Line.resize(static_cast<size_t>(Cursor - 1)); break;
+        case ScanCtrlEnd: Line.resize(static_cast<size_t>(Cursor - 1)); break;
         default: break;
       }
       return;
     }
     unsigned char c = k.Char;
-    if (c == 8) {
+    if (c == CharBackspace) {
       if (Cursor > 1) {
         --Cursor;
         Del();
       }
-    } else if (c == 20 || c == 127) {
+    } else if (c == CharCtrlT || c == CharCtrlBackspace) {
       while (LetterAt(Cursor)) Del();
       while (Cursor <= Size() && !LetterAt(Cursor)) Del();
-    } else if (c == 27) {
+    } else if (c == CharEsc) {
       Line.clear();
       Cursor = 1;
-    } else if (c >= 32 && Size() < Limit && Size() < 255) {
-      Line.insert(Line.begin() + (Cursor - 1), static_cast<char>(c));
-      ++Cursor;
+    } else if (c >= 32) {
+      Insert(c);
     }
   }
 };
@@ -155,11 +166,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   m.Limit = limit;
   for (size_t n = 0; in.Pos < in.Size && n < MaxKeys; ++n) {
     uint8_t b = in.Byte();
-    KeyPress k = b < 24 ? KeyTable[b] : KeyPress{b, 0};
+    KeyPress k = b < 24 ? KeyTable[b] : KeyPress{b, 0, (flags & 32) != 0};
     PushKey(k);
     m.Key(k);
   }
-  PushKey({13, 0});
+  PushKey({CharEnter, 0});
 
   std::vector<uint8_t> before(ScreenBuffer, ScreenBuffer + sizeof ScreenBuffer);
   const EngineState engineBefore = Engine;

@@ -24,13 +24,30 @@ size_t FetchFromTerminal(int timeoutMs) {
   return n;
 }
 
-// Blocks until a key is waiting. Headless nothing can ever come: the process ends.
-void AwaitKey() {
-  if (!Keyboard.Keys.empty()) return;
-  FetchFromTerminal(0);  // keys already typed are taken without a present
+// Drops pasted characters in front of the next typed key, for the KeyCode reads.
+void DropPasted(bool typedOnly) {
+  if (!typedOnly) return;
+  while (!Keyboard.Keys.empty() && Keyboard.Keys.front().Pasted) Keyboard.Keys.pop_front();
+}
+
+// Fetches what has come without waiting, until a press is in front (a typed one when
+// typedOnly) or the terminal has nothing more. True when one is.
+bool FetchWaiting(bool typedOnly) {
+  DropPasted(typedOnly);
+  while (Keyboard.Keys.empty()) {
+    if (FetchFromTerminal(0) == 0) return false;
+    DropPasted(typedOnly);
+  }
+  return true;
+}
+
+// Blocks until a press is in front. Headless nothing can ever come: the process ends.
+void AwaitKey(bool typedOnly) {
+  if (FetchWaiting(typedOnly)) return;  // keys already typed are taken without a present
   // A fetch that may wait presents the screen first.
   while (Keyboard.Keys.empty()) {
     if (FetchFromTerminal(-1) == 0 && !TermIsReal()) Halt(KeysExhaustedExit);
+    DropPasted(typedOnly);
   }
 }
 
@@ -38,7 +55,7 @@ void AwaitKey() {
 
 KeyCode KeyCodeOf(KeyPress k) {
   if (k.Char != 0) return k.Char;
-  return static_cast<KeyCode>(128 + (k.Scan & 0x7F));
+  return CodeOfScan(k.Scan);
 }
 
 void PushKey(KeyPress k) { Keyboard.Keys.push_back(k); }
@@ -54,25 +71,30 @@ void ClearKeys() { Keyboard.Keys.clear(); }
 
 size_t KeysWaiting() { return Keyboard.Keys.size(); }
 
-bool KeyPressed() {
-  if (Keyboard.Keys.empty()) FetchFromTerminal(0);
-  return !Keyboard.Keys.empty();
-}
+bool KeyPressed() { return FetchWaiting(false); }
 
 KeyPress PeekKey() {
-  AwaitKey();
+  AwaitKey(false);
   return Keyboard.Keys.front();
 }
 
 KeyPress TakeKey() {
-  AwaitKey();
+  AwaitKey(false);
   KeyPress k = Keyboard.Keys.front();
   Keyboard.Keys.pop_front();
   return k;
 }
 
-KeyCode PollKeyCode() { return KeyPressed() ? KeyCodeOf(Keyboard.Keys.front()) : NoKey; }
+KeyCode PollKeyCode() { return FetchWaiting(true) ? KeyCodeOf(Keyboard.Keys.front()) : NoKey; }
 
-KeyCode WaitKeyCode() { return KeyCodeOf(PeekKey()); }
+KeyCode WaitKeyCode() {
+  AwaitKey(true);
+  return KeyCodeOf(Keyboard.Keys.front());
+}
 
-KeyCode ReadKeyCode() { return KeyCodeOf(TakeKey()); }
+KeyCode ReadKeyCode() {
+  AwaitKey(true);
+  KeyCode c = KeyCodeOf(Keyboard.Keys.front());
+  Keyboard.Keys.pop_front();
+  return c;
+}

@@ -101,25 +101,9 @@ void DeleteWord(EditState& e) {
   while (e.Cursor <= Length(e) && !IsWordLetter(At(e, e.Cursor))) DeleteAtCursor(e);
 }
 
-void ActOnCharacter(EditState& e, uint8_t c) {
-  switch (c) {
-    case 8:  // Backspace
-      if (e.Cursor > 1) {
-        --e.Cursor;
-        DeleteAtCursor(e);
-      }
-      return;
-    case 20:   // Ctrl+T
-    case 127:  // Ctrl+Backspace
-      DeleteWord(e);
-      return;
-    case 27:  // Esc: start again from an empty line
-      e.Line.clear();
-      return;
-    default:
-      break;
-  }
-  if (c < 32) return;
+// Puts a printable character in at the cursor while the line is shorter than its limit.
+void Insert(EditState& e, uint8_t c) {
+  if (c < 32 || c == 127) return;
   int limit = std::min<int>(LineMaxLength, LineCapacity);
   if (Length(e) < limit) {
     e.Line.insert(e.Line.begin() + (e.Cursor - 1), static_cast<char>(c));
@@ -127,23 +111,44 @@ void ActOnCharacter(EditState& e, uint8_t c) {
   }
 }
 
+void ActOnCharacter(EditState& e, uint8_t c) {
+  switch (c) {
+    case CharBackspace:
+      if (e.Cursor > 1) {
+        --e.Cursor;
+        DeleteAtCursor(e);
+      }
+      return;
+    case CharCtrlT:
+    case CharCtrlBackspace:
+      DeleteWord(e);
+      return;
+    case CharEsc:  // start again from an empty line
+      e.Line.clear();
+      return;
+    default:
+      Insert(e, c);
+      return;
+  }
+}
+
 void ActOnScan(EditState& e, uint8_t scan) {
   switch (scan) {
-    case 71:  // Home
-    case 73:  // PgUp
+    case ScanHome:
+    case ScanPgUp:
       e.Cursor = 1;
       break;
-    case 75: --e.Cursor; break;  // Left
-    case 77: ++e.Cursor; break;  // Right
-    case 79:  // End
-    case 81:  // PgDn
+    case ScanLeft: --e.Cursor; break;
+    case ScanRight: ++e.Cursor; break;
+    case ScanEnd:
+    case ScanPgDn:
       e.Cursor = Length(e) + 1;
       break;
-    case 83: DeleteAtCursor(e); break;  // Del
-    case 115: WordLeft(e); break;       // Ctrl+Left
-    case 116: WordRight(e); break;      // Ctrl+Right
-    case 117:                           // Ctrl+End: cut at the cursor
-      e.Line.resize(static_cast<size_t>(e.Cursor - 1));  // the cursor is within 1 .. length + 1 here
+    case ScanDel: DeleteAtCursor(e); break;
+    case ScanCtrlLeft: WordLeft(e); break;
+    case ScanCtrlRight: WordRight(e); break;
+    case ScanCtrlEnd:  // cut at the cursor, which is within 1 .. length + 1 here
+      e.Line.resize(static_cast<size_t>(e.Cursor - 1));
       break;
     default: break;
   }
@@ -187,8 +192,11 @@ int16_t LineInput() {
     ApplyScrollRules(e);
     if (!KeyPressed()) Redraw(e);
     KeyPress k = TakeKey();
-    if (k.Char == 13) break;
-    if (k.Char != 0)
+    if (k.Pasted)  // pasted text is only ever text: no character of it acts as a key
+      Insert(e, k.Char);
+    else if (k.Char == CharEnter)
+      break;
+    else if (k.Char != 0)
       ActOnCharacter(e, k.Char);
     else
       ActOnScan(e, k.Scan);

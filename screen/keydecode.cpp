@@ -14,6 +14,10 @@
 // - CR and LF are each an Enter; raw-mode terminals send CR alone.
 // - Pending bytes are judged by their arrival: a pending Esc is lone once it is
 //   EscTimeoutMs old, also when the next bytes are fed before the timeout was run.
+// - A bracketed paste gives text, never keys: each of its characters is a press marked
+//   Pasted, which only the line editor takes (the keyboard drops them for every other
+//   reader). Marking each character, instead of sending start and end presses, keeps a
+//   paste harmless however it is cut into reads and fetches, also one that never ends.
 #include "screen/keydecode.h"
 
 #include "screen/cp437.h"
@@ -26,13 +30,6 @@ constexpr size_t PendingMax = sizeof(KeyDecoder::Pending);
 // final byte is swallowed without being kept.
 constexpr uint8_t OverflowMark = 0xFF;
 
-// PC scan codes.
-constexpr uint8_t ScanHome = 71, ScanUp = 72, ScanPgUp = 73, ScanLeft = 75, ScanRight = 77, ScanEnd = 79,
-                  ScanDown = 80, ScanPgDn = 81, ScanIns = 82, ScanDel = 83, ScanF1 = 59, ScanShiftF1 = 84,
-                  ScanCtrlF1 = 94, ScanAltF1 = 104, ScanCtrlLeft = 115, ScanCtrlRight = 116,
-                  ScanCtrlEnd = 117, ScanCtrlPgDn = 118, ScanCtrlHome = 119, ScanShiftTab = 15,
-                  ScanCtrlAt = 3, ScanAltBackspace = 14;
-
 // Modifier bits as terminals number them (the parameter minus one).
 constexpr int ModShift = 1, ModAlt = 2, ModCtrl = 4, ModMeta = 32;
 
@@ -44,22 +41,22 @@ struct SpecialKey {
   uint8_t Plain, Shift, Ctrl, Alt;
 };
 
-enum KeyId { KeyHome, KeyEnd, KeyPgUp, KeyPgDn, KeyIns, KeyDel, KeyUp, KeyDown, KeyLeft, KeyRight, KeyF1 };
+enum SpecialId { IdHome, IdEnd, IdPgUp, IdPgDn, IdIns, IdDel, IdUp, IdDown, IdLeft, IdRight, IdF1 };
 
 SpecialKey Special(int id) {
   switch (id) {
-    case KeyHome: return {ScanHome, 0, ScanCtrlHome, 0};
-    case KeyEnd: return {ScanEnd, 0, ScanCtrlEnd, 0};
-    case KeyPgUp: return {ScanPgUp, 0, 0, 0};
-    case KeyPgDn: return {ScanPgDn, 0, ScanCtrlPgDn, 0};
-    case KeyIns: return {ScanIns, 0, 0, 0};
-    case KeyDel: return {ScanDel, 0, 0, 0};
-    case KeyUp: return {ScanUp, 0, 0, 0};
-    case KeyDown: return {ScanDown, 0, 0, 0};
-    case KeyLeft: return {ScanLeft, 0, ScanCtrlLeft, 0};
-    case KeyRight: return {ScanRight, 0, ScanCtrlRight, 0};
-    default: {  // KeyF1 + n, n = 0..9
-      auto n = static_cast<uint8_t>(id - KeyF1);
+    case IdHome: return {ScanHome, 0, ScanCtrlHome, 0};
+    case IdEnd: return {ScanEnd, 0, ScanCtrlEnd, 0};
+    case IdPgUp: return {ScanPgUp, 0, 0, 0};
+    case IdPgDn: return {ScanPgDn, 0, ScanCtrlPgDn, 0};
+    case IdIns: return {ScanIns, 0, 0, 0};
+    case IdDel: return {ScanDel, 0, 0, 0};
+    case IdUp: return {ScanUp, 0, 0, 0};
+    case IdDown: return {ScanDown, 0, 0, 0};
+    case IdLeft: return {ScanLeft, 0, ScanCtrlLeft, 0};
+    case IdRight: return {ScanRight, 0, ScanCtrlRight, 0};
+    default: {  // IdF1 + n, n = 0..9
+      auto n = static_cast<uint8_t>(id - IdF1);
       return {static_cast<uint8_t>(ScanF1 + n), static_cast<uint8_t>(ScanShiftF1 + n),
               static_cast<uint8_t>(ScanCtrlF1 + n), static_cast<uint8_t>(ScanAltF1 + n)};
     }
@@ -82,16 +79,16 @@ uint8_t AltScan(uint32_t c) {
   if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
   if (c >= 'a' && c <= 'z') {
     for (size_t i = 0; i < sizeof(Rows) - 1; ++i)
-      if (static_cast<uint32_t>(Rows[i]) == c) return static_cast<uint8_t>(16 + i);
+      if (static_cast<uint32_t>(Rows[i]) == c) return static_cast<uint8_t>(ScanAltQ + i);
   }
   return 0;
 }
 
 // A byte that is a key by itself.
 void EmitPlainByte(std::vector<KeyPress>& out, uint8_t b) {
-  if (b == '\r' || b == '\n') Emit(out, 13);
-  else if (b == 0x7F) Emit(out, 8);    // Backspace
-  else if (b == 0x08) Emit(out, 127);  // Ctrl+Backspace
+  if (b == '\r' || b == '\n') Emit(out, CharEnter);
+  else if (b == 0x7F) Emit(out, CharBackspace);
+  else if (b == 0x08) Emit(out, CharCtrlBackspace);
   else if (b == 0) Emit(out, 0, ScanCtrlAt);
   else Emit(out, b);
 }
@@ -100,10 +97,11 @@ void EmitPlainByte(std::vector<KeyPress>& out, uint8_t b) {
 // form when the terminal reported one (0 if not), and the modifier bits.
 void EmitCodepointKey(std::vector<KeyPress>& out, uint32_t cp, uint32_t shifted, int mods) {
   bool ctrl = mods & ModCtrl, alt = mods & (ModAlt | ModMeta), shift = mods & ModShift;
-  if (cp == 13) return Emit(out, 13);
-  if (cp == 27) return Emit(out, 27);
-  if (cp == 127 || cp == 8) return alt ? Emit(out, 0, ScanAltBackspace) : Emit(out, ctrl ? 127 : 8);
-  if (cp == 9) return shift ? Emit(out, 0, ScanShiftTab) : Emit(out, 9);
+  if (cp == 13) return Emit(out, CharEnter);
+  if (cp == 27) return Emit(out, CharEsc);
+  if (cp == 127 || cp == 8)
+    return alt ? Emit(out, 0, ScanAltBackspace) : Emit(out, ctrl ? CharCtrlBackspace : CharBackspace);
+  if (cp == 9) return shift ? Emit(out, 0, ScanShiftTab) : Emit(out, CharTab);
   if (alt) {
     if (uint8_t scan = AltScan(cp)) Emit(out, 0, scan);
     return;  // no PC code for it
@@ -162,14 +160,14 @@ int ModBits(uint32_t param) { return param > 1 ? static_cast<int>((param - 1) & 
 // The key of ESC [ <number> ~ (VT220, rxvt, Linux console, screen/tmux); -1 for none.
 int TildeKey(uint32_t n) {
   switch (n) {
-    case 1: case 7: return KeyHome;
-    case 2: return KeyIns;
-    case 3: return KeyDel;
-    case 4: case 8: return KeyEnd;
-    case 5: return KeyPgUp;
-    case 6: return KeyPgDn;
-    case 11: case 12: case 13: case 14: case 15: return KeyF1 + static_cast<int>(n - 11);
-    case 17: case 18: case 19: case 20: case 21: return KeyF1 + 5 + static_cast<int>(n - 17);
+    case 1: case 7: return IdHome;
+    case 2: return IdIns;
+    case 3: return IdDel;
+    case 4: case 8: return IdEnd;
+    case 5: return IdPgUp;
+    case 6: return IdPgDn;
+    case 11: case 12: case 13: case 14: case 15: return IdF1 + static_cast<int>(n - 11);
+    case 17: case 18: case 19: case 20: case 21: return IdF1 + 5 + static_cast<int>(n - 17);
     default: return -1;
   }
 }
@@ -177,13 +175,13 @@ int TildeKey(uint32_t n) {
 // The key of a letter final (CSI or SS3): arrows, Home, End, F1-F4; -1 for none.
 int LetterKey(uint8_t f) {
   switch (f) {
-    case 'A': return KeyUp;
-    case 'B': return KeyDown;
-    case 'C': return KeyRight;
-    case 'D': return KeyLeft;
-    case 'H': return KeyHome;
-    case 'F': return KeyEnd;
-    case 'P': case 'Q': case 'R': case 'S': return KeyF1 + (f - 'P');
+    case 'A': return IdUp;
+    case 'B': return IdDown;
+    case 'C': return IdRight;
+    case 'D': return IdLeft;
+    case 'H': return IdHome;
+    case 'F': return IdEnd;
+    case 'P': case 'Q': case 'R': case 'S': return IdF1 + (f - 'P');
     default: return -1;
   }
 }
@@ -193,7 +191,7 @@ void InterpretCsi(const uint8_t* body, size_t len, uint8_t final, int extraMods,
   if (len && body[0] == OverflowMark) return;
   // Linux console F1-F5: ESC [ [ A..E.
   if (len == 1 && body[0] == '[') {
-    if (final >= 'A' && final <= 'E') EmitSpecial(out, KeyF1 + (final - 'A'), extraMods);
+    if (final >= 'A' && final <= 'E') EmitSpecial(out, IdF1 + (final - 'A'), extraMods);
     return;
   }
   CsiParams p;
@@ -205,7 +203,7 @@ void InterpretCsi(const uint8_t* body, size_t len, uint8_t final, int extraMods,
         return EmitCodepointKey(out, p.P[2][0], 0, ModBits(p2) | extraMods);
       if (p.Count > 2) return;
       if (int key = TildeKey(p1); key >= 0) EmitSpecial(out, key, ModBits(p2) | extraMods);
-      return;  // 200/201 (paste brackets), F11 and above: swallowed
+      return;  // 201 (a paste end without its start), F11 and above: swallowed
     case '^': case '$': case '@':  // rxvt: Ctrl, Shift, Ctrl+Shift forms of the ~ keys
       if (p.Count != 1) return;
       if (int key = TildeKey(p1); key >= 0) {
@@ -247,7 +245,7 @@ void InterpretSs3(const uint8_t* body, size_t len, uint8_t final, int extraMods,
   switch (final) {
     case 'a': case 'b': case 'c': case 'd':  // rxvt Ctrl+arrows
       return EmitSpecial(out, LetterKey(static_cast<uint8_t>(final - 'a' + 'A')), ModCtrl | mods);
-    case 'M': return Emit(out, 13);  // keypad Enter
+    case 'M': return Emit(out, CharEnter);  // keypad Enter
     default: break;
   }
   // keypad in application mode: * + , - . / 0-9 =
@@ -277,6 +275,16 @@ void StartByte(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<KeyPress>& o
 
 size_t Utf8Length(uint8_t lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2; }
 
+// The code page 437 code of a complete UTF-8 character; false for a malformed one and
+// for one that has no code.
+bool Utf8Character(const uint8_t* bytes, size_t n, uint8_t& code) {
+  uint32_t cp = bytes[0] & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
+  for (size_t i = 1; i < n; ++i) cp = (cp << 6) | (bytes[i] & 0x3F);
+  bool valid = n == 2 ? cp >= 0x80 : n == 3 ? cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)
+                                            : cp >= 0x10000 && cp <= 0x10FFFF;
+  return valid && UnicodeToCp437(cp, code) && code != 0;
+}
+
 void FeedUtf8(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<KeyPress>& out) {
   if ((b & 0xC0) != 0x80) {  // the character broke off: drop it, the byte starts afresh
     Clear(d);
@@ -285,13 +293,84 @@ void FeedUtf8(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<KeyPress>& ou
   Push(d, b);
   size_t need = Utf8Length(d.Pending[0]);
   if (d.PendingLen < need) return;
-  uint32_t cp = d.Pending[0] & (need == 2 ? 0x1F : need == 3 ? 0x0F : 0x07);
-  for (size_t i = 1; i < need; ++i) cp = (cp << 6) | (d.Pending[i] & 0x3F);
-  Clear(d);
-  bool valid = need == 2 ? cp >= 0x80 : need == 3 ? cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)
-                                                  : cp >= 0x10000 && cp <= 0x10FFFF;
   uint8_t code = 0;
-  if (valid && UnicodeToCp437(cp, code) && code != 0) Emit(out, code);
+  if (Utf8Character(d.Pending, need, code)) Emit(out, code);
+  Clear(d);
+}
+
+// Pasted text. Between ESC [ 200 ~ and ESC [ 201 ~ the bytes are text for the line being
+// edited, never keys: printable characters come out marked Pasted (UTF-8 in code page 437
+// as typed, characters without a code dropped), a line end (CR, LF or CR LF) or a tab is
+// a blank, every other control byte is dropped. Line ends are held until text follows, so
+// the line end that closes a copied line adds no blank at the end. The end marker is
+// matched byte by byte in Pending; a partial match that breaks off was text.
+
+constexpr uint8_t PasteEnd[] = {Esc, '[', '2', '0', '1', '~'};
+constexpr uint8_t PasteBlanksMax = 255;  // held line ends beyond the longest line are moot
+
+void StartPaste(KeyDecoder& d, int64_t nowMs) {
+  Clear(d);
+  d.InPaste = true;
+  d.PasteLastMs = nowMs;
+  d.PasteBlanks = 0;
+  d.PasteAfterCr = false;
+}
+
+void EndPaste(KeyDecoder& d) {
+  Clear(d);
+  d.InPaste = false;
+  d.PasteBlanks = 0;
+  d.PasteAfterCr = false;
+}
+
+void EmitPasted(KeyDecoder& d, uint8_t c, std::vector<KeyPress>& out) {
+  if (c < 0x20 || c == 0x7F) return;  // a glyph of a control code: no character to type
+  for (; d.PasteBlanks > 0; --d.PasteBlanks) out.push_back(KeyPress{' ', 0, true});
+  out.push_back(KeyPress{c, 0, true});
+}
+
+void FeedPasteByte(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<KeyPress>& out) {
+  d.PasteLastMs = nowMs;
+  if (d.PendingLen && d.Pending[0] == Esc) {
+    if (b == PasteEnd[d.PendingLen]) {
+      Push(d, b);
+      if (d.PendingLen == sizeof PasteEnd) EndPaste(d);
+      return;
+    }
+    // Not the end after all: what followed the Esc was text (the Esc itself is none).
+    size_t held = d.PendingLen;
+    Clear(d);
+    d.PasteAfterCr = false;
+    for (size_t i = 1; i < held; ++i) EmitPasted(d, PasteEnd[i], out);
+    return FeedPasteByte(d, b, nowMs, out);
+  }
+  if (d.PendingLen) {  // a UTF-8 character under way
+    if ((b & 0xC0) == 0x80) {
+      Push(d, b);
+      size_t need = Utf8Length(d.Pending[0]);
+      if (d.PendingLen < need) return;
+      uint8_t code = 0;
+      if (Utf8Character(d.Pending, need, code)) EmitPasted(d, code, out);
+      Clear(d);
+      return;
+    }
+    Clear(d);  // it broke off: dropped, the byte starts afresh
+  }
+  if (b == '\r' || b == '\n') {
+    bool sameLineEnd = b == '\n' && d.PasteAfterCr;
+    d.PasteAfterCr = b == '\r';
+    if (!sameLineEnd && d.PasteBlanks < PasteBlanksMax) ++d.PasteBlanks;
+    return;
+  }
+  d.PasteAfterCr = false;
+  if (b == Esc || (b >= 0xC2 && b <= 0xF4)) {  // the end marker, perhaps, or a UTF-8 lead byte
+    d.Pending[0] = b;
+    d.PendingLen = 1;
+  } else if (b == '\t') {
+    EmitPasted(d, ' ', out);
+  } else if (b < 0x80) {
+    EmitPasted(d, b, out);  // control bytes are dropped there
+  }
 }
 
 // Esc and then at once the byte b (not '[', 'O' or Esc).
@@ -299,7 +378,7 @@ void EscThenByte(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<KeyPress>&
   Clear(d);
   if (b == 0x7F || b == 0x08) return Emit(out, 0, ScanAltBackspace);
   if (uint8_t scan = AltScan(b); scan && b < 0x80) return Emit(out, 0, scan);
-  Emit(out, 27);
+  Emit(out, CharEsc);
   StartByte(d, b, nowMs, out);
 }
 
@@ -313,7 +392,7 @@ void FeedEscape(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<KeyPress>& 
   int extraMods = s == 2 ? ModMeta : 0;
   if (d.PendingLen == s) {
     if (b == '[' || b == 'O') return Push(d, b);
-    Emit(out, 27);
+    Emit(out, CharEsc);
     d.PendingLen = 1;  // the second Esc is pending now
     d.PendingSince = nowMs;
     return FeedByte(d, b, nowMs, out);
@@ -340,11 +419,14 @@ void FeedEscape(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<KeyPress>& 
   }
   // the final byte
   Clear(d);
+  if (csi && b == '~' && bodyLen == 3 && body[0] == '2' && body[1] == '0' && body[2] == '0')
+    return StartPaste(d, nowMs);
   if (csi) InterpretCsi(body, bodyLen, b, extraMods, out);
   else InterpretSs3(body, bodyLen, b, extraMods, out);
 }
 
 void FeedByte(KeyDecoder& d, uint8_t b, int64_t nowMs, std::vector<KeyPress>& out) {
+  if (d.InPaste) return FeedPasteByte(d, b, nowMs, out);
   if (d.PendingLen == 0) return StartByte(d, b, nowMs, out);
   if (d.Pending[0] == Esc) return FeedEscape(d, b, nowMs, out);
   FeedUtf8(d, b, nowMs, out);
@@ -357,8 +439,8 @@ bool TimedOut(const KeyDecoder& d, int64_t nowMs) {
 
 void ResolvePending(KeyDecoder& d, std::vector<KeyPress>& out) {
   if (d.PendingLen && d.Pending[0] == Esc) {
-    if (d.PendingLen == 1) Emit(out, 27);
-    else if (d.PendingLen == 2 && d.Pending[1] == Esc) Emit(out, 27), Emit(out, 27);
+    if (d.PendingLen == 1) Emit(out, CharEsc);
+    else if (d.PendingLen == 2 && d.Pending[1] == Esc) Emit(out, CharEsc), Emit(out, CharEsc);
   }
   Clear(d);  // an unfinished sequence or character is dropped
 }
@@ -368,21 +450,33 @@ void ResolvePending(KeyDecoder& d, std::vector<KeyPress>& out) {
 void InitKeyDecoder(KeyDecoder& d) {
   d.PendingLen = 0;
   d.PendingSince = 0;
+  d.InPaste = false;
+  d.PasteLastMs = 0;
+  d.PasteBlanks = 0;
+  d.PasteAfterCr = false;
 }
 
 void DecodeKeyBytes(KeyDecoder& d, const uint8_t* bytes, size_t n, int64_t nowMs, std::vector<KeyPress>& out) {
-  if (d.PendingLen && TimedOut(d, nowMs)) ResolvePending(d, out);
+  if (d.InPaste) {
+    // A paste whose end never came is over once nothing of it has come for a while,
+    // so that the keyboard comes back.
+    if (n && nowMs >= d.PasteLastMs && static_cast<uint64_t>(nowMs) - static_cast<uint64_t>(d.PasteLastMs) >=
+                                            static_cast<uint64_t>(PasteIdleMs))
+      EndPaste(d);
+  } else if (d.PendingLen && TimedOut(d, nowMs)) {
+    ResolvePending(d, out);
+  }
   for (size_t i = 0; i < n; ++i) FeedByte(d, bytes[i], nowMs, out);
 }
 
 void DecodeKeyTimeout(KeyDecoder& d, int64_t nowMs, std::vector<KeyPress>& out) {
-  if (!d.PendingLen) return;
+  if (!d.PendingLen || d.InPaste) return;
   if (nowMs < d.PendingSince) d.PendingSince = nowMs;  // the clock went back: count from now
   if (TimedOut(d, nowMs)) ResolvePending(d, out);
 }
 
 int KeyDecodeWaitMs(const KeyDecoder& d, int64_t nowMs) {
-  if (!d.PendingLen) return -1;
+  if (!d.PendingLen || d.InPaste) return -1;
   if (nowMs < d.PendingSince) return EscTimeoutMs;
   uint64_t elapsed = static_cast<uint64_t>(nowMs) - static_cast<uint64_t>(d.PendingSince);
   return elapsed >= EscTimeoutMs ? 0 : static_cast<int>(EscTimeoutMs - elapsed);

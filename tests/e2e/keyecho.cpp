@@ -1,5 +1,6 @@
 // A program of the key tests: takes the real terminal and writes every key press it
-// receives to a log file, one line "<char> <scan>" each (decimal), until the end key.
+// receives to a log file, one line "<char> <scan>" each (decimal), and " p" after a
+// pasted character, until the end key (typed, not pasted).
 //   keyecho LOGFILE [CHAR SCAN]     the end key defaults to F10 (0 68)
 // The screen shows "keyecho ready" once keys are taken, then the count of keys so far.
 #include <cstdio>
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     std::perror(argv[1]);
     return 2;
   }
-  KeyPress end{0, 68};
+  KeyPress end{0, ScanF10};
   if (argc == 4) {
     end.Char = static_cast<uint8_t>(std::atoi(argv[2]));
     end.Scan = static_cast<uint8_t>(std::atoi(argv[3]));
@@ -48,10 +49,10 @@ int main(int argc, char** argv) {
     KeyPress keys[64];
     size_t n = TermFetchKeys(keys, 64, -1);
     for (size_t i = 0; i < n; ++i) {
-      std::fprintf(log, "%u %u\n", keys[i].Char, keys[i].Scan);
+      std::fprintf(log, "%u %u%s\n", keys[i].Char, keys[i].Scan, keys[i].Pasted ? " p" : "");
       std::fflush(log);
       ++count;
-      if (keys[i].Char == end.Char && (end.Char != 0 || keys[i].Scan == end.Scan)) {
+      if (!keys[i].Pasted && keys[i].Char == end.Char && (end.Char != 0 || keys[i].Scan == end.Scan)) {
         std::fclose(log);
         Halt(0);
       }

@@ -32,6 +32,7 @@ const char* const EndKeyChar = "29";
 
 struct Press {
   int Char, Scan;
+  bool Pasted = false;
 };
 
 // How a step reaches the terminal: a key or character typed into the emulator,
@@ -102,22 +103,32 @@ std::vector<Step> Steps() {
       C("light shade", 0x2591, None, {{0xB0, 0}}),
       R("euro sign has no code", "\xe2\x82\xac" "z", {{122, 0}}),
       R("unknown sequence", ESC "[99~" "k", {{107, 0}}),
-      R("bracketed paste", ESC "[200~pq" ESC "[201~", {{112, 0}, {113, 0}}),
+      // a paste is text: line ends in it are blanks, keys in it are no keys
+      R("bracketed paste", ESC "[200~p\r\nq" ESC "[21~" ESC "\x1d" ESC "[201~",
+        {{112, 0, true}, {32, 0, true}, {113, 0, true}, {91, 0, true}, {50, 0, true}, {49, 0, true}, {126, 0, true}}),
+      R("keys after a paste", "\r", {{13, 0}}),
   };
 }
 
 std::vector<Press> ReadLog(const std::string& path) {
   std::vector<Press> got;
   std::ifstream in(path);
-  Press p;
-  while (in >> p.Char >> p.Scan) got.push_back(p);
+  std::string line;
+  while (std::getline(in, line)) {
+    Press p;
+    char mark = 0;
+    int n = std::sscanf(line.c_str(), "%d %d %c", &p.Char, &p.Scan, &mark);
+    if (n < 2) break;  // a line still being written
+    p.Pasted = n == 3 && mark == 'p';
+    got.push_back(p);
+  }
   return got;
 }
 
 std::string Show(const std::vector<Press>& keys, size_t from = 0) {
   std::string s;
   for (size_t i = from; i < keys.size(); ++i)
-    s += "(" + std::to_string(keys[i].Char) + "," + std::to_string(keys[i].Scan) + ")";
+    s += "(" + std::to_string(keys[i].Char) + "," + std::to_string(keys[i].Scan) + (keys[i].Pasted ? ",p" : "") + ")";
   return s;
 }
 

@@ -7,7 +7,7 @@
 #include "input/keyboard.h"
 #include "screen/engine.h"
 #include "screen/windows.h"
-#include "tests/input/keyscript.h"
+#include "tests/input/input_fixture.h"
 #include "tests/support/halt_catch.h"
 
 namespace {
@@ -306,6 +306,20 @@ TEST_F(FieldListTest, TextFieldEditedInPlace) {
   PushScript(std::string(85, 'w') + "{Enter}{Esc}");
   EXPECT_EQ(RunFieldList(list), 0);
   EXPECT_EQ(text.Str(), std::string(80, 'w'));
+}
+
+// A paste is text for a line edit only: on the list it neither moves the highlight nor
+// starts an in-place edit, and none of its bytes acts as a key.
+TEST_F(FieldListTest, PasteOnTheListDoesNothing) {
+  PString<80> text{};
+  text.Assign("hello");
+  AddField(list, TextField, &text, 2, 3, "Name: ");
+  AddField(list, LabelField, nullptr, 2, 4, "Two");
+  PushScript("{Paste}xy\r\n" "\x1b[B\x1b\r{/Paste}{Down}");
+  EXPECT_EQ(RunFieldList(list), 2);
+  EXPECT_EQ(text.Str(), "hello");
+  EXPECT_EQ(ReadKeyCode(), 208);
+  EXPECT_EQ(KeysWaiting(), 0u);
 }
 
 TEST_F(FieldListTest, BrokenRingEndsWithCode2AndNoMessage) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "input/keyboard.h"
-#include "tests/input/keyscript.h"
+#include "tests/input/input_fixture.h"
 #include "tests/support/halt_catch.h"
 
 namespace {
@@ -54,6 +54,39 @@ TEST_F(KeyboardTest, PushKeyCodeSplitsCharacterAndScan) {
   EXPECT_EQ(up.Scan, 72);
   EXPECT_EQ(TakeKey().Char, 'q');
   EXPECT_EQ(TakeKey().Char, 255);
+}
+
+// Pasted characters are the line editor's alone: the KeyCode reads drop those in front of
+// the next typed key, and a paste with no key behind it leaves nothing to read.
+TEST_F(KeyboardTest, KeyCodeReadsSeeTypedKeysOnly) {
+  PushScript("{Paste}ab{/Paste}{Down}{Paste}y{/Paste}x");
+  EXPECT_EQ(KeysWaiting(), 5u);
+  EXPECT_EQ(PollKeyCode(), 208);
+  EXPECT_EQ(KeysWaiting(), 3u);
+  EXPECT_EQ(ReadKeyCode(), 208);
+  EXPECT_EQ(WaitKeyCode(), 'x');
+  EXPECT_EQ(ReadKeyCode(), 'x');
+  PushScript("{Paste}z{/Paste}");
+  EXPECT_EQ(PollKeyCode(), NoKey);
+  EXPECT_EQ(KeysWaiting(), 0u);
+
+  // The line editor's reads take them in order.
+  PushScript("{Paste}q{/Paste}{Enter}");
+  EXPECT_TRUE(KeyPressed());
+  KeyPress k = TakeKey();
+  EXPECT_TRUE(k.Pasted);
+  EXPECT_EQ(k.Char, 'q');
+  EXPECT_EQ(ReadKeyCode(), 13);
+
+  for (auto read : {+[] { WaitKeyCode(); }, +[] { ReadKeyCode(); }}) {
+    PushScript("{Paste}abc{/Paste}");
+    try {
+      read();
+      ADD_FAILURE() << "a pasted character was read as a key";
+    } catch (const HaltCalled& h) {
+      EXPECT_EQ(h.Code, KeysExhaustedExit);
+    }
+  }
 }
 
 TEST_F(KeyboardTest, BlockingReadWithNothingToComeEnds) {

@@ -8,7 +8,7 @@
 #include "screen/engine.h"
 #include "screen/terminal.h"
 #include "screen/windows.h"
-#include "tests/input/keyscript.h"
+#include "tests/input/input_fixture.h"
 #include "tests/support/halt_catch.h"
 
 namespace {
@@ -74,6 +74,16 @@ const LineCase LineCases[] = {
     {"LeftFromEndKeepsMargin", Alphabet30, 80, "{End}{Left}{Left}{Left}{Left}{Left}{Left}{Left}{Enter}", Alphabet30,
      24, 19, "stuvwxyz12"},
     {"TypingAtEndScrolls", "", 80, "abcdefghijklmno{Enter}", "abcdefghijklmno", 16, 6, "fghijklmno"},
+    // pastes, as the terminal's bracketed bytes
+    {"PasteOfLinesJoinsThemWithBlanks", "", 80, "{Paste}one\r\ntwo\nthree\r\n{/Paste}{Enter}", "one two three", 14,
+     4, " two three"},
+    {"PasteGoesInAtTheCursor", "abcd", 80, "{Right}{Right}{Paste}X\rY{/Paste}{Enter}", "abX Ycd", 6, 1, "abX Ycd   "},
+    {"PasteStopsAtTheLimit", "", 6, "ab{Paste}cd\r\nefgh{/Paste}{BS}z{Enter}", "abcd z", 7, 1, "abcd z    "},
+    {"PastedKeysDoNotAct", "keep", 80, "{End}{Paste}\x1b\r\x1b[21~\x7f\x08\x14\x1b[D{/Paste}{Enter}", "keep [21~[D",
+     12, 2, "eep [21~[D"},
+    {"KeysAfterThePasteAct", "", 80, "{Paste}abc{/Paste}{Home}x{Esc}y{Enter}", "y", 2, 1, "y         "},
+    {"PasteInUtf8TypedInCodePage437", "", 80, "{Paste}\xc3\xa9t\xc3\xa9\xe2\x82\xac{/Paste}{Enter}", "\x82t\x82", 4, 1,
+     "\x82t\x82       "},
 };
 
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.Name; }
@@ -214,6 +224,16 @@ TEST_F(LineEditorTest, WaitingKeysTakenBeforeFirstDraw) {
   }
   EXPECT_EQ(LineRedrawCount - before, 1u);
   EXPECT_EQ(ScreenText(10, 2, 10), "ab        ");
+}
+
+TEST_F(LineEditorTest, LongPasteTakenWithOneRedrawAndNothingLeftOver) {
+  SetLineSpan(11, 22, 3);
+  PushScript("{Paste}" + Repeat("line of text\r\n", 40) + "{/Paste}{Enter}next{Enter}");
+  uint32_t before = LineRedrawCount;
+  EXPECT_EQ(ReadConsoleLine(255), Repeat("line of text ", 6) + "li");
+  EXPECT_EQ(LineRedrawCount - before, 1u);
+  EXPECT_EQ(ReadConsoleLine(255), "next");  // the rest of the paste ran as no keys
+  EXPECT_EQ(KeysWaiting(), 0u);
 }
 
 TEST_F(LineEditorTest, NoVisibleCellsDrawsNothing) {

@@ -11,9 +11,19 @@ namespace {
 
 #define ESC "\x1b"
 
+// Keys as (char,scan); a run of pasted characters as [paste:text].
 std::string Show(const std::vector<KeyPress>& keys) {
   std::string s;
-  for (const KeyPress& k : keys) s += "(" + std::to_string(k.Char) + "," + std::to_string(k.Scan) + ")";
+  bool inPaste = false;
+  for (const KeyPress& k : keys) {
+    if (k.Pasted != inPaste) s += k.Pasted ? "[paste:" : "]";
+    inPaste = k.Pasted;
+    if (k.Pasted && k.Scan == 0 && k.Char >= 32 && k.Char < 127)
+      s += static_cast<char>(k.Char);
+    else
+      s += "(" + std::to_string(k.Char) + "," + std::to_string(k.Scan) + ")";
+  }
+  if (inPaste) s += "]";
   return s;
 }
 
@@ -38,6 +48,18 @@ using Case = TableCase<std::vector<std::string>, std::vector<KeyPress>>;
 
 KeyPress Ch(uint8_t c) { return KeyPress{c, 0}; }
 KeyPress Sc(uint8_t s) { return KeyPress{0, s}; }
+// Pasted characters, one a byte of the text (code page 437).
+std::vector<KeyPress> P(const std::string& text) {
+  std::vector<KeyPress> keys;
+  for (char c : text) keys.push_back(KeyPress{static_cast<uint8_t>(c), 0, true});
+  return keys;
+}
+std::vector<KeyPress> operator+(std::vector<KeyPress> a, const std::vector<KeyPress>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+#define PASTE(text) ESC "[200~" text ESC "[201~"
 
 const Case Cases[] = {
     // keys with a character
@@ -138,7 +160,7 @@ const Case Cases[] = {
     {"private-marker reply", {ESC "[?1;2c"}, {}},
     {"SGR mouse report", {ESC "[<0;10;5M"}, {}},
     {"intermediate byte", {ESC "[1 q"}, {}},
-    {"bracketed paste markers", {ESC "[200~ab" ESC "[201~"}, {Ch('a'), Ch('b')}},
+    {"paste end without a start", {ESC "[201~z"}, {Ch('z')}},
     {"too many parameters", {ESC "[1;2;3;4;5A"}, {}},
     {"over-long sequence", {ESC "[" + std::string(300, '1') + "Az"}, {Ch('z')}},
     {"over-long split sequence", {ESC "[" + std::string(100, ';'), std::string(100, '2'), "~z"}, {Ch('z')}},
@@ -163,6 +185,35 @@ const Case Cp437Cases[] = {
     {"CSI-u character", {ESC "[233u"}, {Ch(0x82)}},
 };
 
+// Bracketed pastes: text for a line edit, never keys.
+const Case PasteCases[] = {
+    {"text", {PASTE("hello")}, P("hello")},
+    {"empty paste gives nothing", {PASTE("") "x"}, {Ch('x')}},
+    {"keys after the paste are keys", {PASTE("a") "\r" ESC "[21~"}, P("a") + std::vector{Ch(13), Sc(68)}},
+    {"keys before the paste are keys", {ESC "[B" PASTE("a")}, std::vector{Sc(80)} + P("a")},
+    {"CR, LF and CR LF are each one blank", {PASTE("a\rb\nc\r\nd")}, P("a b c d")},
+    {"an empty line keeps its blanks", {PASTE("a\n\nb\r\n\r\nc")}, P("a  b  c")},
+    {"the closing line end adds no blank", {PASTE("one\r\ntwo\r\n")}, P("one two")},
+    {"a paste of line ends alone gives nothing", {PASTE("\r\n\n")}, {}},
+    {"a leading line end is a blank", {PASTE("\nab")}, P(" ab")},
+    {"a tab is a blank", {PASTE("a\tb")}, P("a b")},
+    {"Esc, Enter and F10 inside do not act", {PASTE("a" ESC "\r" ESC "[21~" ESC ESC "OP") "b"},
+     P("a [21~OP") + std::vector{Ch('b')}},
+    {"Backspace, Ctrl+T, Ctrl+C, NUL and DEL inside are dropped",
+     {PASTE("a\x08\x14\x03" + std::string(1, '\0') + "\x7f" "b")}, P("ab")},
+    {"a start marker inside is text", {PASTE(ESC "[200~a")}, P("[200~a")},
+    {"an end marker that breaks off is text", {PASTE("a" ESC "[20x" ESC "[2" ESC "[201")}, P("a[20x[2[201")},
+    {"UTF-8 as typed, in code page 437", {PASTE("\xc3\xa9\xe2\x96\xa0")}, P("\x82\xfe")},
+    {"a character with no code is dropped", {PASTE("a\xe2\x82\xac" "b\xf0\x9f\x98\x80")}, P("ab")},
+    {"a glyph of a control code is dropped", {PASTE("a\xe2\x98\xba" "b")}, P("ab")},
+    {"broken UTF-8 is dropped", {PASTE("\xc3(\x80z")}, P("(z")},
+    // split reads
+    {"in many reads", {ESC "[200~he", "l", "lo\r", "\nwo", "rld" ESC, "[2", "01", "~x"}, P("hello world") + std::vector{Ch('x')}},
+    {"start marker split", {ESC "[20", "0~ab" ESC "[201~"}, P("ab")},
+    {"UTF-8 split", {ESC "[200~\xc3", "\xa9" ESC "[201~"}, P("\x82")},
+    {"closing line end split from the end marker", {ESC "[200~a\r", "\n", ESC "[201~\r"}, P("a") + std::vector{Ch(13)}},
+};
+
 TEST(KeyDecode, ByteForms) {
   for (const Case& c : Cases) {
     std::vector<KeyPress> got = Decode(c.Input);
@@ -175,6 +226,67 @@ TEST(KeyDecode, TypedUtf8) {
     std::vector<KeyPress> got = Decode(c.Input);
     EXPECT_EQ(Show(got), Show(c.Want)) << CaseTrace(c);
   }
+}
+
+TEST(KeyDecode, BracketedPaste) {
+  for (const Case& c : PasteCases) {
+    std::vector<KeyPress> got = Decode(c.Reads);
+    EXPECT_EQ(Show(got), Show(c.Want)) << c.Name;
+  }
+}
+
+// Inside a paste an Esc is no key: it waits for the rest of the end marker however slowly
+// it comes, and needs no timeout run.
+TEST(KeyDecode, PasteEndMarkerNeedsNoTimeout) {
+  KeyDecoder d;
+  InitKeyDecoder(d);
+  std::vector<KeyPress> out;
+  Feed(d, ESC "[200~ab" ESC, 0, out);
+  EXPECT_EQ(KeyDecodeWaitMs(d, 0), -1);
+  DecodeKeyTimeout(d, 1000, out);
+  Feed(d, "[201~", 1500, out);
+  Feed(d, "\r", 1501, out);
+  EXPECT_EQ(Show(out), Show(P("ab") + std::vector{Ch(13)}));
+}
+
+// A paste whose end never comes is over once none of it has come for PasteIdleMs: the
+// keyboard is not lost to it.
+TEST(KeyDecode, PasteWithoutEndIsOverWhenIdle) {
+  struct TimedCase {
+    const char* Name;
+    int64_t NextAt;  // ms after the paste's last byte
+    std::vector<KeyPress> Want;
+  } cases[] = {
+      {"still the paste", PasteIdleMs - 1, P("ab x")},
+      {"keys again", PasteIdleMs, P("ab") + std::vector{Ch(13), Ch('x')}},
+  };
+  for (const TimedCase& c : cases) {
+    KeyDecoder d;
+    InitKeyDecoder(d);
+    std::vector<KeyPress> out;
+    Feed(d, ESC "[200~a", 100, out);
+    Feed(d, "b", 600, out);
+    Feed(d, "\rx", 600 + c.NextAt, out);
+    EXPECT_EQ(Show(out), Show(c.Want)) << c.Name;
+  }
+}
+
+// A paste that never ends, fed in many reads: the decoder holds no more than a few bytes,
+// and a flood of line ends comes out as no more blanks than a line can hold.
+TEST(KeyDecode, EndlessPasteStaysBounded) {
+  KeyDecoder d;
+  InitKeyDecoder(d);
+  std::vector<KeyPress> out;
+  Feed(d, ESC "[200~", 0, out);
+  const std::string read(4000, '\n');
+  for (int i = 0; i < 250; ++i) {  // a million line ends
+    Feed(d, read, i, out);
+    ASSERT_TRUE(out.empty());
+  }
+  Feed(d, ESC "[20", 300, out);
+  EXPECT_EQ(d.PendingLen, 4u);
+  Feed(d, "x", 300, out);
+  EXPECT_EQ(Show(out), Show(P(std::string(255, ' ') + "[20x")));
 }
 
 TEST(KeyDecode, LoneEscWaitsForTheTimeout) {

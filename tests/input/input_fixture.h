@@ -1,4 +1,4 @@
-// Shared pieces of the input tests: key scripts, screen text and a fresh set-up per test.
+// Shared pieces of the input tests: a fresh set-up per test, screen text and (from tests/support) key scripts.
 #pragma once
 #include <gtest/gtest.h>
 
