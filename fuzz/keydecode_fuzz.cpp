@@ -23,16 +23,14 @@ namespace {
 // Scan codes of keys without a character that the decoder may give (PC values). All are
 // below 127, so 128 + the code is a key code other than 255 ("no key").
 bool ValidScan(uint8_t s) {
-  return s == 3 ||                // Ctrl+@
-         s == 14 || s == 15 ||    // Alt+Backspace, Shift+Tab
-         (s >= 16 && s <= 25) ||  // Alt+Q..P
-         (s >= 30 && s <= 38) ||  // Alt+A..L
-         (s >= 44 && s <= 50) ||  // Alt+Z..M
-         (s >= 59 && s <= 68) ||  // F1..F10
-         s == 71 || s == 72 || s == 73 || s == 75 || s == 77 ||
-         (s >= 79 && s <= 83) ||  // End Down PgDn Ins Del
-         (s >= 84 && s <= 113) || // Shift/Ctrl/Alt+F1..F10
-         (s >= 115 && s <= 119);  // Ctrl+Left Right End PgDn Home
+  return s == ScanCtrlAt || s == ScanAltBackspace || s == ScanShiftTab ||
+         (s >= ScanAltQ && s <= ScanAltQ + 9) ||  // Alt+Q..P
+         (s >= ScanAltA && s <= ScanAltA + 8) ||  // Alt+A..L
+         (s >= ScanAltZ && s <= ScanAltZ + 6) ||  // Alt+Z..M
+         (s >= ScanF1 && s <= ScanF10) || s == ScanHome || s == ScanUp || s == ScanPgUp || s == ScanLeft ||
+         s == ScanRight || (s >= ScanEnd && s <= ScanDel) ||  // End Down PgDn Ins Del
+         (s >= ScanShiftF1 && s <= ScanAltF1 + 9) ||          // Shift/Ctrl/Alt+F1..F10
+         (s >= ScanCtrlLeft && s <= ScanCtrlHome);            // Ctrl+Left Right End PgDn Home
 }
 
 void CheckKeys(const std::vector<KeyPress>& keys) {
