@@ -154,11 +154,11 @@ uint16_t ColourPicker() {
       Con << "   ";
     }
     k = ReadKeyCode();
-    if (k == KeyRight || k == 131 || k == KeyLeft || k == 130) {
+    if (k == KeyRight || k == KeyNoChar2 || k == KeyLeft || k == KeyNoChar1) {
       // The blank goes out in the attribute now current, so it shows black.
       WinGotoXY(static_cast<uint8_t>(10 + c), 2);
       Con << ' ';
-      c = (k == KeyRight || k == 131) ? static_cast<uint8_t>((c + 1) % 16) : static_cast<uint8_t>((c + 15) % 16);
+      c = (k == KeyRight || k == KeyNoChar2) ? static_cast<uint8_t>((c + 1) % 16) : static_cast<uint8_t>((c + 15) % 16);
     }
   } while (k != KeyEnter && k != KeyEsc);
   TypedChecks.PickerAccepted = k == KeyEnter;
