@@ -230,8 +230,8 @@ TEST(KeyDecode, TypedUtf8) {
 
 TEST(KeyDecode, BracketedPaste) {
   for (const Case& c : PasteCases) {
-    std::vector<KeyPress> got = Decode(c.Reads);
-    EXPECT_EQ(Show(got), Show(c.Want)) << c.Name;
+    std::vector<KeyPress> got = Decode(c.Input);
+    EXPECT_EQ(Show(got), Show(c.Want)) << CaseTrace(c);
   }
 }
 
