@@ -1,5 +1,6 @@
 // The line editor: the line source of the console input. Each line a reader asks
 // for is typed into a one-line field on the current window and delivered with CR LF.
+// Pasted characters go in at the cursor like typed ones but never act as keys.
 #include "input/lineeditor.h"
 
 #include <algorithm>

@@ -324,7 +324,7 @@ void EndPaste(KeyDecoder& d) {
 }
 
 void EmitPasted(KeyDecoder& d, uint8_t c, std::vector<KeyPress>& out) {
-  if (c < 0x20 || c == 0x7F) return;  // a glyph of a control code: no character to type
+  if (c < 0x20 || c == 0x7F) return;  // a control code, or a glyph in its place: nothing to type
   for (; d.PasteBlanks > 0; --d.PasteBlanks) out.push_back(KeyPress{' ', 0, true});
   out.push_back(KeyPress{c, 0, true});
 }
