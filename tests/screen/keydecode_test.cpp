@@ -259,6 +259,7 @@ TEST(KeyDecode, PasteWithoutEndIsOverWhenIdle) {
   } cases[] = {
       {"still the paste", PasteIdleMs - 1, P("ab x")},
       {"keys again", PasteIdleMs, P("ab") + std::vector{Ch(13), Ch('x')}},
+      {"the clock went back: still the paste", -400, P("ab x")},
   };
   for (const TimedCase& c : cases) {
     KeyDecoder d;
