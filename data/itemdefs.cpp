@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include "screen/console.h"
 #include <string>
 
@@ -33,6 +34,7 @@ struct DefsReaderState {
   char Buf[64 * 1024];  // characters read ahead
   size_t Pos, End;      // unread characters are Buf[Pos..End)
   bool Exhausted;       // the physical end (or a read error) was reached
+  int64_t Total;        // characters read so far: a file that grows while it is read stops at the limit
 };
 DefsReaderState Reader;
 
@@ -47,6 +49,8 @@ int Peek() {
       Reader.Exhausted = true;
       return -1;
     }
+    Reader.Total += n;
+    if (Reader.Total > DefinitionsSizeLimit) ReportTooLarge();
     Reader.Pos = 0;
     Reader.End = static_cast<size_t>(n);
   }
@@ -88,10 +92,21 @@ bool SameKeyword(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+[[noreturn]] void ReportTooLarge() {
+  ReportItemError("File VLM-STR.DAT is larger than " + std::to_string(DefinitionsSizeLimit / (1024 * 1024)) + " MiB*");
+}
+
+// The file is there but cannot be read: the usual line, then the system's cause.
+[[noreturn]] void ReportOpenError(int err) {
+  const char* cause = ::strerrordesc_np(err);
+  Con << "Record " << ItemCount << ": File VLM-STR.DAT not found*" << LineEnd << (cause ? cause : "") << LineEnd;
+  Halt(ExitDefinitions);
+}
+
 [[noreturn]] void ReportItemError(std::string_view message) {
   if (message.size() > 80) message = message.substr(0, 80);
   Con << "Record " << ItemCount << ": " << message << LineEnd;
-  Halt(0);
+  Halt(ExitDefinitions);
 }
 
 ItemType ParseItemType(std::string_view typeLine) {
@@ -127,16 +142,30 @@ void ParseItemRange(std::string_view typeLine, int16_t& min, int16_t& max) {
 void ReadItemDefs() {
   ItemCount = 0;
   for (ItemDef& d : ItemTable) d = ItemDef{};
-  // Non-blocking, so that a pipe in the file's place reads as empty instead of hanging.
+  // Non-blocking, so that opening a pipe in the file's place cannot hang.
   Reader.Fd = ::open(DefinitionsFileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  struct stat st;
-  if (Reader.Fd >= 0 && (::fstat(Reader.Fd, &st) != 0 || S_ISDIR(st.st_mode))) {
+  if (Reader.Fd < 0) {
+    int err = errno;
+    if (err == ENOENT) ReportItemError("File VLM-STR.DAT not found*");
+    ReportOpenError(err);
+  }
+  struct stat st {};
+  if (::fstat(Reader.Fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int err = S_ISDIR(st.st_mode) ? EISDIR : 0;
     ::close(Reader.Fd);
     Reader.Fd = -1;
+    if (err) ReportOpenError(err);
+    // A pipe, a device or a socket may never end.
+    ReportItemError("File VLM-STR.DAT is not a regular file*");
   }
-  if (Reader.Fd < 0) ReportItemError("File VLM-STR.DAT not found*");
+  if (st.st_size > DefinitionsSizeLimit) {
+    ::close(Reader.Fd);
+    Reader.Fd = -1;
+    ReportTooLarge();
+  }
   Reader.Pos = Reader.End = 0;
   Reader.Exhausted = false;
+  Reader.Total = 0;
   // Closes the file however reading ends (a fatal report included).
   struct CloseOnExit {
     ~CloseOnExit() {
@@ -180,5 +209,5 @@ void BindItemsToSlots() {
   if (ItemCount == RequiredItems) return;
   Con << LineEnd << "Error in number of items of VLM-STR.DAT" << LineEnd << "Actual  : " << ItemCount
             << LineEnd << "Expected:   " << RequiredItems << LineEnd;
-  Halt(0);
+  Halt(ExitDefinitions);
 }

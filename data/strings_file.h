@@ -24,8 +24,16 @@ void AllocStringsRecord();
 // The built-in text of default prompt k (before the cut to 80).
 std::string_view DefaultPrompt(int slot);
 
+// The console's side of the store (data/strings_store.h): a refusal is written at the
+// cursor and ends the process with its exit code.
+// Creates STRINGS.DAT with the defaults when it does not exist; a link of another user
+// on its chain ends the process with ExitUnsafeLink.
 void EnsureStringsFile();
 void WriteDefaultStrings();
+// Reads STRINGS.DAT into the record: ExitNoStrings when it cannot be opened, ExitVersion
+// for another version.
 void LoadStrings();
-// Writes the record safely; false when STRINGS.DAT could not be written (the old file is kept).
+// Writes the record where it was read from; false when STRINGS.DAT was not written
+// (the old file is kept), changed on disk since it was read, or a link of another user
+// stands on its chain (data/strings_store.h tells which).
 bool SaveStrings();

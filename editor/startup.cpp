@@ -3,6 +3,8 @@
 
 #include "data/itemdefs.h"
 #include "data/strings_file.h"
+#include "data/strings_store.h"
+#include "screen/halt.h"
 #include "editor/editor.h"
 #include "editor/pageview.h"
 #include "input/lineeditor.h"
@@ -67,6 +69,12 @@ void StartEditor() {
   Con << ".";
   BindItemsToSlots();
   Con << ".";
+  // One editor at a time: the lock is held from before STRINGS.DAT is created or read
+  // until the process ends.
+  if (std::string message; !LockStrings(message)) {
+    Con << message << LineEnd;
+    Halt(LastStringsExit);
+  }
   EnsureStringsFile();
   Con << ".";
   LoadStrings();

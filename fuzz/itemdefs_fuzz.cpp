@@ -1,13 +1,14 @@
 // The definitions reader on any bytes, checked against a plain model of the
 // format: lines end at CR (a LF after it belongs to it), character 26 or the
 // end ends the file, three lines an item. Oracles: it stops with a report
-// (exit code 0) exactly where the model finds a bad type, otherwise it counts
+// (ExitDefinitions) exactly where the model finds a bad type, otherwise it counts
 // the model's items and keeps their texts within the capacities; binding
 // reports any count but 80.
 #include <string>
 #include <vector>
 
 #include "data/itemdefs.h"
+#include "screen/halt.h"
 #include "fuzz/data_fuzz_support.h"
 #include "fuzz/fuzz_check.h"
 
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const FuzzHalt& h) {
     code = h.Code;
   }
-  FUZZ_CHECK(code == (badType ? 0 : -1));
+  FUZZ_CHECK(code == (badType ? ExitDefinitions : -1));
   FUZZ_CHECK(ItemCount == int32_t(model.size()));
   for (int32_t k = 1; k <= std::min<int32_t>(ItemCount, MaxItems); ++k) {
     const ItemDef& d = ItemTable[k];
@@ -91,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const FuzzHalt& h) {
     code = h.Code;
   }
-  FUZZ_CHECK(code == (ItemCount == 80 ? -1 : 0));
+  FUZZ_CHECK(code == (ItemCount == 80 ? -1 : ExitDefinitions));
   for (int k = 1; k <= 80; ++k)
     FUZZ_CHECK(ItemTable[k].Target >= &Strings->Prompts[0] && ItemTable[k].Target <= &Strings->Prompts[79]);
   return 0;

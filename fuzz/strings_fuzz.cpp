@@ -1,10 +1,11 @@
 // The strings loader on any bytes. Oracles: a load either refuses another
-// version (exit code 0) or gives the file's first 6486 bytes, zero-filled;
+// version (ExitVersion) or gives the file's first 6486 bytes, zero-filled;
 // no slot shows more than 80 characters; the save after it writes 6486
 // bytes, byte-identical to a 6486-byte input.
 #include <cstring>
 
 #include "data/strings_file.h"
+#include "screen/halt.h"
 #include "fuzz/data_fuzz_support.h"
 #include "fuzz/fuzz_check.h"
 
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const FuzzHalt& h) {
     code = h.Code;
   }
-  FUZZ_CHECK(code == (rightVersion ? -1 : 0));
+  FUZZ_CHECK(code == (rightVersion ? -1 : ExitVersion));
   if (code != -1) return 0;
   FUZZ_CHECK(std::memcmp(Strings, record.data(), 6486) == 0);
   for (int k = 0; k < PromptCount; ++k) {

@@ -8,6 +8,7 @@
 
 #include "data/itemdefs.h"
 #include "data/strings_file.h"
+#include "screen/halt.h"
 #include "tests/data/data_support.h"
 #include "tests/support/strings_dat.h"
 
@@ -72,27 +73,29 @@ TEST_F(HostileTest, UnreadableStringsFileEndsWithCode5) {
   std::string r = AsNobody([] {
     EnsureStringsFile();
     int code = HaltCodeOf(LoadStrings);
-    return std::to_string(code) + "|" + Row(0);
+    return std::to_string(code) + "|" + Row(0) + "|" + Row(1);
   });
-  EXPECT_EQ(r, "5|File Error: STRINGS.DAT does not exist.  Please run configuration.");
+  EXPECT_EQ(r, "5|File Error: STRINGS.DAT does not exist.  Please run configuration.|Permission denied");
   ASSERT_EQ(chmod("STRINGS.DAT", 0644), 0);
   EXPECT_EQ(ReadFile("STRINGS.DAT"), img);
 }
 
-TEST_F(HostileTest, PipesInPlaceOfTheFilesReadAsEmpty) {
+// A pipe in place of VLM-STR.DAT could feed it for ever: it is refused unread. One in
+// place of STRINGS.DAT reads as empty, another version.
+TEST_F(HostileTest, PipesInPlaceOfTheFilesNeverHang) {
   ASSERT_EQ(mkfifo("STRINGS.DAT", 0644), 0);
   ASSERT_EQ(mkfifo("VLM-STR.DAT", 0644), 0);
   EXPECT_EQ(HaltCodeOf([] {
               ReadItemDefs();
               BindItemsToSlots();
             }),
-            0);
-  EXPECT_EQ(Row(4), "Actual  : 0");
+            ExitDefinitions);
+  EXPECT_EQ(Row(0), "Record 0: File VLM-STR.DAT is not a regular file*");
   InitWindows();
   SetColourTextMode();
   WinGotoXY(1, 1);
   EnsureStringsFile();
-  EXPECT_EQ(HaltCodeOf(LoadStrings), 0);
+  EXPECT_EQ(HaltCodeOf(LoadStrings), ExitVersion);
   EXPECT_EQ(Row(1), "VELMORAN.  The configuration file is from version  0.0000000000E+00 and");
 }
 
@@ -129,7 +132,7 @@ TEST_F(HostileTest, AMillionItemsAreCountedAndNoneStoredPastTheTable) {
               ReadItemDefs();
               BindItemsToSlots();
             }),
-            0);
+            ExitDefinitions);
   EXPECT_EQ(ItemCount, 1000000);
   EXPECT_EQ(Row(2), "\xFE Reading Item 1000000 ...");
   EXPECT_EQ(Row(4), "Actual  : 1000000");
@@ -147,7 +150,7 @@ TEST_F(HostileTest, BinaryNoiseIsRefusedWithAReport) {
                 ReadItemDefs();
                 BindItemsToSlots();
               }),
-              0);
+              ExitDefinitions);
     std::string screen;
     for (int r = 0; r < 25; ++r) screen += ScreenRowText(r);
     bool reported = screen.find("Record " + std::to_string(ItemCount) + ": Invalid type: ") != std::string::npos ||

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "data/itemdefs.h"
+#include "screen/halt.h"
 #include "tests/data/data_support.h"
 #include "tests/support/table_case.h"
 
@@ -35,7 +36,7 @@ struct ItemDefsTest : DataFixture {
 // trailing blanks aside.
 using FailureCase = TableCase<std::string, std::vector<std::string>>;
 
-TEST_F(ItemDefsTest, FailuresShowTheirTextAndEndWithCode0) {
+TEST_F(ItemDefsTest, FailuresShowTheirTextAndEndWithTheDefinitionsCode) {
   const std::string reading = "\xFE Reading Item ";
   std::string items11 = Items(11);
   const FailureCase cases[] = {
@@ -65,7 +66,7 @@ TEST_F(ItemDefsTest, FailuresShowTheirTextAndEndWithCode0) {
     WinGotoXY(1, 1);
     std::remove("VLM-STR.DAT");
     if (c.Input != "<none>") WriteFile("VLM-STR.DAT", c.Input);
-    EXPECT_EQ(ReadAndBind(), 0);
+    EXPECT_EQ(ReadAndBind(), ExitDefinitions);
     for (size_t r = 0; r < c.Want.size(); ++r) EXPECT_EQ(Row(int(r)), c.Want[r]) << "row " << r;
   }
 }
@@ -122,7 +123,7 @@ TEST_F(ItemDefsTest, TypeKeywordsIgnoreTheCaseOfLettersOnly) {
   };
   for (auto [line, type] : cases) EXPECT_EQ(ParseItemType(line), type) << line;
   const char* refused[] = {"Integer", "", " Int", "In", "****????", "Int\t1", "I\xCENT"};
-  for (const char* line : refused) EXPECT_EQ(HaltCodeOf([&] { ParseItemType(line); }), 0) << line;
+  for (const char* line : refused) EXPECT_EQ(HaltCodeOf([&] { ParseItemType(line); }), ExitDefinitions) << line;
 }
 
 TEST_F(ItemDefsTest, RangesOfIntTypeLines) {
@@ -159,7 +160,7 @@ TEST_F(ItemDefsTest, OnlyIntItemsGetBounds) {
 
 TEST_F(ItemDefsTest, ReportCutsItsMessageTo80) {
   ItemCount = 0;
-  EXPECT_EQ(HaltCodeOf([] { ReportItemError(std::string(100, 'm')); }), 0);
+  EXPECT_EQ(HaltCodeOf([] { ReportItemError(std::string(100, 'm')); }), ExitDefinitions);
   EXPECT_EQ(Row(0), "Record 0: " + std::string(70, 'm'));
   EXPECT_EQ(Row(1), std::string(10, 'm'));
   EXPECT_EQ(Row(2), "");

@@ -36,9 +36,9 @@ struct FaultState {
 };
 FaultState F;
 
-int FakeOpen(const char* path, int flags, mode_t mode) {
+int FakeOpen(int dir, const char* path, int flags, mode_t mode) {
   if ((flags & O_CREAT) && F.Which == Fault::OpenTemp) return errno = EMFILE, -1;
-  int fd = RealSaveSysCalls().Open(path, flags, mode);
+  int fd = RealSaveSysCalls().OpenAt(dir, path, flags, mode);
   if (flags & O_CREAT) F.TempFd = fd;
   return fd;
 }
@@ -59,14 +59,15 @@ int FakeClose(int fd) {
   int rc = ::close(fd);
   return F.Which == Fault::Close && fd == F.TempFd ? (errno = EIO, -1) : rc;
 }
-int FakeRename(const char* a, const char* b) {
-  return F.Which == Fault::Rename && std::string(a).find(".tmp") != std::string::npos ? (errno = EACCES, -1)
-                                                                                     : ::rename(a, b);
+int FakeRename(int ad, const char* a, int bd, const char* b) {
+  return F.Which == Fault::Rename && std::string(a).find(".tmp") != std::string::npos
+             ? (errno = EACCES, -1)
+             : ::renameat(ad, a, bd, b);
 }
-int FakeLink(const char* a, const char* b) { return F.Which == Fault::NoLink ? (errno = EPERM, -1) : ::link(a, b); }
-int FakeSyncDir(const char* d) {
-  return F.Which == Fault::SyncDir ? (errno = EIO, -1) : RealSaveSysCalls().SyncDir(d);
+int FakeLink(int ad, const char* a, int bd, const char* b) {
+  return F.Which == Fault::NoLink ? (errno = EPERM, -1) : ::linkat(ad, a, bd, b, 0);
 }
+int FakeSyncDir(int d) { return F.Which == Fault::SyncDir ? (errno = EIO, -1) : ::fsync(d); }
 
 struct SaveTest : DataFixture {
   void SetUp() override {
@@ -74,18 +75,20 @@ struct SaveTest : DataFixture {
     AllocStringsRecord();
     F = FaultState{Fault::None, -1, 0};
     SaveSys = RealSaveSysCalls();
-    SaveSys.Open = &FakeOpen;
+    SaveSys.OpenAt = &FakeOpen;
     SaveSys.Write = &FakeWrite;
     SaveSys.Fsync = &FakeFsync;
     SaveSys.Fchmod = &FakeFchmod;
     SaveSys.Close = &FakeClose;
-    SaveSys.Rename = &FakeRename;
-    SaveSys.Link = &FakeLink;
+    SaveSys.RenameAt = &FakeRename;
+    SaveSys.LinkAt = &FakeLink;
     SaveSys.SyncDir = &FakeSyncDir;
     WriteFile("STRINGS.DAT", OldImage());
     ASSERT_EQ(chmod("STRINGS.DAT", 0640), 0);
-    ASSERT_EQ(HaltCodeOf(LoadStrings), -1);
+    Reload();
   }
+  // A new session on the file as it is now.
+  void Reload() { ASSERT_EQ(HaltCodeOf(LoadStrings), -1); }
   void TearDown() override {
     SaveSys = RealSaveSysCalls();
     DataFixture::TearDown();
@@ -126,12 +129,19 @@ TEST_F(SaveTest, FaultsKeepTheOldFileAndLeaveNoTemporary) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     WriteFile("STRINGS.DAT", OldImage());
+    ::unlink("STRINGS.BAK");
+    Reload();
     F = FaultState{c.Which, -1, 0};
     const std::string edited = Edited();
     EXPECT_EQ(SaveStrings(), c.Saves);
     EXPECT_EQ(ReadFile("STRINGS.DAT"), c.Saves ? edited : OldImage());
     EXPECT_EQ(ModeOf("STRINGS.DAT"), 0640u);
-    EXPECT_EQ(Listing(), "STRINGS.DAT");
+    // A save that went through leaves the file as it was read in STRINGS.BAK.
+    EXPECT_EQ(Listing(), c.Saves ? "STRINGS.BAK STRINGS.DAT" : "STRINGS.DAT");
+    if (c.Saves) {
+      EXPECT_EQ(ReadFile("STRINGS.BAK"), OldImage());
+      EXPECT_EQ(ModeOf("STRINGS.BAK"), 0640u);
+    }
     // The edits are still in memory for another try.
     EXPECT_EQ(Strings->Prompts[3].Str(), "new text");
   }
@@ -141,12 +151,15 @@ TEST_F(SaveTest, SymbolicLinkStaysALinkToTheNewContent) {
   ASSERT_EQ(mkdir("real", 0755), 0);
   ASSERT_EQ(rename("STRINGS.DAT", "real/strings.bin"), 0);
   ASSERT_EQ(symlink("real/strings.bin", "STRINGS.DAT"), 0);
+  Reload();
   const std::string edited = Edited();
   ASSERT_TRUE(SaveStrings());
   EXPECT_TRUE(std::filesystem::is_symlink("STRINGS.DAT"));
   EXPECT_EQ(ReadFile("real/strings.bin"), edited);
   EXPECT_EQ(ModeOf("real/strings.bin"), 0640u);
-  EXPECT_EQ(Listing(), "STRINGS.DAT real");
+  // The backup stands beside the link, where the sysop looks for it.
+  EXPECT_EQ(Listing(), "STRINGS.BAK STRINGS.DAT real");
+  EXPECT_EQ(ReadFile("STRINGS.BAK"), OldImage());
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("real"), std::filesystem::directory_iterator()), 1);
 }
 
@@ -160,12 +173,13 @@ TEST_F(SaveTest, OtherHardLinksAreKeptByWritingInPlace) {
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_nlink, 2u);
   EXPECT_EQ(ReadFile("copy.dat"), edited);
-  EXPECT_EQ(Listing(), "STRINGS.DAT copy.dat");
+  EXPECT_EQ(Listing(), "STRINGS.BAK STRINGS.DAT copy.dat");
 }
 
 TEST_F(SaveTest, InPlaceCutsALongerFileAndReportsFailures) {
   ASSERT_EQ(link("STRINGS.DAT", "copy.dat"), 0);
   WriteFile("STRINGS.DAT", OldImage() + "tail");
+  Reload();
   const std::string edited = Edited();
   ASSERT_TRUE(SaveStrings());
   EXPECT_EQ(ReadFile("copy.dat"), edited);
@@ -246,6 +260,8 @@ TEST_F(SaveTest, PermissionsAsAnUnprivilegedUser) {
     std::string edited = Edited();
     std::string r = AsNobody([&] {
       if (chdir(sub.c_str()) != 0) return std::string("chdir");
+      HaltCodeOf(LoadStrings);
+      Strings->Prompts[3].Assign("new text");
       return std::string(SaveStrings() ? "saved" : "refused");
     });
     EXPECT_EQ(r, c.Saves ? "saved" : "refused");
@@ -254,7 +270,15 @@ TEST_F(SaveTest, PermissionsAsAnUnprivilegedUser) {
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, c.FileMode);
     EXPECT_EQ(st.st_uid, c.FileOwnedByNobody ? NobodyId : 0u);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sub), std::filesystem::directory_iterator()), 1);
+    // Beside it at most the backup, where the directory lets it be made.
+    const std::string backup = sub + "/STRINGS.BAK";
+    const bool backedUp = std::filesystem::exists(backup);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sub), std::filesystem::directory_iterator()),
+              backedUp ? 2 : 1);
+    if (backedUp) {
+      EXPECT_TRUE(c.Saves);
+      EXPECT_EQ(ReadFile(backup), old);
+    }
   }
 }
 
@@ -272,6 +296,7 @@ TEST_F(SaveTest, FullFileSystem) {
   const std::string old = OldImage();
   WriteFile("STRINGS.DAT", old);
   ASSERT_EQ(ReadFile("STRINGS.DAT"), old);
+  Reload();
   // Fill what is left.
   {
     int fd = open("filler", O_WRONLY | O_CREAT, 0644);

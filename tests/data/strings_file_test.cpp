@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "data/strings_file.h"
+#include "screen/halt.h"
 #include "tests/data/data_support.h"
 #include "tests/support/strings_dat.h"
 #include "tests/support/table_case.h"
@@ -129,7 +130,7 @@ TEST_F(StringsFileTest, OtherVersionsAreRefusedWithFourLines) {
     WinGotoXY(1, 1);
     WriteFile("STRINGS.DAT", c.Input);
     EnsureStringsFile();
-    EXPECT_EQ(HaltCodeOf(LoadStrings), 0);
+    EXPECT_EQ(HaltCodeOf(LoadStrings), ExitVersion);
     EXPECT_EQ(Row(0), "The STRINGS.DAT file is not compatible with the current version of");
     EXPECT_EQ(Row(1), std::string("VELMORAN.  The configuration file is from version ") + c.Want + " and");
     EXPECT_EQ(Row(2), "the current version of VELMORAN is  1.3000000000E+00.  Please delete");
@@ -151,6 +152,7 @@ TEST_F(StringsFileTest, DirectoryNamedStringsDatEndsWithCode5) {
   EnsureStringsFile();
   EXPECT_EQ(HaltCodeOf(LoadStrings), 5);
   EXPECT_EQ(Row(0), "File Error: STRINGS.DAT does not exist.  Please run configuration.");
+  EXPECT_EQ(Row(1), "Is a directory");
   EXPECT_FALSE(SaveStrings());
   EXPECT_TRUE(std::filesystem::is_directory("STRINGS.DAT"));
   EXPECT_EQ(Listing(), "STRINGS.DAT");
@@ -166,9 +168,9 @@ TEST_F(StringsFileTest, ReadOnlyFileIsNeitherReplacedNorLoaded) {
   std::string r = AsNobody([] {
     EnsureStringsFile();
     int code = HaltCodeOf(LoadStrings);
-    return std::to_string(code) + "|" + Row(0) + "|" + (SaveStrings() ? "saved" : "refused");
+    return std::to_string(code) + "|" + Row(0) + "|" + Row(1) + "|" + (SaveStrings() ? "saved" : "refused");
   });
-  EXPECT_EQ(r, "5|File Error: STRINGS.DAT does not exist.  Please run configuration.|refused");
+  EXPECT_EQ(r, "5|File Error: STRINGS.DAT does not exist.  Please run configuration.|Permission denied|refused");
   EXPECT_EQ(ReadFile("STRINGS.DAT"), img);
   EXPECT_EQ(Listing(), "STRINGS.DAT");
 }
@@ -178,9 +180,10 @@ TEST_F(StringsFileTest, DefaultsThatCannotBeWrittenEndWithCode5) {
   std::string r = AsNobody([] {
     EnsureStringsFile();
     int code = HaltCodeOf(LoadStrings);
-    return std::to_string(code) + "|" + Row(0);
+    return std::to_string(code) + "|" + Row(0) + "|" + Row(1);
   });
-  EXPECT_EQ(r, "5|File Error: STRINGS.DAT does not exist.  Please run configuration.");
+  // The file truly does not exist: the line says all there is.
+  EXPECT_EQ(r, "5|File Error: STRINGS.DAT does not exist.  Please run configuration.|");
   EXPECT_EQ(Listing(), "");
 }
 

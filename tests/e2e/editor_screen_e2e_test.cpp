@@ -2,6 +2,7 @@
 // paging and the highlight.
 #include <sys/stat.h>
 
+#include "screen/halt.h"
 #include "tests/e2e/editor_e2e_support.h"
 
 namespace editore2e {
@@ -29,9 +30,9 @@ TEST(EditorScreenE2E, StartUpFailuresEndWithTheirMessageAndCode) {
     const char* Message;
     int Code;
   } cases[] = {
-      {"no definitions", false, 0, "Record 0: File VLM-STR.DAT not found*", 0},
-      {"other version", true, 1, "VELMORAN.  The configuration file is from version  1.2000000000E+00 and", 0},
-      {"unopenable strings file", true, 2, "File Error: STRINGS.DAT does not exist.", 5},
+      {"no definitions", false, 0, "Record 0: File VLM-STR.DAT not found*", ExitDefinitions},
+      {"other version", true, 1, "VELMORAN.  The configuration file is from version  1.2000000000E+00 and", ExitVersion},
+      {"unopenable strings file", true, 2, "File Error: STRINGS.DAT does not exist.", ExitNoStrings},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);

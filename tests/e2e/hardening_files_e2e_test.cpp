@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "screen/halt.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/hardening_support.h"
 
@@ -299,7 +300,7 @@ TEST(HardeningFiles, HostileStringsFiles) {
   };
   const Case cases[] = {
       {"STRINGS.DAT a directory", [] { return Files{"", true, Sample()}; },
-       [](const Scratch& d) { fs::create_directory(d / "STRINGS.DAT"); }, 5, {NotThere}},
+       [](const Scratch& d) { fs::create_directory(d / "STRINGS.DAT"); }, ExitNoStrings, {NotThere, "Is a directory"}},
       {"6485 bytes load", [&] { return Files{plain.substr(0, 6485), false, Sample()}; }, nullptr,
        0, {"xR/QB!"}, true, promptShown(0)},
       {"6487 bytes load", [&] { return Files{plain + "\x7F", false, Sample()}; }, nullptr, 0,
@@ -309,9 +310,9 @@ TEST(HardeningFiles, HostileStringsFiles) {
       {"random bytes with the right version", [] { return Files{V13 + RandomBytes(6480, 7), false, Sample()}; },
        nullptr, 0, {"xR/QB!"}, true, everyPage},
       {"a named pipe in its place reads as empty: another version", [] { return Files{"", true, Sample()}; },
-       [](const Scratch& d) { ::mkfifo((d / "STRINGS.DAT").c_str(), 0644); }, 0,
+       [](const Scratch& d) { ::mkfifo((d / "STRINGS.DAT").c_str(), 0644); }, ExitVersion,
        {"VELMORAN.  The configuration file is from version  0.0000000000E+00 and"}},
-      {"empty file: another version", [] { return Files{"", false, Sample()}; }, nullptr, 0,
+      {"empty file: another version", [] { return Files{"", false, Sample()}; }, nullptr, ExitVersion,
        {"The STRINGS.DAT file is not compatible with the current version of",
         "VELMORAN.  The configuration file is from version  0.0000000000E+00 and",
         "the current version of VELMORAN is  1.3000000000E+00.  Please delete",
@@ -326,7 +327,8 @@ TEST(HardeningFiles, UnreadableStringsFileAsAnUnprivilegedUser) {
   if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs /usr/bin/setpriv to run the editor as uid 65534";
   const std::string plain = PlainStrings();
   RunCase({"unreadable file", [&] { return Files{plain, false, Sample()}; },
-           [](const Scratch& d) { ::chmod((d / "STRINGS.DAT").c_str(), 0); }, 5, {NotThere}, false, nullptr, true});
+           [](const Scratch& d) { ::chmod((d / "STRINGS.DAT").c_str(), 0); }, ExitNoStrings,
+           {NotThere, "Permission denied"}, false, nullptr, true});
 }
 
 TEST(HardeningFiles, MissingStringsFileIsCreatedWithTheDefaults) {
@@ -377,19 +379,26 @@ TEST(HardeningFiles, HostileDefinitionFiles) {
     if (c != '\r') lfOnly += c;
 
   const Case cases[] = {
-      {"VLM-STR.DAT missing", [&] { return Files{plain, false, "", true}; }, nullptr, 0,
+      {"VLM-STR.DAT missing", [&] { return Files{plain, false, "", true}; }, nullptr, ExitDefinitions,
        {"Record 0: File VLM-STR.DAT not found*"}},
       {"VLM-STR.DAT a directory", [&] { return Files{plain, false, "", true}; },
-       [](const Scratch& d) { fs::create_directory(d / "VLM-STR.DAT"); }, 0, {"Record 0: File VLM-STR.DAT not found*"}},
-      {"a named pipe in its place reads as empty", [&] { return Files{plain, false, "", true}; },
-       [](const Scratch& d) { ::mkfifo((d / "VLM-STR.DAT").c_str(), 0644); }, 0,
-       {"Error in number of items of VLM-STR.DAT", "Actual  : 0", "Expected:   80"}},
+       [](const Scratch& d) { fs::create_directory(d / "VLM-STR.DAT"); }, ExitDefinitions,
+       {"Record 0: File VLM-STR.DAT not found*", "Is a directory"}},
+      {"a named pipe in its place is refused unread", [&] { return Files{plain, false, "", true}; },
+       [](const Scratch& d) { ::mkfifo((d / "VLM-STR.DAT").c_str(), 0644); }, ExitDefinitions,
+       {"Record 0: File VLM-STR.DAT is not a regular file*"}},
+      {"a link to an endless device is refused unread", [&] { return Files{plain, false, "", true}; },
+       [](const Scratch& d) { fs::create_symlink("/dev/zero", d / "VLM-STR.DAT"); }, ExitDefinitions,
+       {"Record 0: File VLM-STR.DAT is not a regular file*"}},
+      {"a file over 16 MiB is refused unread",
+       [&] { return Files{plain, false, sample + std::string(16 * 1024 * 1024, 'x')}; }, nullptr, ExitDefinitions,
+       {"Record 0: File VLM-STR.DAT is larger than 16 MiB*"}},
       {"a NUL byte inside a name",
        [&] { return Files{plain, false, SampleWithLine(0, std::string("Press\0Enter", 11))}; }, nullptr, 0,
        {"xR/QB!"}, true,
        [](PtyProgram& p) { EXPECT_NE(p.View.RowText(2).find(" 1.  Press Enter"), std::string::npos) << p.View.Dump(); }},
       {"a NUL byte inside a type line",
-       [&] { return Files{plain, false, SampleWithLine(2, std::string("lstr\0 more", 10))}; }, nullptr, 0,
+       [&] { return Files{plain, false, SampleWithLine(2, std::string("lstr\0 more", 10))}; }, nullptr, ExitDefinitions,
        {"Record 1: Invalid type: lstr"}},
       {"a 10 MB name line",
        [&] { return Files{plain, false, SampleWithLine(0, "Huge name " + std::string(10'000'000, 'x'))}; }, nullptr,
@@ -399,13 +408,13 @@ TEST(HardeningFiles, HostileDefinitionFiles) {
              << p.View.Dump();
          EXPECT_NE(p.View.RowText(3).find(" 2.  File to view"), std::string::npos) << p.View.Dump();
        }},
-      {"1,000,000 items", [&] { return Files{plain, false, millions()}; }, nullptr, 0,
+      {"1,000,000 items", [&] { return Files{plain, false, millions()}; }, nullptr, ExitDefinitions,
        {"Error in number of items of VLM-STR.DAT", "Actual  : 1000000", "Expected:   80"}},
       {"no CR after the last line", [&] { return Files{plain, false, sample.substr(0, sample.size() - 2)}; }, nullptr,
        0, {"xR/QB!"}, true},
-      {"line feeds alone: one long first line", [&] { return Files{plain, false, lfOnly}; }, nullptr, 0,
+      {"line feeds alone: one long first line", [&] { return Files{plain, false, lfOnly}; }, nullptr, ExitDefinitions,
        {"Record 1: Invalid type: "}},
-      {"binary noise", [&] { return Files{plain, false, RandomBytes(64 * 1024, 11)}; }, nullptr, 0,
+      {"binary noise", [&] { return Files{plain, false, RandomBytes(64 * 1024, 11)}; }, nullptr, ExitDefinitions,
        {"Record 1: Invalid type: "}},
   };
   for (const Case& k : cases) RunCase(k);
@@ -434,7 +443,7 @@ TEST(HardeningFiles, ControlBytesInDefinitionsKeepTheirCells) {
          EXPECT_NE(row.find(" control bytes", help), std::string::npos) << p.View.Dump();
        }},
       {"in a refused type line", [&] { return Files{plain, false, SampleWithLine(2, "Bad\a type\n line")}; },
-       nullptr, 0, {"Record 1: Invalid type: Bad"}, false, nullptr, false,
+       nullptr, ExitDefinitions, {"Record 1: Invalid type: Bad"}, false, nullptr, false,
        [](const VtView& v) {
          bool oneRow = false;
          for (int r = 0; r < v.Rows; ++r) {

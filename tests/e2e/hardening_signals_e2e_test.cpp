@@ -214,13 +214,17 @@ TEST(HardeningSignals, EveryInterruptionGivesTheTerminalBackAndKeepsTheFile) {
     EXPECT_TRUE(SameModes(before, p.Modes()));
     EXPECT_FALSE(p.View.AltScreen);
     std::string expected = original;
+    std::set<std::string> left = files;
     if (k.What != Action::Fatal && k.When == Phase::LineRead) {
       // Slot 0 now holds the typed line; the bytes behind it are as they were.
       expected[6] = 3;
       expected.replace(7, 3, Typed);
+      // The save keeps the file as it was read in STRINGS.BAK.
+      left.insert("STRINGS.BAK");
+      EXPECT_EQ(ReadBytes(dir / "STRINGS.BAK"), original);
     }
     EXPECT_EQ(ReadBytes(dir / "STRINGS.DAT"), expected);
-    EXPECT_EQ(Entries(dir.Path), files);
+    EXPECT_EQ(Entries(dir.Path), left);
   }
 }
 

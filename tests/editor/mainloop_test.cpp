@@ -85,19 +85,19 @@ TEST_F(EditorRun, F10WithoutChangesRewritesTheSameBytes) {
 
 // Opening STRINGS.DAT for the save fails as often as this says.
 int FailingOpens = 0;
-int FailOpen(const char* path, int flags, mode_t mode) {
+int FailOpen(int dir, const char* path, int flags, mode_t mode) {
   if (FailingOpens > 0) {
     --FailingOpens;
-    errno = EACCES;
+    errno = EMFILE;
     return -1;
   }
-  return RealSaveSysCalls().Open(path, flags, mode);
+  return RealSaveSysCalls().OpenAt(dir, path, flags, mode);
 }
 
 struct FailingSave : EditorRun {
   void SetUp() override {
     EditorRun::SetUp();
-    SaveSys.Open = &FailOpen;
+    SaveSys.OpenAt = &FailOpen;
   }
   void TearDown() override {
     SaveSys = RealSaveSysCalls();

@@ -188,21 +188,22 @@ TEST_F(EditorRun, StartUpFailuresShowTheirMessageAndCode) {
   };
   std::map<int, ItemLines> badType{{12, {"Item 12", "Help", "Integer"}}};
   const Case cases[] = {
-      {"no definitions", "", 0, 0, {{2, "\xFE Reading Strings.Record 0: File VLM-STR.DAT not found*"}}},
-      {"unknown type", DefinitionsText(badType), 0, 0,
+      {"no definitions", "", 0, ExitDefinitions, {{2, "\xFE Reading Strings.Record 0: File VLM-STR.DAT not found*"}}},
+      {"unknown type", DefinitionsText(badType), 0, ExitDefinitions,
        {{2, "\xFE Reading Strings."}, {3, "\xFE Reading Item 12 ...Record 12: Invalid type: Integer"}}},
-      {"79 items", DefinitionsText({}, 79), 0, 0,
+      {"79 items", DefinitionsText({}, 79), 0, ExitDefinitions,
        {{3, "\xFE Reading Item 79 ...."},
         {4, "Error in number of items of VLM-STR.DAT"},
         {5, "Actual  : 79"},
         {6, "Expected:   80"}}},
-      {"other version", DefinitionsText(), 1, 0,
+      {"other version", DefinitionsText(), 1, ExitVersion,
        {{3, "\xFE Reading Item 80 ...." "..The STRINGS.DAT file is not compatible with the current version of"},
         {5, "VELMORAN.  The configuration file is from version  1.2000000000E+00 and"},
         {6, "the current version of VELMORAN is  1.3000000000E+00.  Please delete"},
         {7, "your STRINGS.DAT and run your configuration program."}}},
-      {"unopenable STRINGS.DAT", DefinitionsText(), 2, 5,
-       {{3, "\xFE Reading Item 80 ......File Error: STRINGS.DAT does not exist.  Please run configuration."}}},
+      {"unopenable STRINGS.DAT", DefinitionsText(), 2, ExitNoStrings,
+       {{3, "\xFE Reading Item 80 ......File Error: STRINGS.DAT does not exist.  Please run configuration."},
+        {5, "Is a directory"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);

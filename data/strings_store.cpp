@@ -1,0 +1,685 @@
+// STRINGS.DAT for one session: the lock, the safe open, the read with the version
+// check, the changed-on-disk check, and the save through the kept descriptors.
+#include "data/strings_store.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "data/real6.h"
+#include "data/save_seam.h"
+#include "screen/halt.h"
+
+int LastStringsExit = ExitOk;
+
+namespace {
+
+constexpr size_t RecordSize = sizeof(StringsRecord);
+constexpr int MaxLinkHops = 40;
+
+// What the session holds of STRINGS.DAT.
+struct StoreState {
+  int LockFd = -1;          // the current directory, flocked for the session
+  int CwdFd = -1;           // the current directory at the open: STRINGS.DAT's name, the backup
+  int DirFd = -1;           // the directory that holds the file the link chain ends in
+  int FileFd = -1;          // that file, open for reading and writing; -1 when it did not exist
+  std::string Name;         // the file's name in DirFd
+  bool Open = false;        // the descriptors above are valid
+  bool Existed = false;     // a file was read (false: the name did not exist)
+  dev_t Dev = 0;            // the file read: device, inode, size, modification time
+  ino_t Ino = 0;
+  off_t Size = 0;
+  timespec Mtime{};
+  mode_t Mode = 0;          // its permission bits, for the backup
+  uint8_t Bytes[RecordSize]{};  // its first bytes as read
+  size_t Got = 0;           // how many of them there were
+  bool BackupDone = false;  // STRINGS.BAK has been written since the read
+};
+StoreState Store;
+
+void CloseFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+void CloseStore() {
+  CloseFd(Store.CwdFd);
+  CloseFd(Store.DirFd);
+  CloseFd(Store.FileFd);
+  Store.Open = false;
+  Store.Existed = false;
+  Store.Got = 0;
+  Store.BackupDone = false;
+}
+
+bool Fail(int code, std::string& message, std::string text) {
+  LastStringsExit = code;
+  message = std::move(text);
+  return false;
+}
+
+// The system's own words for an error, never translated.
+std::string Cause(int err) {
+  const char* d = ::strerrordesc_np(err);
+  return d ? d : "Unknown error " + std::to_string(err);
+}
+
+// A directory descriptor that can be read and synced, or only walked through.
+int OpenDirectory(int at, const char* name) {
+  int fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) fd = ::openat(at, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return fd;
+}
+
+// The end of a link chain.
+struct ChainEnd {
+  int Dir = -1;      // the directory holding the last name (owned by the caller of WalkChain)
+  std::string Name;  // the last name, not a symbolic link
+  bool Missing = false;
+};
+
+// Follows STRINGS.DAT from the directory start, one name at a time and without
+// following any link by the kernel, so that each link can be checked: one that
+// belongs to another user than the caller (root's aside) is refused.
+bool WalkChain(int start, ChainEnd& end, std::string& message) {
+  std::deque<std::string> rest{StringsFileName};
+  int dir = ::fcntl(start, F_DUPFD_CLOEXEC, 0);
+  if (dir < 0) return Fail(ExitNoStrings, message, "STRINGS.DAT: " + Cause(errno));
+  std::string where;  // the path walked so far, for messages ("" is the current directory)
+  int hops = 0;
+  auto shown = [&](const std::string& name) {
+    return where.empty() ? name : where == "/" ? "/" + name : where + "/" + name;
+  };
+  while (!rest.empty()) {
+    std::string name = rest.front();
+    rest.pop_front();
+    if (name.empty() || name == ".") {
+      if (rest.empty()) name = ".";
+      else continue;
+    }
+    int fd = ::openat(dir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      int err = errno;
+      if (err == ENOENT && rest.empty()) {
+        end.Dir = dir;
+        end.Name = name;
+        end.Missing = true;
+        return true;
+      }
+      ::close(dir);
+      return Fail(ExitNoStrings, message, "STRINGS.DAT: " + shown(name) + ": " + Cause(err));
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+      int err = errno;
+      ::close(fd);
+      ::close(dir);
+      return Fail(ExitNoStrings, message, "STRINGS.DAT: " + shown(name) + ": " + Cause(err));
+    }
+    if (S_ISLNK(st.st_mode)) {
+      if (st.st_uid != ::geteuid() && st.st_uid != 0) {
+        ::close(fd);
+        ::close(dir);
+        return Fail(ExitUnsafeLink, message,
+                    "The link " + shown(name) + " belongs to another user (uid " + std::to_string(st.st_uid) +
+                        "): not followed.");
+      }
+      char buf[PATH_MAX];
+      ssize_t n = ::readlinkat(fd, "", buf, sizeof buf);
+      ::close(fd);
+      if (n <= 0 || static_cast<size_t>(n) >= sizeof buf || ++hops > MaxLinkHops) {
+        ::close(dir);
+        return Fail(ExitNoStrings, message, "STRINGS.DAT: " + shown(name) + ": " + Cause(n < 0 ? errno : ELOOP));
+      }
+      std::string target(buf, static_cast<size_t>(n));
+      std::deque<std::string> parts;
+      for (size_t at = 0; at <= target.size();) {
+        size_t slash = target.find('/', at);
+        if (slash == std::string::npos) slash = target.size();
+        parts.push_back(target.substr(at, slash - at));
+        at = slash + 1;
+      }
+      // A link ending in "/" names a directory; the empty last part keeps it the last name.
+      rest.insert(rest.begin(), parts.begin(), parts.end());
+      if (target[0] == '/') {
+        ::close(dir);
+        dir = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0) return Fail(ExitNoStrings, message, "STRINGS.DAT: /: " + Cause(errno));
+        where = "/";
+      }
+      continue;
+    }
+    if (!rest.empty()) {
+      if (!S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        ::close(dir);
+        return Fail(ExitNoStrings, message, "STRINGS.DAT: " + shown(name) + ": " + Cause(ENOTDIR));
+      }
+      ::close(dir);
+      dir = fd;
+      where = shown(name);
+      continue;
+    }
+    ::close(fd);
+    end.Dir = dir;
+    end.Name = name;
+    end.Missing = false;
+    return true;
+  }
+  ::close(dir);
+  return Fail(ExitNoStrings, message, "STRINGS.DAT: " + Cause(ENOENT));
+}
+
+// The name stem of this process's temporary and back-out files beside a file.
+std::string Stem(const std::string& name) { return name.substr(0, 200) + "." + std::to_string(::getpid()) + "-"; }
+
+// For a name "<base>.<pid>-<n>.tmp" or "<base>.<pid>-old": the pid, else 0; old tells which.
+pid_t LeftoverPid(const std::string& entry, const std::string& base, bool& old) {
+  const std::string prefix = base.substr(0, 200) + ".";
+  if (entry.compare(0, prefix.size(), prefix) != 0) return 0;
+  std::string rest = entry.substr(prefix.size());
+  size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string::npos || dash > 9) return 0;
+  for (size_t i = 0; i < dash; ++i)
+    if (rest[i] < '0' || rest[i] > '9') return 0;
+  std::string tail = rest.substr(dash + 1);
+  old = tail == "old";
+  if (!old) {
+    if (tail.size() <= 4 || tail.compare(tail.size() - 4, 4, ".tmp") != 0) return 0;
+    for (size_t i = 0; i + 4 < tail.size(); ++i)
+      if (tail[i] < '0' || tail[i] > '9') return 0;
+  }
+  return static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+}
+
+// Calls fn(name, pid, old) for each leftover of base in the directory.
+template <typename Fn>
+void ForEachLeftover(int dir, const std::string& base, Fn fn) {
+  int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    ::close(fd);
+    return;
+  }
+  while (dirent* e = ::readdir(d)) {
+    bool old = false;
+    pid_t pid = LeftoverPid(e->d_name, base, old);
+    if (pid > 0) fn(std::string(e->d_name), pid, old);
+  }
+  ::closedir(d);
+}
+
+bool ProcessGone(pid_t pid) { return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Removes the temporary and back-out files of saves killed midway: regular files of
+// this user whose process is gone.
+void RemoveLeftovers(int dir, const std::string& base) {
+  ForEachLeftover(dir, base, [&](const std::string& name, pid_t pid, bool) {
+    struct stat st;
+    if (!ProcessGone(pid) || ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::unlinkat(dir, name.c_str(), 0);
+  });
+}
+
+// The links of a file that count: its own name's and those of other users of the
+// file, not the back-out links this program made.
+nlink_t OtherLinks(const struct stat& file) {
+  nlink_t n = file.st_nlink;
+  if (n <= 1) return n;
+  ForEachLeftover(Store.DirFd, Store.Name, [&](const std::string& name, pid_t, bool old) {
+    struct stat st;
+    if (old && ::fstatat(Store.DirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == file.st_dev &&
+        st.st_ino == file.st_ino && n > 1)
+      --n;
+  });
+  return n;
+}
+
+void RememberRead(const struct stat& st, const uint8_t* bytes, size_t got) {
+  Store.Existed = true;
+  Store.Dev = st.st_dev;
+  Store.Ino = st.st_ino;
+  Store.Size = st.st_size;
+  Store.Mtime = st.st_mtim;
+  Store.Mode = st.st_mode & 07777;
+  std::memcpy(Store.Bytes, bytes, got);
+  Store.Got = got;
+}
+
+size_t ReadAt(int fd, uint8_t* into, size_t size) {
+  size_t got = 0;
+  while (got < size) {
+    ssize_t n = ::pread(fd, into + got, size - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
+// The pid of the process holding an flock on the file of st, from the kernel's list of locks; 0 if none is found.
+long LockHolder(const struct stat& st) {
+  int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  std::string text;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0 && text.size() < (1u << 20)) text.append(buf, static_cast<size_t>(n));
+  ::close(fd);
+  char id[64];
+  std::snprintf(id, sizeof id, "%02x:%02x:%lu", major(st.st_dev), minor(st.st_dev),
+                static_cast<unsigned long>(st.st_ino));
+  for (size_t at = 0; at < text.size();) {
+    size_t eol = text.find('\n', at);
+    if (eol == std::string::npos) eol = text.size();
+    std::string line = text.substr(at, eol - at);
+    at = eol + 1;
+    if (line.find("FLOCK") == std::string::npos || line.find("->") != std::string::npos) continue;
+    size_t idAt = line.find(std::string(" ") + id + " ");
+    if (idAt == std::string::npos) continue;
+    std::string head = line.substr(0, idAt);
+    head.erase(head.find_last_not_of(' ') + 1);
+    std::string pid = head.substr(head.find_last_of(' ') + 1);
+    if (!pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos) return std::stol(pid);
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool LockStrings(std::string& message) {
+  LastStringsExit = ExitOk;
+  CloseFd(Store.LockFd);
+  int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A directory that cannot be opened cannot be locked either; the editor goes on
+  // without the lock rather than refusing a sysop who may not read it.
+  if (fd < 0) return true;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) {
+      ::close(fd);
+      return true;
+    }
+    struct stat st;
+    long pid = ::fstat(fd, &st) == 0 ? LockHolder(st) : 0;
+    ::close(fd);
+    return Fail(ExitLocked, message,
+                pid > 0 ? "STRINGS.DAT is being edited by another process (pid " + std::to_string(pid) + ")."
+                        : std::string("STRINGS.DAT is being edited by another process."));
+  }
+  Store.LockFd = fd;
+  return true;
+}
+
+bool OpenStringsFile(bool& missing, std::string& message) {
+  LastStringsExit = ExitOk;
+  CloseStore();
+  missing = false;
+  Store.CwdFd = OpenDirectory(AT_FDCWD, ".");
+  if (Store.CwdFd < 0) return Fail(ExitNoStrings, message, "STRINGS.DAT: .: " + Cause(errno));
+  ChainEnd end;
+  if (!WalkChain(Store.CwdFd, end, message)) {
+    CloseStore();
+    return false;
+  }
+  // The walk's descriptor may only lead the way; the kept one must sync and list too.
+  Store.DirFd = OpenDirectory(end.Dir, ".");
+  ::close(end.Dir);
+  if (Store.DirFd < 0) {
+    int err = errno;
+    CloseStore();
+    return Fail(ExitNoStrings, message, "STRINGS.DAT: " + Cause(err));
+  }
+  Store.Name = end.Name;
+  Store.Open = true;
+  RemoveLeftovers(Store.DirFd, Store.Name);
+  RemoveLeftovers(Store.CwdFd, StringsBackupName);
+  missing = end.Missing;
+  return true;
+}
+
+bool CreateStringsIfMissing(std::string& message) {
+  bool missing = false;
+  if (!OpenStringsFile(missing, message)) return false;
+  if (!missing) return true;
+  AllocStringsRecord();
+  std::memset(Strings, 0, RecordSize);
+  // A file that could not be written shows up when it is read.
+  WriteDefaultStrings();
+  return true;
+}
+
+bool ReadStringsRecord(StringsRecord& into, std::string& message) {
+  std::memset(&into, 0, RecordSize);
+  const std::string notThere = "File Error: STRINGS.DAT does not exist.  Please run configuration.";
+  bool missing = false;
+  if (!OpenStringsFile(missing, message)) {
+    if (LastStringsExit == ExitNoStrings) message = notThere + "\n" + message;
+    return false;
+  }
+  if (missing) {
+    CloseStore();
+    return Fail(ExitNoStrings, message, notThere);
+  }
+  // Non-blocking, so that a pipe in the file's place reads as empty instead of hanging.
+  int fd = ::openat(Store.DirFd, Store.Name.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    int err = errno;
+    CloseStore();
+    return Fail(ExitNoStrings, message, err == ENOENT ? notThere : notThere + "\n" + Cause(err));
+  }
+  Store.FileFd = fd;
+  auto* bytes = reinterpret_cast<uint8_t*>(&into);
+  size_t got = 0;
+  while (got < RecordSize) {
+    ssize_t n = ::read(fd, bytes + got, RecordSize - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) st = {};
+  RememberRead(st, bytes, got);
+  if (Real6ToDouble(into.Version) == Real6ToDouble(CurrentVersion)) return true;
+  return Fail(ExitVersion, message,
+              std::string("The STRINGS.DAT file is not compatible with the current version of\n") +
+                  "VELMORAN.  The configuration file is from version " + RealToSci17(into.Version) + " and\n" +
+                  "the current version of VELMORAN is " + RealToSci17(CurrentVersion) + ".  Please delete\n" +
+                  "your STRINGS.DAT and run your configuration program.");
+}
+
+bool StringsChangedOnDisk() {
+  if (!Store.Open) return false;
+  struct stat now;
+  if (::fstatat(Store.DirFd, Store.Name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT && Store.Existed;
+  if (!Store.Existed) return true;
+  if (now.st_dev != Store.Dev || now.st_ino != Store.Ino || now.st_size != Store.Size ||
+      now.st_mtim.tv_sec != Store.Mtime.tv_sec || now.st_mtim.tv_nsec != Store.Mtime.tv_nsec)
+    return true;
+  if (Store.FileFd < 0 || !S_ISREG(now.st_mode)) return false;
+  uint8_t bytes[RecordSize];
+  size_t got = ReadAt(Store.FileFd, bytes, RecordSize);
+  return got != Store.Got || std::memcmp(bytes, Store.Bytes, got) != 0;
+}
+
+namespace {
+
+// Writes all of data at fd's position; the bytes that went out in done.
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = SaveSys.Write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Writes all of data from offset 0; done counts the bytes that reached the file.
+bool PWriteAll(int fd, const uint8_t* data, size_t size, size_t& done) {
+  done = 0;
+  while (done < size) {
+    ssize_t n = SaveSys.PWrite(fd, data + done, size - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+mode_t NewFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+enum class RenameResult { Saved, Failed, CannotRename };
+
+// A complete new file beside the old one, renamed over it, all through the directory's
+// descriptor. While the old file is replaced, a second link to it (the back-out link)
+// is kept until the directory is on disk, so that a failed directory sync can put the
+// old file back. newFd receives a descriptor of the new file.
+RenameResult SaveByRename(const uint8_t* data, bool exists, const struct stat& old, int& newFd, int& err) {
+  const int dir = Store.DirFd;
+  const std::string stem = Stem(Store.Name);
+  std::string temp;
+  int fd = -1;
+  for (int n = 0; n < 100 && fd < 0; ++n) {
+    temp = stem + std::to_string(n) + ".tmp";
+    fd = SaveSys.OpenAt(dir, temp.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    err = errno;
+    return (err == EACCES || err == EPERM || err == EROFS) ? RenameResult::CannotRename : RenameResult::Failed;
+  }
+  int keep = -1;
+  auto abandon = [&](bool closeFirst, RenameResult result) {
+    err = errno;
+    if (closeFirst) SaveSys.Close(fd);
+    if (keep >= 0) ::close(keep);
+    SaveSys.UnlinkAt(dir, temp.c_str());
+    errno = err;
+    return result;
+  };
+  if (!WriteAll(fd, data, RecordSize)) return abandon(true, RenameResult::Failed);
+  if (SaveSys.Fsync(fd) != 0) return abandon(true, RenameResult::Failed);
+  if (exists) {
+    // The new file must belong to the old file's owner and group; when it cannot,
+    // the old file is overwritten in place instead.
+    struct stat mine;
+    if (::fstat(fd, &mine) == 0 && (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) &&
+        SaveSys.Fchown(fd, old.st_uid, old.st_gid) != 0)
+      return abandon(true, RenameResult::CannotRename);
+  }
+  if (SaveSys.Fchmod(fd, exists ? (old.st_mode & 07777) : NewFileMode()) != 0)
+    return abandon(true, RenameResult::Failed);
+  keep = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (SaveSys.Close(fd) != 0) return abandon(false, RenameResult::Failed);
+
+  std::string backout;
+  if (exists) {
+    backout = stem + "old";
+    if (SaveSys.LinkAt(dir, Store.Name.c_str(), dir, backout.c_str()) != 0) backout.clear();
+  }
+  if (SaveSys.RenameAt(dir, temp.c_str(), dir, Store.Name.c_str()) != 0) {
+    err = errno;
+    if (keep >= 0) ::close(keep);
+    SaveSys.UnlinkAt(dir, temp.c_str());
+    if (!backout.empty()) SaveSys.UnlinkAt(dir, backout.c_str());
+    // A bind-mounted file or one on another file system cannot be replaced by a rename.
+    return (err == EBUSY || err == EXDEV) ? RenameResult::CannotRename : RenameResult::Failed;
+  }
+  // A file system that cannot sync directories answers EINVAL; a directory that may be
+  // walked but not read gives no descriptor to sync (EBADF). Nothing more can be done there.
+  if (SaveSys.SyncDir(dir) != 0 && errno != EINVAL && errno != EBADF) {
+    err = errno;
+    if (keep >= 0) ::close(keep);
+    if (!backout.empty())
+      SaveSys.RenameAt(dir, backout.c_str(), dir, Store.Name.c_str());
+    else if (!exists)
+      SaveSys.UnlinkAt(dir, Store.Name.c_str());
+    return RenameResult::Failed;
+  }
+  if (!backout.empty()) SaveSys.UnlinkAt(dir, backout.c_str());
+  newFd = keep;
+  return RenameResult::Saved;
+}
+
+// Where a rename cannot serve (other hard links, an unwritable directory, an owner the
+// new file cannot be given, a bind-mounted file): the record over the old bytes. Room
+// for the whole record is reserved first and the old bytes are kept, so that a write
+// that still fails midway can be undone.
+bool OverwriteInPlace(int fd, const uint8_t* data, int& err) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return err = errno, false;
+  uint8_t old[RecordSize];
+  const size_t oldLen = ReadAt(fd, old, RecordSize);
+  if (SaveSys.Fallocate(fd, 0, static_cast<off_t>(RecordSize)) != 0) {
+    err = errno;
+    // An emulated reservation may have grown the file before it failed.
+    struct stat now;
+    if (::fstat(fd, &now) == 0 && now.st_size != st.st_size) SaveSys.Ftruncate(fd, st.st_size);
+    return false;
+  }
+  size_t done = 0;
+  bool ok = PWriteAll(fd, data, RecordSize, done);
+  if (ok && st.st_size > static_cast<off_t>(RecordSize) && SaveSys.Ftruncate(fd, static_cast<off_t>(RecordSize)) != 0)
+    ok = false;
+  if (ok && SaveSys.Fsync(fd) != 0) ok = false;
+  if (ok) return true;
+  err = errno;
+  // Only the bytes that were overwritten go back: under a file-size limit the rest
+  // could not be written again.
+  size_t back = 0;
+  const size_t touched = std::min(done, oldLen);
+  PWriteAll(fd, old, touched, back);
+  if (st.st_size < static_cast<off_t>(RecordSize)) SaveSys.Ftruncate(fd, st.st_size);
+  SaveSys.Fsync(fd);
+  return false;
+}
+
+// STRINGS.BAK beside STRINGS.DAT: the file as it was read, replaced whole.
+void WriteBackup() {
+  const std::string stem = Stem(StringsBackupName);
+  std::string temp;
+  int fd = -1;
+  for (int n = 0; n < 100 && fd < 0; ++n) {
+    temp = stem + std::to_string(n) + ".tmp";
+    fd = SaveSys.OpenAt(Store.CwdFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0 && errno != EEXIST) return;
+  }
+  if (fd < 0) return;
+  bool ok = WriteAll(fd, Store.Bytes, Store.Got) && SaveSys.Fsync(fd) == 0 && SaveSys.Fchmod(fd, Store.Mode) == 0;
+  if (SaveSys.Close(fd) != 0) ok = false;
+  if (ok && SaveSys.RenameAt(Store.CwdFd, temp.c_str(), Store.CwdFd, StringsBackupName) == 0) {
+    SaveSys.SyncDir(Store.CwdFd);
+    Store.BackupDone = true;
+    return;
+  }
+  SaveSys.UnlinkAt(Store.CwdFd, temp.c_str());
+}
+
+// Sets SIGXFSZ to be ignored while it lives, so that a file-size limit is an error a
+// write returns (EFBIG) instead of the end of the process.
+struct IgnoreFileSizeSignal {
+  struct sigaction Old {};
+  IgnoreFileSizeSignal() {
+    struct sigaction ign {};
+    ign.sa_handler = SIG_IGN;
+    sigemptyset(&ign.sa_mask);
+    ::sigaction(SIGXFSZ, &ign, &Old);
+  }
+  ~IgnoreFileSizeSignal() { ::sigaction(SIGXFSZ, &Old, nullptr); }
+};
+
+}  // namespace
+
+SaveOutcome SaveStringsRecord(bool overChanges, std::string& message) {
+  LastStringsExit = ExitOk;
+  message.clear();
+  if (!Strings || !Store.Open) {
+    Fail(ExitFileError, message, "STRINGS.DAT was not read, so it is not written.");
+    return SaveOutcome::Failed;
+  }
+  {
+    // The links are checked again; the save itself looks no path up.
+    ChainEnd end;
+    std::string why;
+    if (!WalkChain(Store.CwdFd, end, why)) {
+      if (LastStringsExit == ExitUnsafeLink) {
+        message = why;
+        return SaveOutcome::UnsafeLink;
+      }
+      LastStringsExit = ExitOk;
+    } else {
+      ::close(end.Dir);
+    }
+  }
+  if (!overChanges && StringsChangedOnDisk()) {
+    Fail(ExitFileError, message, "STRINGS.DAT changed on disk since it was loaded.");
+    return SaveOutcome::Changed;
+  }
+  IgnoreFileSizeSignal noSignal;
+  const auto* data = reinterpret_cast<const uint8_t*>(Strings);
+  struct stat old {};
+  bool exists = ::fstatat(Store.DirFd, Store.Name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!exists && errno != ENOENT) {
+    Fail(ExitFileError, message, "STRINGS.DAT: " + Cause(errno));
+    return SaveOutcome::Failed;
+  }
+  // The file that was read, still under its name: the one kept descriptor may write it in place.
+  struct stat mine {};
+  const bool same = exists && Store.FileFd >= 0 && ::fstat(Store.FileFd, &mine) == 0 && mine.st_dev == old.st_dev &&
+                    mine.st_ino == old.st_ino;
+  if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) {
+    Fail(ExitFileError, message, "STRINGS.DAT is not a regular file.");
+    return SaveOutcome::Failed;
+  }
+  // A file this user may not write (now) is never replaced, though the descriptor
+  // kept from the read could still write it.
+  if (exists && S_ISREG(old.st_mode) &&
+      ::faccessat(Store.DirFd, Store.Name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
+    Fail(ExitFileError, message, "Cannot write STRINGS.DAT: " + Cause(errno));
+    return SaveOutcome::Failed;
+  }
+  if (S_ISLNK(old.st_mode)) {
+    // Saved anyway over a name that became a link: the link itself is replaced.
+    old.st_uid = ::geteuid();
+    old.st_gid = ::getegid();
+    old.st_mode = Store.Mode ? Store.Mode : NewFileMode();
+  }
+  int err = 0;
+  bool saved = false;
+  bool inPlace = same && OtherLinks(old) > 1;
+  if (!inPlace) {
+    int newFd = -1;
+    RenameResult r = SaveByRename(data, exists, old, newFd, err);
+    if (r == RenameResult::Saved) {
+      CloseFd(Store.FileFd);
+      Store.FileFd = newFd;
+      saved = true;
+    } else if (r == RenameResult::CannotRename && same) {
+      inPlace = true;
+    }
+  }
+  if (inPlace) saved = OverwriteInPlace(Store.FileFd, data, err);
+  if (!saved) {
+    Fail(ExitFileError, message, "Cannot write STRINGS.DAT: " + Cause(err ? err : EIO));
+    return SaveOutcome::Failed;
+  }
+  if (!Store.BackupDone && Store.Existed && Store.Got > 0) WriteBackup();
+  struct stat now;
+  if (::fstat(Store.FileFd, &now) == 0) {
+    // What was saved is now the file read; the backup keeps the file of the first read.
+    RememberRead(now, data, RecordSize);
+  }
+  Store.BackupDone = true;
+  return SaveOutcome::Saved;
+}
+
+bool SaveStrings() {
+  std::string message;
+  return SaveStringsRecord(false, message) == SaveOutcome::Saved;
+}
+
+bool SaveStringsAnyway() {
+  std::string message;
+  return SaveStringsRecord(true, message) == SaveOutcome::Saved;
+}
