@@ -316,8 +316,8 @@ bool LockStrings(std::string& message) {
     long pid = ::fstat(fd, &st) == 0 ? LockHolder(st) : 0;
     ::close(fd);
     return Fail(ExitLocked, message,
-                pid > 0 ? "STRINGS.DAT is being edited by another process (pid " + std::to_string(pid) + ")."
-                        : std::string("STRINGS.DAT is being edited by another process."));
+                pid > 0 ? "STRINGS.DAT is in use by another process (pid " + std::to_string(pid) + ")."
+                        : std::string("STRINGS.DAT is in use by another process."));
   }
   Store.LockFd = fd;
   return true;

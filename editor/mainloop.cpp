@@ -4,6 +4,7 @@
 #include "data/itemdefs.h"
 #include "data/numbers.h"
 #include "data/strings_file.h"
+#include "data/strings_store.h"
 #include "editor/editor.h"
 #include "editor/itemedit.h"
 #include "editor/pageview.h"
@@ -58,10 +59,31 @@ void MainLoop() {
 }
 
 void SaveAndExit() {
-  if (SaveStrings()) ExitEditor();
+  // Set once the sysop has been told that the file changed on disk: the next F10 saves anyway.
+  static bool toldOfChanges = false;
+  if (!StringsChangedOnDisk()) toldOfChanges = false;
+  std::string message;
+  SaveOutcome outcome = SaveStringsRecord(toldOfChanges, message);
+  if (outcome == SaveOutcome::Saved) ExitEditor();
   // Nothing was lost: every edit is still in memory, so the sysop can fix the
   // cause and save again, or leave with Esc.
-  MessageAndWait("Error saving STRINGS.DAT*  ");
+  if (outcome == SaveOutcome::Failed) {
+    MessageAndWait("Error saving STRINGS.DAT*  ");
+  } else {
+    if (outcome == SaveOutcome::Changed) {
+      toldOfChanges = true;
+      message = "STRINGS.DAT changed on disk since it was loaded* F10: save anyway, ESC: exit";
+    }
+    // Within the row: a message reaching the last inner column would scroll the window.
+    if (message.size() > 77) message.resize(77);
+    SelectWindow(Editor.StatusWindow);
+    WinGotoXY(1, 2);
+    SetAttr(8);
+    Con << message;
+    WinClearEol();
+    SelectWindow(Editor.MainWindow);
+    return;
+  }
   SelectWindow(Editor.StatusWindow);
   WinGotoXY(1, 2);
   WinClearEol();

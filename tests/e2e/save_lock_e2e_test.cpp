@@ -1,0 +1,127 @@
+// Two real editors on one directory, and a STRINGS.DAT changed behind the editor's back:
+// the second editor does not start, and F10 does not overwrite what it did not load.
+#include <stdio.h>
+#include <unistd.h>
+
+#include "screen/halt.h"
+#include "tests/e2e/editor_e2e_support.h"
+
+namespace editore2e {
+namespace {
+
+#if VLM_HAVE_EDITOR
+
+std::string Original() { return editortest::StringsBytes({{0, "First prompt"}, {1, "Second"}}); }
+
+// Another editor in the same directory as e.
+bool StartBeside(const Editor& e, PtyProgram& p) {
+  PtyOptions o;
+  o.Argv = {VLMSTR_PATH};
+  o.Cwd = e.Dir.Path;
+  return p.Start(o);
+}
+
+TEST(SaveLockE2E, ASecondEditorNamesTheFirstAndDoesNotStart) {
+  Editor e;
+  e.Definitions(editortest::DefinitionsText());
+  e.Strings(Original());
+  ASSERT_TRUE(e.StartShown()) << e.P.Error;
+
+  PtyProgram second;
+  ASSERT_TRUE(StartBeside(e, second)) << second.Error;
+  ASSERT_TRUE(second.WaitExit()) << second.View.Dump();
+  EXPECT_EQ(second.ExitCode(), ExitLocked);
+  EXPECT_TRUE(second.View.Contains("STRINGS.DAT is in use by another process (pid " + std::to_string(e.P.Pid) +
+                                   ")."))
+      << second.View.Dump();
+  EXPECT_FALSE(second.View.AltScreen);
+
+  // The first goes on, saves, and the lock goes with it.
+  e.Key(VTERM_KEY_ENTER);
+  e.Type("Mine");
+  e.Key(VTERM_KEY_ENTER);
+  ASSERT_TRUE(e.WaitCells(3, 31, "Mine ")) << e.P.View.Dump();
+  e.F(10);
+  ASSERT_TRUE(e.P.WaitExit()) << e.P.View.Dump();
+  EXPECT_EQ(e.P.ExitCode(), ExitOk);
+  EXPECT_EQ(editortest::SlotText(e.StringsFile(), 0), "Mine");
+
+  PtyProgram third;
+  ASSERT_TRUE(StartBeside(e, third)) << third.Error;
+  ASSERT_TRUE(third.WaitForText("ESC: exit")) << third.View.Dump();
+  EXPECT_TRUE(third.View.Contains("Mine")) << third.View.Dump();
+  third.SendKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(third.WaitForText("Abort Configuration")) << third.View.Dump();
+  third.Send("y\r");
+  ASSERT_TRUE(third.WaitExit());
+  EXPECT_EQ(third.ExitCode(), ExitOk);
+}
+
+// STRINGS.DAT as another program leaves it: written whole beside it and renamed over it.
+void ReplaceBehindTheEditor(const Editor& e, const std::string& bytes) {
+  editortest::WriteFile(e.Dir / "other.tmp", bytes);
+  ASSERT_EQ(::rename((e.Dir / "other.tmp").c_str(), (e.Dir / "STRINGS.DAT").c_str()), 0);
+}
+
+const std::string ChangedMessage = "STRINGS.DAT changed on disk since it was loaded* F10: save anyway, ESC: exit";
+
+TEST(SaveLockE2E, AFileChangedOnDiskIsNotOverwrittenUntilF10Again) {
+  Editor e;
+  e.Definitions(editortest::DefinitionsText());
+  e.Strings(Original());
+  ASSERT_TRUE(e.StartShown()) << e.P.Error;
+  e.Key(VTERM_KEY_ENTER);
+  e.Type("Mine");
+  e.Key(VTERM_KEY_ENTER);
+  ASSERT_TRUE(e.WaitCells(3, 31, "Mine ")) << e.P.View.Dump();
+  const std::string theirs = editortest::StringsBytes({{0, "Theirs"}, {1, "Second"}});
+  ReplaceBehindTheEditor(e, theirs);
+
+  e.F(10);
+  ASSERT_TRUE(e.WaitCells(23, 2, ChangedMessage)) << e.P.View.Dump();
+  EXPECT_EQ(e.Attr(2, 23), 8);
+  EXPECT_EQ(e.Attr(77, 23), 8);
+  EXPECT_NE(e.P.View.RowText(23).find("ESC: exit"), std::string::npos) << "the status rows did not scroll";
+  EXPECT_FALSE(e.P.Exited);
+  EXPECT_EQ(e.StringsFile(), theirs);
+  EXPECT_TRUE(e.WaitCells(3, 31, "Mine ")) << "the edit is kept\n" << e.P.View.Dump();
+
+  // The second F10 saves what the editor holds.
+  e.F(10);
+  ASSERT_TRUE(e.P.WaitExit()) << e.P.View.Dump();
+  EXPECT_EQ(e.P.ExitCode(), ExitOk);
+  std::string mine = Original();
+  mine[6] = 4;
+  mine.replace(7, 4, "Mine");
+  EXPECT_EQ(e.StringsFile(), mine);
+}
+
+TEST(SaveLockE2E, AFileChangedOnDiskIsLeftAsItIsWithEsc) {
+  Editor e;
+  e.Definitions(editortest::DefinitionsText());
+  e.Strings(Original());
+  ASSERT_TRUE(e.StartShown()) << e.P.Error;
+  e.Key(VTERM_KEY_ENTER);
+  e.Type("Mine");
+  e.Key(VTERM_KEY_ENTER);
+  ASSERT_TRUE(e.WaitCells(3, 31, "Mine ")) << e.P.View.Dump();
+  // Written over in place, same length.
+  std::string theirs = Original();
+  theirs.replace(7, 5, "Other");
+  {
+    FILE* f = ::fopen((e.Dir / "STRINGS.DAT").c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(::fwrite(theirs.data(), 1, theirs.size(), f), theirs.size());
+    ::fclose(f);
+  }
+  e.F(10);
+  ASSERT_TRUE(e.WaitCells(23, 2, ChangedMessage)) << e.P.View.Dump();
+  EXPECT_EQ(e.StringsFile(), theirs);
+  ASSERT_TRUE(e.Abort()) << e.P.View.Dump();
+  EXPECT_EQ(e.StringsFile(), theirs);
+}
+
+#endif
+
+}  // namespace
+}  // namespace editore2e
