@@ -132,8 +132,7 @@ bool WalkChain(int start, ChainEnd& end, std::string& message) {
         ::close(fd);
         ::close(dir);
         return Fail(ExitUnsafeLink, message,
-                    "The link " + shown(name) + " belongs to another user (uid " + std::to_string(st.st_uid) +
-                        "): not followed.");
+                    "Link " + shown(name) + " belongs to uid " + std::to_string(st.st_uid) + ": not followed.");
       }
       char buf[PATH_MAX];
       ssize_t n = ::readlinkat(fd, "", buf, sizeof buf);
