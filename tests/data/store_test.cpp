@@ -1,0 +1,323 @@
+// The session's hold on STRINGS.DAT: the lock, the changed-on-disk check, the in-place
+// write that is undone on a failure, the rename that falls back, the leftovers of a
+// killed save and the backup.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "data/save_seam.h"
+#include "data/strings_store.h"
+#include "screen/halt.h"
+#include "tests/data/data_support.h"
+
+namespace {
+
+std::string OldImage() {
+  std::string s("\x81\x66\x66\x66\x66\x26", 6);
+  for (int k = 0; k < 80; ++k) {
+    s.push_back(static_cast<char>(k % 9));
+    for (int i = 0; i < 80; ++i) s.push_back(static_cast<char>('a' + (k * 3 + i) % 26));
+  }
+  return s;
+}
+
+ino_t InodeOf(const char* path) {
+  struct stat st;
+  return ::stat(path, &st) == 0 ? st.st_ino : 0;
+}
+
+struct StoreTest : DataFixture {
+  void SetUp() override {
+    DataFixture::SetUp();
+    AllocStringsRecord();
+    SaveSys = RealSaveSysCalls();
+    WriteFile("STRINGS.DAT", OldImage());
+  }
+  void TearDown() override {
+    SaveSys = RealSaveSysCalls();
+    DataFixture::TearDown();
+  }
+  void Load() {
+    std::string message;
+    ASSERT_TRUE(ReadStringsRecord(*Strings, message)) << message;
+  }
+  std::string Edited() {
+    Strings->Prompts[7].Assign("edited");
+    std::string s = OldImage();
+    s[6 + 81 * 7] = 6;
+    s.replace(7 + 81 * 7, 6, "edited");
+    return s;
+  }
+};
+
+// Runs fn in a child process; its text answer.
+std::string InChild(const std::function<std::string()>& fn) {
+  int p[2];
+  if (::pipe(p) != 0) return "pipe";
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(p[0]);
+    std::string r = fn();
+    (void)!::write(p[1], r.data(), r.size());
+    ::_exit(0);
+  }
+  ::close(p[1]);
+  std::string out;
+  char buf[512];
+  ssize_t n;
+  while ((n = ::read(p[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
+  ::close(p[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status)) out += "[killed by signal " + std::to_string(WTERMSIG(status)) + "]";
+  return out;
+}
+
+TEST_F(StoreTest, TheLockNamesItsHolderAndOutlivesARenameSave) {
+  std::string message;
+  ASSERT_TRUE(LockStrings(message)) << message;
+  auto tryLock = [] {
+    std::string m;
+    bool ok = LockStrings(m);
+    return std::string(ok ? "locked" : "refused") + "|" + std::to_string(LastStringsExit) + "|" + m;
+  };
+  const std::string refused = "refused|" + std::to_string(ExitLocked) +
+                              "|STRINGS.DAT is in use by another process (pid " + std::to_string(::getpid()) + ").";
+  EXPECT_EQ(InChild(tryLock), refused);
+  Load();
+  const ino_t before = InodeOf("STRINGS.DAT");
+  ASSERT_TRUE(SaveStrings());
+  ASSERT_NE(InodeOf("STRINGS.DAT"), before) << "the save replaced the file";
+  EXPECT_EQ(InChild(tryLock), refused);
+  // Taken again by its holder, it is still one lock.
+  ASSERT_TRUE(LockStrings(message)) << message;
+  EXPECT_EQ(InChild(tryLock), refused);
+}
+
+TEST_F(StoreTest, AFileChangedOnDiskIsNotOverwritten) {
+  const struct {
+    const char* Name;
+    std::function<void()> Change;
+  } cases[] = {
+      {"same size and time, other bytes",
+       [] {
+         struct stat st;
+         ::stat("STRINGS.DAT", &st);
+         std::string other = OldImage();
+         other[100] = '#';
+         int fd = ::open("STRINGS.DAT", O_WRONLY);
+         (void)!::pwrite(fd, other.data(), other.size(), 0);
+         timespec times[2] = {st.st_atim, st.st_mtim};
+         ::futimens(fd, times);
+         ::close(fd);
+       }},
+      {"grown", [] { WriteFile("STRINGS.DAT", OldImage() + "x"); }},
+      {"another file renamed over it",
+       [] {
+         WriteFile("other", OldImage());
+         ::rename("other", "STRINGS.DAT");
+       }},
+      {"removed", [] { ::unlink("STRINGS.DAT"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFile("STRINGS.DAT", OldImage());
+    Load();
+    EXPECT_FALSE(StringsChangedOnDisk());
+    const std::string edited = Edited();
+    c.Change();
+    const bool present = ::access("STRINGS.DAT", F_OK) == 0;
+    const std::string there = present ? ReadFile("STRINGS.DAT") : "";
+    EXPECT_TRUE(StringsChangedOnDisk());
+    std::string message;
+    EXPECT_EQ(SaveStringsRecord(false, message), SaveOutcome::Changed);
+    EXPECT_EQ(message, "STRINGS.DAT changed on disk since it was loaded.");
+    EXPECT_EQ(::access("STRINGS.DAT", F_OK) == 0, present);
+    if (present) {
+      EXPECT_EQ(ReadFile("STRINGS.DAT"), there);
+    }
+    // Saved anyway, it holds the edits, and is the file loaded from then on.
+    EXPECT_TRUE(SaveStringsAnyway());
+    EXPECT_EQ(ReadFile("STRINGS.DAT"), edited);
+    EXPECT_FALSE(StringsChangedOnDisk());
+  }
+}
+
+// In place (another hard link keeps the file from being replaced): a failure midway
+// writes the old bytes back.
+struct InPlaceFault {
+  const char* Name;
+  int (*Fallocate)(int, off_t, off_t);
+  ssize_t (*PWrite)(int, const void*, size_t, off_t);
+  int (*Fsync)(int);
+};
+int PWrites = 0;
+
+TEST_F(StoreTest, InPlaceFailuresPutTheOldBytesBack) {
+  const InPlaceFault cases[] = {
+      {"no room to reserve", [](int, off_t, off_t) { return errno = ENOSPC, -1; }, nullptr, nullptr},
+      {"half written, then no room", nullptr,
+       [](int fd, const void* b, size_t n, off_t at) -> ssize_t {
+         if (++PWrites == 1) return ::pwrite(fd, b, n / 2, at);
+         if (PWrites == 2) return errno = ENOSPC, -1;
+         return ::pwrite(fd, b, n, at);
+       },
+       nullptr},
+      {"EIO from fsync", nullptr, nullptr, [](int) { return errno = EIO, -1; }},
+  };
+  ASSERT_EQ(::link("STRINGS.DAT", "copy.dat"), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFile("STRINGS.DAT", OldImage());
+    Load();
+    PWrites = 0;
+    SaveSys = RealSaveSysCalls();
+    if (c.Fallocate) SaveSys.Fallocate = c.Fallocate;
+    if (c.PWrite) SaveSys.PWrite = c.PWrite;
+    if (c.Fsync) SaveSys.Fsync = c.Fsync;
+    Edited();
+    std::string message;
+    EXPECT_EQ(SaveStringsRecord(false, message), SaveOutcome::Failed);
+    EXPECT_EQ(message.rfind("Cannot write STRINGS.DAT: ", 0), 0u) << message;
+    EXPECT_EQ(ReadFile("copy.dat"), OldImage());
+    EXPECT_EQ(Listing(), "STRINGS.DAT copy.dat");
+  }
+}
+
+// A file-size limit below the record: the write fails (EFBIG) instead of ending the
+// process, and the old file is whole, in place and by rename alike.
+TEST_F(StoreTest, AFileSizeLimitIsAnErrorNotTheEnd) {
+  for (bool inPlace : {true, false}) {
+    SCOPED_TRACE(inPlace ? "in place" : "by rename");
+    ::unlink("copy.dat");
+    WriteFile("STRINGS.DAT", OldImage());
+    if (inPlace) {
+      ASSERT_EQ(::link("STRINGS.DAT", "copy.dat"), 0);
+    }
+    Load();
+    Edited();
+    std::string r = InChild([] {
+      rlimit lim{4096, 4096};
+      ::setrlimit(RLIMIT_FSIZE, &lim);
+      std::string m;
+      SaveOutcome o = SaveStringsRecord(false, m);
+      struct sigaction now {};
+      ::sigaction(SIGXFSZ, nullptr, &now);
+      return std::string(o == SaveOutcome::Failed ? "failed" : "other") + "|" + m +
+             (now.sa_handler == SIG_DFL ? "" : "|disposition left changed");
+    });
+    EXPECT_EQ(r, "failed|Cannot write STRINGS.DAT: File too large");
+    EXPECT_EQ(ReadFile("STRINGS.DAT"), OldImage());
+    EXPECT_EQ(Listing(), inPlace ? "STRINGS.DAT copy.dat" : "STRINGS.DAT");
+  }
+}
+
+TEST_F(StoreTest, ARenameRefusedForABindMountFallsBackToInPlace) {
+  for (int err : {EBUSY, EXDEV}) {
+    SCOPED_TRACE(std::strerror(err));
+    static int refuse;
+    refuse = err;
+    WriteFile("STRINGS.DAT", OldImage());
+    ::unlink("STRINGS.BAK");
+    Load();
+    SaveSys = RealSaveSysCalls();
+    SaveSys.RenameAt = [](int fromDir, const char* from, int toDir, const char* to) {
+      return std::string(from).rfind("STRINGS.DAT.", 0) == 0 ? (errno = refuse, -1)
+                                                             : ::renameat(fromDir, from, toDir, to);
+    };
+    const ino_t before = InodeOf("STRINGS.DAT");
+    const std::string edited = Edited();
+    EXPECT_TRUE(SaveStrings());
+    EXPECT_EQ(InodeOf("STRINGS.DAT"), before);
+    EXPECT_EQ(ReadFile("STRINGS.DAT"), edited);
+    EXPECT_EQ(Listing(), "STRINGS.BAK STRINGS.DAT");
+  }
+}
+
+TEST_F(StoreTest, ABindMountedFileIsSavedInPlace) {
+  WriteFile("outside", OldImage());
+  if (::mount("outside", "STRINGS.DAT", nullptr, MS_BIND, nullptr) != 0)
+    GTEST_SKIP() << "cannot bind-mount a file here (" << std::strerror(errno) << "); needs root";
+  struct Unmount {
+    ~Unmount() { ::umount2("STRINGS.DAT", MNT_DETACH); }
+  } unmount;
+  Load();
+  const std::string edited = Edited();
+  EXPECT_TRUE(SaveStrings());
+  EXPECT_EQ(ReadFile("outside"), edited);
+}
+
+TEST_F(StoreTest, LeftoversOfAKilledSaveAreRemovedAndItsBackOutLinkIgnored) {
+  pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string g = std::to_string(gone), alive = std::to_string(::getppid());
+  WriteFile("STRINGS.DAT." + g + "-0.tmp", "half");
+  WriteFile("STRINGS.BAK." + g + "-2.tmp", "half");
+  WriteFile("STRINGS.DAT." + alive + "-1.tmp", "another's");
+  WriteFile("STRINGS.DAT.notapid-1.tmp", "not ours");
+  ASSERT_EQ(::link("STRINGS.DAT", ("STRINGS.DAT." + g + "-old").c_str()), 0);
+  // A back-out link whose process still runs stays, and does not count as another user of the file.
+  ASSERT_EQ(::link("STRINGS.DAT", ("STRINGS.DAT." + alive + "-old").c_str()), 0);
+  Load();
+  EXPECT_EQ(Listing(), "STRINGS.DAT STRINGS.DAT." + alive + "-1.tmp STRINGS.DAT." + alive +
+                           "-old STRINGS.DAT.notapid-1.tmp");
+  const ino_t before = InodeOf("STRINGS.DAT");
+  const std::string edited = Edited();
+  ASSERT_TRUE(SaveStrings());
+  EXPECT_NE(InodeOf("STRINGS.DAT"), before) << "replaced by rename, not written in place";
+  EXPECT_EQ(ReadFile("STRINGS.DAT"), edited);
+  EXPECT_EQ(ReadFile("STRINGS.DAT." + alive + "-old"), OldImage());
+}
+
+TEST_F(StoreTest, TheBackupIsTheFileAsFirstLoaded) {
+  Load();
+  Edited();
+  ASSERT_TRUE(SaveStrings());
+  EXPECT_EQ(ReadFile("STRINGS.BAK"), OldImage());
+  Strings->Prompts[8].Assign("again");
+  ASSERT_TRUE(SaveStrings());
+  EXPECT_EQ(ReadFile("STRINGS.BAK"), OldImage()) << "a later save of the session keeps the first backup";
+  EXPECT_EQ(Listing(), "STRINGS.BAK STRINGS.DAT");
+}
+
+TEST_F(StoreTest, LinksOfAnotherUserAreRefusedAtTheOpen) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make links of uid 65534";
+  ASSERT_EQ(::mkdir("d", 0755), 0);
+  ASSERT_EQ(::rename("STRINGS.DAT", "d/real.dat"), 0);
+  const struct {
+    const char* Name;
+    uid_t FirstOwner, SecondOwner;  // STRINGS.DAT -> d/hop -> real.dat
+    bool Opens;
+    const char* Message;
+  } cases[] = {
+      {"own links", 0, 0, true, ""},
+      {"another user's first link", NobodyId, 0, false, "Link STRINGS.DAT belongs to uid 65534: not followed."},
+      {"another user's second link", 0, NobodyId, false, "Link d/hop belongs to uid 65534: not followed."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ::unlink("STRINGS.DAT");
+    ::unlink("d/hop");
+    ASSERT_EQ(::symlink("d/hop", "STRINGS.DAT"), 0);
+    ASSERT_EQ(::symlink("real.dat", "d/hop"), 0);
+    ASSERT_EQ(::lchown("STRINGS.DAT", c.FirstOwner, c.FirstOwner), 0);
+    ASSERT_EQ(::lchown("d/hop", c.SecondOwner, c.SecondOwner), 0);
+    std::string message;
+    EXPECT_EQ(ReadStringsRecord(*Strings, message), c.Opens);
+    EXPECT_EQ(message, c.Message);
+    EXPECT_EQ(LastStringsExit, c.Opens ? ExitOk : ExitUnsafeLink);
+    if (c.Opens) {
+      EXPECT_EQ(std::memcmp(Strings, OldImage().data(), 6486), 0);
+    }
+  }
+}
+
+}  // namespace
