@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -50,6 +51,11 @@ inline int HaltCodeOf(const std::function<void()>& fn) {
   return -1;
 }
 
+inline ino_t InodeOf(const char* path) {
+  struct stat st;
+  return ::stat(path, &st) == 0 ? st.st_ino : 0;
+}
+
 // Names in the current directory, sorted, one blank between.
 inline std::string Listing() {
   std::string s;
@@ -62,9 +68,9 @@ inline std::string Listing() {
 
 constexpr unsigned NobodyId = 65534;
 
-// Runs fn in a child process as an unprivileged user (uid and gid 65534 when
-// running as root, the present user otherwise) and answers the text fn gave.
-inline std::string AsNobody(const std::function<std::string()>& fn) {
+// Runs fn in a child process and answers the text fn gave; with unprivileged, the
+// child is uid and gid 65534 when running as root (the present user otherwise).
+inline std::string InChildProcess(const std::function<std::string()>& fn, bool unprivileged = false) {
   int p[2];
   if (pipe(p) != 0) return "pipe failed";
   fflush(nullptr);
@@ -72,7 +78,7 @@ inline std::string AsNobody(const std::function<std::string()>& fn) {
   if (pid == 0) {
     close(p[0]);
     std::string r;
-    if (geteuid() == 0 &&
+    if (unprivileged && geteuid() == 0 &&
         (setgroups(0, nullptr) != 0 || setresgid(NobodyId, NobodyId, NobodyId) != 0 ||
          setresuid(NobodyId, NobodyId, NobodyId) != 0)) {
       r = "could not become unprivileged";
@@ -102,3 +108,5 @@ inline std::string AsNobody(const std::function<std::string()>& fn) {
   if (!WIFEXITED(status)) out += " [child ended by signal]";
   return out;
 }
+
+inline std::string AsNobody(const std::function<std::string()>& fn) { return InChildProcess(fn, true); }

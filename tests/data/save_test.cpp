@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/resource.h>
+
 #include "data/save_seam.h"
+#include "data/strings_store.h"
 #include "data/strings_file.h"
 #include "tests/data/data_support.h"
 #include "tests/support/strings_dat.h"
@@ -27,7 +30,7 @@ std::string OldImage() {
 
 // Which call fails, and how.
 enum class Fault { None, OpenTemp, FirstWrite, ShortWriteThenFull, ShortWriteThenOk, Fsync, Fchmod, Close, Rename,
-                   SyncDir, NoLink };
+                   SyncDir, NoLink, RenameBusy, RenameCrossDevice };
 
 struct FaultState {
   Fault Which;
@@ -60,9 +63,12 @@ int FakeClose(int fd) {
   return F.Which == Fault::Close && fd == F.TempFd ? (errno = EIO, -1) : rc;
 }
 int FakeRename(int ad, const char* a, int bd, const char* b) {
-  return F.Which == Fault::Rename && std::string(a).find(".tmp") != std::string::npos
-             ? (errno = EACCES, -1)
-             : ::renameat(ad, a, bd, b);
+  const bool temp = std::string(a).rfind("STRINGS.DAT.", 0) == 0;
+  if (F.Which == Fault::Rename && temp) return errno = EACCES, -1;
+  // What a bind-mounted file, or one on another file system, answers.
+  if (F.Which == Fault::RenameBusy && temp) return errno = EBUSY, -1;
+  if (F.Which == Fault::RenameCrossDevice && temp) return errno = EXDEV, -1;
+  return ::renameat(ad, a, bd, b);
 }
 int FakeLink(int ad, const char* a, int bd, const char* b) {
   return F.Which == Fault::NoLink ? (errno = EPERM, -1) : ::linkat(ad, a, bd, b, 0);
@@ -113,6 +119,7 @@ TEST_F(SaveTest, FaultsKeepTheOldFileAndLeaveNoTemporary) {
     const char* Name;
     Fault Which;
     bool Saves;
+    bool InPlace = false;  // saved over the old file's own bytes
   } cases[] = {
       {"temporary cannot be created", Fault::OpenTemp, false},
       {"ENOSPC on the first write", Fault::FirstWrite, false},
@@ -124,6 +131,8 @@ TEST_F(SaveTest, FaultsKeepTheOldFileAndLeaveNoTemporary) {
       {"directory fsync fails", Fault::SyncDir, false},
       {"short write, then the rest", Fault::ShortWriteThenOk, true},
       {"no second link for the rollback", Fault::NoLink, true},
+      {"EBUSY from rename: written in place", Fault::RenameBusy, true, true},
+      {"EXDEV from rename: written in place", Fault::RenameCrossDevice, true, true},
       {"no fault", Fault::None, true},
   };
   for (const auto& c : cases) {
@@ -133,8 +142,12 @@ TEST_F(SaveTest, FaultsKeepTheOldFileAndLeaveNoTemporary) {
     Reload();
     F = FaultState{c.Which, -1, 0};
     const std::string edited = Edited();
+    const ino_t before = InodeOf("STRINGS.DAT");
     EXPECT_EQ(SaveStrings(), c.Saves);
     EXPECT_EQ(ReadFile("STRINGS.DAT"), c.Saves ? edited : OldImage());
+    if (c.Saves) {
+      EXPECT_EQ(InodeOf("STRINGS.DAT") == before, c.InPlace);
+    }
     EXPECT_EQ(ModeOf("STRINGS.DAT"), 0640u);
     // A save that went through leaves the file as it was read in STRINGS.BAK.
     EXPECT_EQ(Listing(), c.Saves ? "STRINGS.BAK STRINGS.DAT" : "STRINGS.DAT");
@@ -314,6 +327,121 @@ TEST_F(SaveTest, FullFileSystem) {
   ASSERT_EQ(unlink("filler"), 0);
   EXPECT_TRUE(SaveStrings());
   EXPECT_EQ(ReadFile("STRINGS.DAT"), edited);
+  std::filesystem::current_path(Dir);
+}
+
+// In place (another hard link keeps the file from being replaced): a failure midway
+// writes the old bytes back.
+struct InPlaceFault {
+  const char* Name;
+  int (*Fallocate)(int, off_t, off_t);
+  ssize_t (*PWrite)(int, const void*, size_t, off_t);
+  int (*Fsync)(int);
+};
+int PWrites = 0;
+
+TEST_F(SaveTest, InPlaceFailuresPutTheOldBytesBack) {
+  const InPlaceFault cases[] = {
+      {"no room to reserve", [](int, off_t, off_t) { return errno = ENOSPC, -1; }, nullptr, nullptr},
+      {"half written, then no room", nullptr,
+       [](int fd, const void* b, size_t n, off_t at) -> ssize_t {
+         if (++PWrites == 1) return ::pwrite(fd, b, n / 2, at);
+         if (PWrites == 2) return errno = ENOSPC, -1;
+         return ::pwrite(fd, b, n, at);
+       },
+       nullptr},
+      {"EIO from fsync", nullptr, nullptr, [](int) { return errno = EIO, -1; }},
+  };
+  ASSERT_EQ(::link("STRINGS.DAT", "copy.dat"), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFile("STRINGS.DAT", OldImage());
+    Reload();
+    PWrites = 0;
+    SaveSys = RealSaveSysCalls();
+    if (c.Fallocate) SaveSys.Fallocate = c.Fallocate;
+    if (c.PWrite) SaveSys.PWrite = c.PWrite;
+    if (c.Fsync) SaveSys.Fsync = c.Fsync;
+    Edited();
+    std::string message;
+    EXPECT_EQ(SaveStringsRecord(false, message), SaveOutcome::Failed);
+    EXPECT_EQ(message.rfind("Cannot write STRINGS.DAT: ", 0), 0u) << message;
+    EXPECT_EQ(ReadFile("copy.dat"), OldImage());
+    EXPECT_EQ(Listing(), "STRINGS.DAT copy.dat");
+  }
+}
+
+// A file-size limit below the record: the write fails (EFBIG) instead of ending the
+// process, and the old file is whole, in place and by rename alike.
+TEST_F(SaveTest, AFileSizeLimitIsAnErrorNotTheEnd) {
+  for (bool inPlace : {true, false}) {
+    SCOPED_TRACE(inPlace ? "in place" : "by rename");
+    ::unlink("copy.dat");
+    WriteFile("STRINGS.DAT", OldImage());
+    if (inPlace) {
+      ASSERT_EQ(::link("STRINGS.DAT", "copy.dat"), 0);
+    }
+    Reload();
+    Edited();
+    std::string r = InChildProcess([] {
+      rlimit lim{4096, 4096};
+      ::setrlimit(RLIMIT_FSIZE, &lim);
+      std::string m;
+      SaveOutcome o = SaveStringsRecord(false, m);
+      struct sigaction now {};
+      ::sigaction(SIGXFSZ, nullptr, &now);
+      return std::string(o == SaveOutcome::Failed ? "failed" : "other") + "|" + m +
+             (now.sa_handler == SIG_DFL ? "" : "|disposition left changed");
+    });
+    EXPECT_EQ(r, "failed|Cannot write STRINGS.DAT: File too large");
+    EXPECT_EQ(ReadFile("STRINGS.DAT"), OldImage());
+    EXPECT_EQ(Listing(), inPlace ? "STRINGS.DAT copy.dat" : "STRINGS.DAT");
+  }
+}
+
+TEST_F(SaveTest, ABindMountedFileIsSavedInPlace) {
+  WriteFile("outside", OldImage());
+  if (::mount("outside", "STRINGS.DAT", nullptr, MS_BIND, nullptr) != 0)
+    GTEST_SKIP() << "cannot bind-mount a file here (" << std::strerror(errno) << "); needs root";
+  struct Unmount {
+    ~Unmount() { ::umount2("STRINGS.DAT", MNT_DETACH); }
+  } unmount;
+  Reload();
+  const std::string edited = Edited();
+  EXPECT_TRUE(SaveStrings());
+  EXPECT_EQ(ReadFile("outside"), edited);
+}
+
+
+// The disk full and the file short (another hard link keeps it in place): no room can be
+// reserved, so not one old byte is touched.
+TEST_F(SaveTest, FullFileSystemInPlace) {
+  std::string mnt = Dir + "/small";
+  ASSERT_EQ(mkdir(mnt.c_str(), 0755), 0);
+  if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=16k") != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << "); needs root";
+  struct Unmount {
+    std::string Path;
+    ~Unmount() { umount2(Path.c_str(), MNT_DETACH); }
+  } unmount{mnt};
+  SaveSys = RealSaveSysCalls();
+  std::filesystem::current_path(mnt);
+  const std::string old = OldImage().substr(0, 100);
+  WriteFile("STRINGS.DAT", old);
+  ASSERT_EQ(link("STRINGS.DAT", "copy.dat"), 0);
+  Reload();
+  {
+    int fd = open("filler", O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    char block[512] = {};
+    while (write(fd, block, sizeof block) > 0) {
+    }
+    close(fd);
+  }
+  Edited();
+  EXPECT_FALSE(SaveStrings());
+  EXPECT_EQ(ReadFile("STRINGS.DAT"), old);
+  EXPECT_EQ(Listing(), "STRINGS.DAT copy.dat filler");
   std::filesystem::current_path(Dir);
 }
 

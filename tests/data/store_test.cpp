@@ -1,6 +1,5 @@
-// The session's hold on STRINGS.DAT: the lock, the changed-on-disk check, the in-place
-// write that is undone on a failure, the rename that falls back, the leftovers of a
-// killed save and the backup.
+// The session's hold on STRINGS.DAT: the lock, the changed-on-disk check, the leftovers
+// of a killed save, the backup and the links of another user.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -28,10 +27,6 @@ std::string OldImage() {
   return s;
 }
 
-ino_t InodeOf(const char* path) {
-  struct stat st;
-  return ::stat(path, &st) == 0 ? st.st_ino : 0;
-}
 
 struct StoreTest : DataFixture {
   void SetUp() override {
@@ -57,29 +52,6 @@ struct StoreTest : DataFixture {
   }
 };
 
-// Runs fn in a child process; its text answer.
-std::string InChild(const std::function<std::string()>& fn) {
-  int p[2];
-  if (::pipe(p) != 0) return "pipe";
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(p[0]);
-    std::string r = fn();
-    (void)!::write(p[1], r.data(), r.size());
-    ::_exit(0);
-  }
-  ::close(p[1]);
-  std::string out;
-  char buf[512];
-  ssize_t n;
-  while ((n = ::read(p[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
-  ::close(p[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (WIFSIGNALED(status)) out += "[killed by signal " + std::to_string(WTERMSIG(status)) + "]";
-  return out;
-}
-
 TEST_F(StoreTest, TheLockNamesItsHolderAndOutlivesARenameSave) {
   std::string message;
   ASSERT_TRUE(LockStrings(message)) << message;
@@ -90,15 +62,15 @@ TEST_F(StoreTest, TheLockNamesItsHolderAndOutlivesARenameSave) {
   };
   const std::string refused = "refused|" + std::to_string(ExitLocked) +
                               "|STRINGS.DAT is in use by another process (pid " + std::to_string(::getpid()) + ").";
-  EXPECT_EQ(InChild(tryLock), refused);
+  EXPECT_EQ(InChildProcess(tryLock), refused);
   Load();
   const ino_t before = InodeOf("STRINGS.DAT");
   ASSERT_TRUE(SaveStrings());
   ASSERT_NE(InodeOf("STRINGS.DAT"), before) << "the save replaced the file";
-  EXPECT_EQ(InChild(tryLock), refused);
+  EXPECT_EQ(InChildProcess(tryLock), refused);
   // Taken again by its holder, it is still one lock.
   ASSERT_TRUE(LockStrings(message)) << message;
-  EXPECT_EQ(InChild(tryLock), refused);
+  EXPECT_EQ(InChildProcess(tryLock), refused);
 }
 
 TEST_F(StoreTest, AFileChangedOnDiskIsNotOverwritten) {
@@ -148,110 +120,6 @@ TEST_F(StoreTest, AFileChangedOnDiskIsNotOverwritten) {
     EXPECT_EQ(ReadFile("STRINGS.DAT"), edited);
     EXPECT_FALSE(StringsChangedOnDisk());
   }
-}
-
-// In place (another hard link keeps the file from being replaced): a failure midway
-// writes the old bytes back.
-struct InPlaceFault {
-  const char* Name;
-  int (*Fallocate)(int, off_t, off_t);
-  ssize_t (*PWrite)(int, const void*, size_t, off_t);
-  int (*Fsync)(int);
-};
-int PWrites = 0;
-
-TEST_F(StoreTest, InPlaceFailuresPutTheOldBytesBack) {
-  const InPlaceFault cases[] = {
-      {"no room to reserve", [](int, off_t, off_t) { return errno = ENOSPC, -1; }, nullptr, nullptr},
-      {"half written, then no room", nullptr,
-       [](int fd, const void* b, size_t n, off_t at) -> ssize_t {
-         if (++PWrites == 1) return ::pwrite(fd, b, n / 2, at);
-         if (PWrites == 2) return errno = ENOSPC, -1;
-         return ::pwrite(fd, b, n, at);
-       },
-       nullptr},
-      {"EIO from fsync", nullptr, nullptr, [](int) { return errno = EIO, -1; }},
-  };
-  ASSERT_EQ(::link("STRINGS.DAT", "copy.dat"), 0);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    WriteFile("STRINGS.DAT", OldImage());
-    Load();
-    PWrites = 0;
-    SaveSys = RealSaveSysCalls();
-    if (c.Fallocate) SaveSys.Fallocate = c.Fallocate;
-    if (c.PWrite) SaveSys.PWrite = c.PWrite;
-    if (c.Fsync) SaveSys.Fsync = c.Fsync;
-    Edited();
-    std::string message;
-    EXPECT_EQ(SaveStringsRecord(false, message), SaveOutcome::Failed);
-    EXPECT_EQ(message.rfind("Cannot write STRINGS.DAT: ", 0), 0u) << message;
-    EXPECT_EQ(ReadFile("copy.dat"), OldImage());
-    EXPECT_EQ(Listing(), "STRINGS.DAT copy.dat");
-  }
-}
-
-// A file-size limit below the record: the write fails (EFBIG) instead of ending the
-// process, and the old file is whole, in place and by rename alike.
-TEST_F(StoreTest, AFileSizeLimitIsAnErrorNotTheEnd) {
-  for (bool inPlace : {true, false}) {
-    SCOPED_TRACE(inPlace ? "in place" : "by rename");
-    ::unlink("copy.dat");
-    WriteFile("STRINGS.DAT", OldImage());
-    if (inPlace) {
-      ASSERT_EQ(::link("STRINGS.DAT", "copy.dat"), 0);
-    }
-    Load();
-    Edited();
-    std::string r = InChild([] {
-      rlimit lim{4096, 4096};
-      ::setrlimit(RLIMIT_FSIZE, &lim);
-      std::string m;
-      SaveOutcome o = SaveStringsRecord(false, m);
-      struct sigaction now {};
-      ::sigaction(SIGXFSZ, nullptr, &now);
-      return std::string(o == SaveOutcome::Failed ? "failed" : "other") + "|" + m +
-             (now.sa_handler == SIG_DFL ? "" : "|disposition left changed");
-    });
-    EXPECT_EQ(r, "failed|Cannot write STRINGS.DAT: File too large");
-    EXPECT_EQ(ReadFile("STRINGS.DAT"), OldImage());
-    EXPECT_EQ(Listing(), inPlace ? "STRINGS.DAT copy.dat" : "STRINGS.DAT");
-  }
-}
-
-TEST_F(StoreTest, ARenameRefusedForABindMountFallsBackToInPlace) {
-  for (int err : {EBUSY, EXDEV}) {
-    SCOPED_TRACE(std::strerror(err));
-    static int refuse;
-    refuse = err;
-    WriteFile("STRINGS.DAT", OldImage());
-    ::unlink("STRINGS.BAK");
-    Load();
-    SaveSys = RealSaveSysCalls();
-    SaveSys.RenameAt = [](int fromDir, const char* from, int toDir, const char* to) {
-      return std::string(from).rfind("STRINGS.DAT.", 0) == 0 ? (errno = refuse, -1)
-                                                             : ::renameat(fromDir, from, toDir, to);
-    };
-    const ino_t before = InodeOf("STRINGS.DAT");
-    const std::string edited = Edited();
-    EXPECT_TRUE(SaveStrings());
-    EXPECT_EQ(InodeOf("STRINGS.DAT"), before);
-    EXPECT_EQ(ReadFile("STRINGS.DAT"), edited);
-    EXPECT_EQ(Listing(), "STRINGS.BAK STRINGS.DAT");
-  }
-}
-
-TEST_F(StoreTest, ABindMountedFileIsSavedInPlace) {
-  WriteFile("outside", OldImage());
-  if (::mount("outside", "STRINGS.DAT", nullptr, MS_BIND, nullptr) != 0)
-    GTEST_SKIP() << "cannot bind-mount a file here (" << std::strerror(errno) << "); needs root";
-  struct Unmount {
-    ~Unmount() { ::umount2("STRINGS.DAT", MNT_DETACH); }
-  } unmount;
-  Load();
-  const std::string edited = Edited();
-  EXPECT_TRUE(SaveStrings());
-  EXPECT_EQ(ReadFile("outside"), edited);
 }
 
 TEST_F(StoreTest, LeftoversOfAKilledSaveAreRemovedAndItsBackOutLinkIgnored) {
