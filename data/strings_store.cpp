@@ -30,21 +30,22 @@ constexpr int MaxLinkHops = 40;
 
 // What the session holds of STRINGS.DAT.
 struct StoreState {
-  int LockFd = -1;          // the current directory, flocked for the session
-  int CwdFd = -1;           // the current directory at the open: STRINGS.DAT's name, the backup
-  int DirFd = -1;           // the directory that holds the file the link chain ends in
-  int FileFd = -1;          // that file, open for reading and writing; -1 when it did not exist
-  std::string Name;         // the file's name in DirFd
-  bool Open = false;        // the descriptors above are valid
-  bool Existed = false;     // a file was read (false: the name did not exist)
-  dev_t Dev = 0;            // the file read: device, inode, size, modification time
-  ino_t Ino = 0;
-  off_t Size = 0;
-  timespec Mtime{};
-  mode_t Mode = 0;          // its permission bits, for the backup
-  uint8_t Bytes[RecordSize]{};  // its first bytes as read
-  size_t Got = 0;           // how many of them there were
-  bool BackupDone = false;  // STRINGS.BAK has been written since the read
+  int LockFd = -1;              // the current directory, flocked for the session
+  int CwdFd = -1;               // the current directory at the open: STRINGS.DAT's name, the backup
+  int DirFd = -1;               // the directory that holds the file the link chain ends in
+  bool DirLocked = false;       // DirFd is flocked too (a directory other than the locked one)
+  int FileFd = -1;              // that file, open for reading and writing; -1 when it did not exist
+  std::string Name;             // the file's name in DirFd
+  bool Open = false;            // the descriptors above are valid
+  bool Existed = false;         // a file was read (false: the name did not exist)
+  dev_t Dev = 0;                // the file read: its device,
+  ino_t Ino = 0;                // its inode,
+  off_t Size = 0;               // its size,
+  timespec Mtime{};             // its modification time,
+  mode_t Mode = 0;              // its permission bits (the backup gets them),
+  uint8_t Bytes[RecordSize]{};  // its first bytes as read,
+  size_t Got = 0;               // and how many of them there were
+  bool BackupDone = false;      // STRINGS.BAK has been written since the read
 };
 StoreState Store;
 
@@ -56,6 +57,7 @@ void CloseFd(int& fd) {
 void CloseStore() {
   CloseFd(Store.CwdFd);
   CloseFd(Store.DirFd);
+  Store.DirLocked = false;
   CloseFd(Store.FileFd);
   Store.Open = false;
   Store.Existed = false;
@@ -296,6 +298,11 @@ long LockHolder(const struct stat& st) {
   return 0;
 }
 
+std::string InUse(long pid) {
+  return pid > 0 ? "STRINGS.DAT is in use by another process (pid " + std::to_string(pid) + ")."
+                 : std::string("STRINGS.DAT is in use by another process.");
+}
+
 }  // namespace
 
 bool LockStrings(std::string& message) {
@@ -314,9 +321,7 @@ bool LockStrings(std::string& message) {
     struct stat st;
     long pid = ::fstat(fd, &st) == 0 ? LockHolder(st) : 0;
     ::close(fd);
-    return Fail(ExitLocked, message,
-                pid > 0 ? "STRINGS.DAT is in use by another process (pid " + std::to_string(pid) + ")."
-                        : std::string("STRINGS.DAT is in use by another process."));
+    return Fail(ExitLocked, message, InUse(pid));
   }
   Store.LockFd = fd;
   return true;
@@ -340,6 +345,21 @@ bool OpenStringsFile(bool& missing, std::string& message) {
     int err = errno;
     CloseStore();
     return Fail(ExitNoStrings, message, "STRINGS.DAT: " + Cause(err));
+  }
+  // Under the session lock, the directory the links lead to is locked too, so that two
+  // editors started in two directories that link to one file do not both edit it.
+  struct stat locked, target;
+  if (Store.LockFd >= 0 && ::fstat(Store.LockFd, &locked) == 0 && ::fstat(Store.DirFd, &target) == 0 &&
+      (locked.st_dev != target.st_dev || locked.st_ino != target.st_ino)) {
+    int rc;
+    while ((rc = ::flock(Store.DirFd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (rc != 0 && errno == EWOULDBLOCK) {
+      long pid = LockHolder(target);
+      CloseStore();
+      return Fail(ExitLocked, message, InUse(pid));
+    }
+    Store.DirLocked = rc == 0;
   }
   Store.Name = end.Name;
   Store.Open = true;

@@ -73,6 +73,29 @@ TEST_F(StoreTest, TheLockNamesItsHolderAndOutlivesARenameSave) {
   EXPECT_EQ(InChildProcess(tryLock), refused);
 }
 
+// Two directories whose STRINGS.DAT links lead to one file: the second session is refused at the open.
+TEST_F(StoreTest, TheLockReachesTheDirectoryTheLinksLeadTo) {
+  for (const char* d : {"a", "b", "t"}) ASSERT_EQ(::mkdir(d, 0755), 0);
+  ASSERT_EQ(::rename("STRINGS.DAT", "t/STRINGS.DAT"), 0);
+  ASSERT_EQ(::symlink("../t/STRINGS.DAT", "a/STRINGS.DAT"), 0);
+  ASSERT_EQ(::symlink("../t/STRINGS.DAT", "b/STRINGS.DAT"), 0);
+  ASSERT_EQ(::chdir("a"), 0);
+  std::string message;
+  ASSERT_TRUE(LockStrings(message)) << message;
+  Load();
+  const std::string r = InChildProcess([] {
+    std::string m;
+    if (::chdir("../b") != 0 || !LockStrings(m)) return "b not locked: " + m;
+    bool read = ReadStringsRecord(*Strings, m);
+    return std::string(read ? "read" : "refused") + "|" + std::to_string(LastStringsExit) + "|" + m;
+  });
+  EXPECT_EQ(r, "refused|" + std::to_string(ExitLocked) + "|STRINGS.DAT is in use by another process (pid " +
+                   std::to_string(::getpid()) + ").");
+  // The holder itself reads again as often as it likes.
+  Load();
+  ASSERT_EQ(::chdir(".."), 0);
+}
+
 TEST_F(StoreTest, AFileChangedOnDiskIsNotOverwritten) {
   const struct {
     const char* Name;
