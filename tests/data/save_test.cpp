@@ -231,6 +231,10 @@ TEST_F(SaveTest, KilledInTheMiddleOfTheWriteLeavesTheOldFile) {
   close(ready[0]);
   EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(ReadFile("STRINGS.DAT"), old);
+  // The killed save's half-written temporary file goes at the next start.
+  EXPECT_NE(Listing(), "STRINGS.DAT");
+  Reload();
+  EXPECT_EQ(Listing(), "STRINGS.DAT");
 }
 
 // Permission cases, run as an unprivileged user.
