@@ -11,12 +11,13 @@ struct EditorState {
   Window MainWindow;     // screen rows 1 to 20: banner, field number row, the 18 item rows
   Window StatusWindow;   // screen rows 21 to 23: help line, message row; the key bar below it
   Window AbortWindow;    // the abort question's box, open only while it asks
+  Window BoxWindow;      // the box of F2 to F9 on view (one at a time), open only while shown
   int16_t CurrentField;  // what RunFieldList returned last: 1 to 18, 0 after Esc
 };
 extern EditorState Editor;
 
 // The 26-character notice inside the banner.
-inline constexpr std::string_view BannerNotice = " Prompts, Colours and Help";
+inline constexpr std::string_view BannerNotice = " Press F9 for keys & codes";
 // The banner's and key bar's texts, without their ornament.
 extern const std::string_view BannerText;
 extern const std::string_view KeyBarText;

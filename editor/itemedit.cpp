@@ -4,6 +4,8 @@
 
 #include "screen/console.h"
 
+#include "editor/colours.h"
+#include "editor/editeditem.h"
 #include "editor/editor.h"
 #include "editor/pageview.h"
 #include "editor/slotvalues.h"
@@ -12,8 +14,6 @@
 #include "input/lineeditor.h"
 #include "screen/windows.h"
 #include "screen/winout.h"
-
-ItemEditState ItemEdit{};
 
 namespace {
 constexpr size_t InputCapacity = 80;
@@ -24,10 +24,6 @@ bool ReadsLine(ItemType t) {
   return t != ItemType::Boo && t != ItemType::Baud && t != ItemType::Attrib && t != ItemType::Usertime;
 }
 }  // namespace
-
-ItemDef& EditedItem() { return ItemTable[ItemEdit.Item]; }
-
-PromptSlot& EditedValue() { return *EditedItem().Target; }
 
 int16_t LineLimitFor(ItemType type) {
   int16_t limit = 80;
@@ -58,7 +54,7 @@ void EditItem(int16_t f, bool preset) {
   if (n < 1 || n > ItemCount) return;
   SelectWindow(Editor.StatusWindow);
   WinGotoXY(1, 1);
-  SetAttr(7);
+  SetAttr(AttrLightGrey);
   WinClearEol();
   WriteHelpLine(ItemTable[n].Help.View());
   SelectWindow(Editor.MainWindow);
@@ -76,11 +72,11 @@ void EditValue(int16_t n, bool preset) {
     if (type == ItemType::Int) ShowIntRange();
     if (type == ItemType::Word) {
       SelectWindow(Editor.StatusWindow);
-      SetAttr(8);
+      SetAttr(AttrDarkGrey);
       WinGotoXY(1, 2);
       WinClearEol();
       Con << "Baud Rates Supported between 300-38400";
-      SetAttr(15);
+      SetAttr(AttrWhite);
       SelectWindow(Editor.MainWindow);
     }
     LineMaxLength = LineLimitFor(type);
@@ -113,7 +109,7 @@ void EditValue(int16_t n, bool preset) {
         break;
       case ItemType::Attrib: {
         uint16_t c = ColourPicker();
-        if (TypedChecks.PickerAccepted) StoreSlotNumber(EditedValue(), c);
+        if (TypedChecks.PickerAccepted) StoreEditedValue(NumberSlotText(c));
         break;
       }
       case ItemType::Baud:
@@ -129,10 +125,10 @@ void EditValue(int16_t n, bool preset) {
   // would leave its tail standing, so the value column is blanked first.
   SelectWindow(Editor.MainWindow);
   WinGotoXY(ValueColumn, r);
-  SetAttr(15);
+  SetAttr(AttrWhite);
   WinClearEol();
   ShowItemValue(n);
-  SetAttr(8);
+  SetAttr(AttrDarkGrey);
 
   // The cursor stands below the status window's one inner row: each line end
   // scrolls that row blank, so the help line and the message row both end up empty.
@@ -147,17 +143,11 @@ void EditValue(int16_t n, bool preset) {
   ItemEdit.Item = 0;
 }
 
-void StoreText(std::string_view input) {
-  if (input == "N" || input == "n") input = {};
-  EditedValue().Assign(input.substr(0, InputCapacity));
-}
-
 void StoreChar(std::string_view input) {
-  if (!input.empty()) EditedValue().Assign(input.substr(0, 1));
+  if (!input.empty()) StoreEditedValue(input.substr(0, 1));
 }
 
 void ToggleYesNo(std::string_view input) {
-  PromptSlot& slot = EditedValue();
-  StoreSlotYesNo(slot, SlotYesNo(slot) == 0 ? 1 : 0);
+  StoreEditedValue(YesNoSlotText(SlotYesNo(EditedValue()) == 0 ? 1 : 0));
   if (input == "AA") ReadKeyCode();
 }

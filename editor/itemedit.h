@@ -5,15 +5,7 @@
 #include <string_view>
 
 #include "data/itemdefs.h"
-
-struct ItemEditState {
-  int16_t Item;   // number of the item being edited; 0 outside an edit
-};
-extern ItemEditState ItemEdit;
-
-// The item being edited and the slot that holds its value.
-ItemDef& EditedItem();
-PromptSlot& EditedValue();
+#include "editor/editeditem.h"
 
 // Edits item FirstItem + f - 1; preset starts the line with the present value.
 void EditItem(int16_t f, bool preset);
@@ -21,6 +13,5 @@ void EditValue(int16_t n, bool preset);
 // The per-type limit of the line read, clamped so the line ends by column 79.
 int16_t LineLimitFor(ItemType type);
 
-void StoreText(std::string_view input);
 void StoreChar(std::string_view input);
 void ToggleYesNo(std::string_view input);

@@ -5,6 +5,8 @@
 #include "data/numbers.h"
 #include "data/strings_file.h"
 #include "data/strings_store.h"
+#include "editor/boxes.h"
+#include "editor/colours.h"
 #include "editor/editor.h"
 #include "editor/itemedit.h"
 #include "editor/pageview.h"
@@ -18,10 +20,11 @@
 void MainLoop() {
   for (;;) {
     Editor.CurrentField = RunFieldList(PageView.PageFields);
+    ClearNotice();
     SelectWindow(Editor.StatusWindow);
     WinGotoXY(1, 1);
     WinClearEol();
-    SetAttr(7);
+    SetAttr(AttrLightGrey);
     if (Editor.CurrentField != 0)
       WriteHelpLine(ItemTable[PageView.FirstItem + Editor.CurrentField - 1].Help.View());
     SelectWindow(Editor.MainWindow);
@@ -53,6 +56,7 @@ void MainLoop() {
         ShowPage(static_cast<int16_t>(PageView.CurrentPage + 1));
         break;
       default:
+        ExtraKey(k);
         break;
     }
   }
@@ -91,18 +95,18 @@ void SaveAndExit() {
 }
 
 void AbortBox() {
-  OpenWindow(Editor.AbortWindow, 18, 10, 50, 14, 8, 0);
-  SetAttr(15);
+  OpenWindow(Editor.AbortWindow, 18, 10, 50, 14, AttrDarkGrey, AttrBlack);
+  SetAttr(AttrWhite);
   WinGotoXY(3, 1);
   Con << "   Abort Configuration";
   bool yes = false;
   KeyCode k;
   do {
     WinGotoXY(3, 3);
-    SetAttr(yes ? 63 : 7);
+    SetAttr(yes ? AttrWhiteOnCyan : AttrLightGrey);
     Con << " Yes ";
     WinGotoXY(25, 3);
-    SetAttr(yes ? 7 : 63);
+    SetAttr(yes ? AttrLightGrey : AttrWhiteOnCyan);
     Con << " No ";
     k = ReadKeyCode();
     if (k == KeyRight || k == KeyNoChar2 || k == 'n' || k == 'N') yes = false;

@@ -3,9 +3,12 @@
 
 #include "screen/console.h"
 
+#include <algorithm>
+
 #include "data/itemdefs.h"
 #include "data/numbers.h"
 #include "data/pipetext.h"
+#include "editor/colours.h"
 #include "editor/editor.h"
 #include "editor/slotvalues.h"
 #include "screen/engine.h"
@@ -37,7 +40,7 @@ void ShowPage(int16_t p) {
 
   SelectWindow(Editor.StatusWindow);
   WinGotoXY(1, 1);
-  SetAttr(7);
+  SetAttr(AttrLightGrey);
   WinClearEol();
   WriteHelpLine(ItemTable[PageView.FirstItem].Help.View());
 
@@ -48,7 +51,7 @@ void ShowPage(int16_t p) {
   for (int i = PageView.FirstItem; i < PageView.FirstItem + ItemsPerPage; ++i) {
     uint8_t r = static_cast<uint8_t>(i - PageView.FirstItem + 2);
     WinGotoXY(1, r);
-    SetAttr(15);
+    SetAttr(AttrWhite);
     WinClearEol();
     if (i > PageView.LastItem) continue;
     std::string label = PadToWidth(" " + ItemTable[i].Name.Str(), 23) + " ";
@@ -58,7 +61,7 @@ void ShowPage(int16_t p) {
     SetLastBoxWidth(PageView.PageFields, 0);
     DrawLastField(PageView.PageFields);
     WinGotoXY(1, r);
-    SetAttr(15);
+    SetAttr(AttrWhite);
     std::string number = IntToText(i);
     if (number.size() < 2) number.insert(0, 2 - number.size(), ' ');
     Con << number << ". ";
@@ -68,21 +71,28 @@ void ShowPage(int16_t p) {
 }
 
 void ShowItemValue(int16_t n) {
-  SetAttr(8);
+  SetAttr(AttrDarkGrey);
   // ShowPipeText shows bell, line feed and carriage return as look-alike glyphs.
   std::string text = ItemValueText(n);
   // A board code near the end of the 47 columns can carry the preview to the window's
   // last column, where writing would wrap into the next row or scroll the whole page.
   // Written through the full-screen window at the same cells, it stays on its row.
-  const int column = CurrentWindow->X1 + 1 + WinWhereX();
-  const int row = CurrentWindow->Y1 + 1 + WinWhereY();
+  const uint8_t windowColumn = WinWhereX(), windowRow = WinWhereY();
+  const int column = CurrentWindow->X1 + 1 + windowColumn;
+  const int row = CurrentWindow->Y1 + 1 + windowRow;
   PushDataArea();
   SelectWindow(DefaultWindow);
   WinGotoXY(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
-  SetAttr(8);
-  ShowPipeText(text, 8, 0);
+  SetAttr(AttrDarkGrey);
+  ShowPipeText(text, AttrDarkGrey, 0);
+  // The cells written; a preview that ran into the screen's last column wrapped.
+  const int written = WinWhereY() == row ? WinWhereX() - column : ScreenColumns + 1 - column;
   PopDataArea();
-  SetAttr(15);
+  // The window's cursor goes behind the preview, as if it had been written in place,
+  // so the terminal cursor comes back there whenever the window is selected again.
+  const int behind = std::min(windowColumn + written, ScreenColumns - 1 - CurrentWindow->X1);
+  WinGotoXY(static_cast<uint8_t>(behind), windowRow);
+  SetAttr(AttrWhite);
 }
 
 std::string YesNoText(uint8_t& b) {

@@ -8,8 +8,8 @@ int32_t SlotNumber(const PromptSlot& slot) { return TextToInt(slot.View()); }
 
 int16_t SlotInt(const PromptSlot& slot) { return static_cast<int16_t>(SlotNumber(slot)); }
 
-void StoreSlotNumber(PromptSlot& slot, int32_t value) { slot.Assign(IntToText(value)); }
+std::string NumberSlotText(int32_t value) { return IntToText(value); }
 
 uint8_t SlotYesNo(const PromptSlot& slot) { return slot.View() == "No" ? 0 : 1; }
 
-void StoreSlotYesNo(PromptSlot& slot, uint8_t value) { slot.Assign(value ? "Yes" : "No"); }
+std::string YesNoSlotText(uint8_t value) { return value ? "Yes" : "No"; }

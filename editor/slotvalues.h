@@ -2,6 +2,7 @@
 // value as "Yes" or "No", a character as a one-character text.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "data/strings_file.h"
 
@@ -9,7 +10,9 @@
 int32_t SlotNumber(const PromptSlot& slot);
 // The slot's number as a signed 16-bit value.
 int16_t SlotInt(const PromptSlot& slot);
-void StoreSlotNumber(PromptSlot& slot, int32_t value);
+// The text a number is stored as.
+std::string NumberSlotText(int32_t value);
 // 0 for the text "No", 1 for any other text.
 uint8_t SlotYesNo(const PromptSlot& slot);
-void StoreSlotYesNo(PromptSlot& slot, uint8_t value);
+// The text a yes/no value is stored as.
+std::string YesNoSlotText(uint8_t value);

@@ -4,11 +4,15 @@
 #include "data/itemdefs.h"
 #include "data/strings_file.h"
 #include "data/strings_store.h"
-#include "screen/halt.h"
+#include "editor/boxes.h"
+#include "editor/changes.h"
+#include "editor/colours.h"
 #include "editor/editor.h"
 #include "editor/pageview.h"
+#include "editor/undo.h"
 #include "input/lineeditor.h"
 #include "screen/engine.h"
+#include "screen/halt.h"
 #include "screen/windows.h"
 
 EditorState Editor{};
@@ -38,8 +42,9 @@ void DrawOrnamented(std::string_view text) {
     uint8_t Attr;
     std::string_view Text;
   };
-  const Piece pieces[] = {{15, "\xFE"}, {7, "\xFE"}, {8, "\xFE"}, {9, "\xDE"}, {31, text},
-                          {9, "\xDD"},  {8, "\xFE"}, {7, "\xFE"}, {15, "\xFE"}};
+  const Piece pieces[] = {{AttrWhite, "\xFE"},     {AttrLightGrey, "\xFE"}, {AttrDarkGrey, "\xFE"},
+                          {AttrLightBlue, "\xDE"}, {AttrWhiteOnBlue, text},  {AttrLightBlue, "\xDD"},
+                          {AttrDarkGrey, "\xFE"},  {AttrLightGrey, "\xFE"}, {AttrWhite, "\xFE"}};
   for (const Piece& p : pieces) {
     SetAttr(p.Attr);
     Con << p.Text;
@@ -57,12 +62,12 @@ void StartEditor() {
   AllocStringsRecord();
   SetColourTextMode();
   InitWindows();
-  DefaultWindow.ValueAttr = 9;
-  DefaultWindow.PromptAttr = 7;
-  DefaultWindow.HighlightAttr = 63;
-  DefaultWindow.InputAttr = 15;
+  DefaultWindow.ValueAttr = AttrLightBlue;
+  DefaultWindow.PromptAttr = AttrLightGrey;
+  DefaultWindow.HighlightAttr = AttrWhiteOnCyan;
+  DefaultWindow.InputAttr = AttrWhite;
   // The start-up lines, their dots and the final sign-off are cyan.
-  SetAttr(3);
+  SetAttr(AttrCyan);
   WinGotoXY(1, 2);
   Con << "\xFE Reading Strings.";
   ReadItemDefs();
@@ -79,13 +84,17 @@ void StartEditor() {
   Con << ".";
   LoadStrings();
   Con << ".";
+  // Undo goes back to here, and F4 compares with this.
+  RememberLoadedPrompts();
+  ResetUndo();
+  ResetExtraKeys();
 
   ResetPageView();
   PageView.PageCount = PageOf(static_cast<int16_t>(ItemCount));
   PageView.CurrentPage = 0;
 
-  OpenWindow(Editor.MainWindow, 1, 1, 80, 20, 0, 0);
-  OpenWindow(Editor.StatusWindow, 1, 21, 80, 23, 0, 0);
+  OpenWindow(Editor.MainWindow, 1, 1, 80, 20, AttrBlack, AttrBlack);
+  OpenWindow(Editor.StatusWindow, 1, 21, 80, 23, AttrBlack, AttrBlack);
   ShowPage(1);
   SelectWindow(Editor.StatusWindow);
   WinGotoXY(1, 3);

@@ -7,8 +7,9 @@
 #include "screen/console.h"
 
 #include "data/numbers.h"
+#include "editor/colours.h"
+#include "editor/editeditem.h"
 #include "editor/editor.h"
-#include "editor/itemedit.h"
 #include "editor/pageview.h"
 #include "editor/slotvalues.h"
 #include "input/keyboard.h"
@@ -37,9 +38,9 @@ size_t PositionOf(std::string_view s, char c) {
 
 void MessageAndWait(std::string_view message) {
   StartMessageRow();
-  SetAttr(8);
+  SetAttr(AttrDarkGrey);
   Con << message;
-  SetAttr(15);
+  SetAttr(AttrWhite);
   Con << "Press any key...";
   WinClearEol();
   ReadKeyCode();
@@ -49,7 +50,7 @@ void MessageAndWait(std::string_view message) {
 void ShowIntRange() {
   const ItemDef& item = EditedItem();
   SelectWindow(Editor.StatusWindow);
-  SetAttr(8);
+  SetAttr(AttrDarkGrey);
   WinGotoXY(1, 2);
   WinClearEol();
   if (item.Min == NoLowerLimit && item.Max == NoUpperLimit)
@@ -60,7 +61,7 @@ void ShowIntRange() {
     Con << "Minimum value: " << IntToText(item.Min);
   else
     Con << "Valid values range from " << IntToText(item.Min) << " to " << IntToText(item.Max);
-  SetAttr(15);
+  SetAttr(AttrWhite);
   SelectWindow(Editor.MainWindow);
 }
 
@@ -76,7 +77,7 @@ void StoreInt(std::string_view input) {
     MessageAndWait("Range error*  Must be within the above limits*  ");
     return;
   }
-  StoreSlotNumber(EditedValue(), static_cast<int32_t>(num.Value));
+  StoreEditedValue(NumberSlotText(static_cast<int32_t>(num.Value)));
   SelectWindow(Editor.MainWindow);
 }
 
@@ -115,9 +116,9 @@ void CheckPath(std::string input) {
   if (DirectoryExists(path)) return;
 
   StartMessageRow();
-  SetAttr(8);
+  SetAttr(AttrDarkGrey);
   Con << "Path doesn't exist*  ";
-  SetAttr(15);
+  SetAttr(AttrWhite);
   Con << "Create it now? ";
   WinClearEol();
   std::string answer = ReadConsoleLine(80);
@@ -128,9 +129,9 @@ void CheckPath(std::string input) {
 }
 
 uint16_t ColourPicker() {
-  OpenWindow(TypedChecks.PickerWindow, 18, 9, 50, 14, 15, 15);
+  OpenWindow(TypedChecks.PickerWindow, 18, 9, 50, 14, AttrWhite, AttrWhite);
   WinGotoXY(5, 1);
-  SetAttr(15);
+  SetAttr(AttrWhite);
   Con << "  Color Selection";
   WinGotoXY(10, 3);
   for (uint8_t c = 0; c < 16; ++c) {
@@ -141,16 +142,16 @@ uint16_t ColourPicker() {
   KeyCode k;
   do {
     WinGotoXY(static_cast<uint8_t>(10 + c), 2);
-    SetAttr(15);
+    SetAttr(AttrWhite);
     Con << '\x1F';
     WinGotoXY(2, 3);
     if (c != 0) {
       SetAttr(c);
       Con << ColourNames[c];
     } else {
-      SetAttr(112);
+      SetAttr(AttrBlackOnGrey);
       Con << "Black";
-      SetAttr(0);
+      SetAttr(AttrBlack);
       Con << "   ";
     }
     k = ReadKeyCode();

@@ -62,7 +62,7 @@ TEST(EditorScreenE2E, PageOneLayout) {
   ASSERT_TRUE(e.WaitHighlight(3)) << e.P.View.Dump();
   // Banner on row 1, key bar on row 24, with the ornament's colours.
   EXPECT_EQ(e.Cells(1, 1, 79),
-            "\u25A0\u25A0\u25A0\u2590 \u00B7 VELMORAN Prompts, Colours and Help  /  String Config Program v1.0 "
+            "\u25A0\u25A0\u25A0\u2590 \u00B7 VELMORAN Press F9 for keys & codes  /  String Config Program v1.0 "
             "\u00B7 \u258C\u25A0\u25A0\u25A0");
   EXPECT_EQ(e.Cells(24, 2, 78),
             "\u25A0\u25A0\u25A0\u2590 \u00B7 F1: edit  F10: save  PGUP: prev page PGDN: next page  ESC: exit "

@@ -66,8 +66,8 @@ TEST_F(EditorRun, PagingPastEitherEndChangesNothing) {
   struct Case {
     const char* Same;
     const char* Paged;
-  } cases[] = {{"{Down}{Home}{F2}", "{Down}{Home}{PgUp}"},
-               {"{PgDn}{PgDn}{PgDn}{PgDn}{Down}{Down}{F2}", "{PgDn}{PgDn}{PgDn}{PgDn}{Down}{Down}{PgDn}"}};
+  } cases[] = {{"{Down}{Home}{Ins}", "{Down}{Home}{PgUp}"},
+               {"{PgDn}{PgDn}{PgDn}{PgDn}{Down}{Down}{Ins}", "{PgDn}{PgDn}{PgDn}{PgDn}{Down}{Down}{PgDn}"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Paged);
     std::vector<uint8_t> screens[2];
@@ -91,7 +91,7 @@ TEST_F(EditorRun, HighlightMovesAroundThePageAndTheHelpLineFollows) {
       {"{Up}", 20, "Help for item 18"},         {"{Left}", 20, "Help for item 18"},
       {"{Down}", 4, "Help for item 2"},         {"{Right}{Right}", 5, "Help for item 3"},
       {"{End}", 20, "Help for item 18"},        {"{End}{Home}", 3, "Help for item 1"},
-      {"{End}{Down}", 3, "Help for item 1"},    {"{Down}{F2}", 4, "Help for item 2"},
+      {"{End}{Down}", 3, "Help for item 1"},    {"{Down}{Ins}", 4, "Help for item 2"},
       {"{PgDn}{PgDn}{PgDn}{PgDn}{Up}", 10, "Help for item 80"},
       {"{PgDn}{PgDn}{PgDn}{PgDn}{End}{Down}{Down}", 4, "Help for item 74"},
   };

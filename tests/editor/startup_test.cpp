@@ -38,7 +38,7 @@ void ExpectTextFrom(int row, const std::string& text) {
 }
 
 const std::vector<Row> PageOneScreen = {
-    {"\xFE\xFE\xFE\xDE \xFA VELMORAN Prompts, Colours and Help  /  String Config Program v1.0 \xFA \xDD\xFE\xFE\xFE\xBF",
+    {"\xFE\xFE\xFE\xDE \xFA VELMORAN Press F9 for keys & codes  /  String Config Program v1.0 \xFA \xDD\xFE\xFE\xFE\xBF",
      "WwdbBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBbdwW."},
     {"\xB3                                                                              \xB3",
      "................................................................................"},
@@ -92,7 +92,7 @@ const std::vector<Row> PageOneScreen = {
 };
 
 const std::vector<Row> PageFiveScreen = {
-    {"\xFE\xFE\xFE\xDE \xFA VELMORAN Prompts, Colours and Help  /  String Config Program v1.0 \xFA \xDD\xFE\xFE\xFE\xBF",
+    {"\xFE\xFE\xFE\xDE \xFA VELMORAN Press F9 for keys & codes  /  String Config Program v1.0 \xFA \xDD\xFE\xFE\xFE\xBF",
      "WwdbBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBbdwW."},
     {"\xB3                                                                              \xB3",
      "................................................................................"},

@@ -183,10 +183,10 @@ TEST_F(TypedRun, ColourPickerBoxShowsTheColoursAndTheSelection) {
 }
 
 TEST_F(TypedRun, ColourPickerBoxPutsTheScreenBack) {
-  EXPECT_EQ(RunItem("Attrib", "7", "{F2}"), WaitingForKey);
+  EXPECT_EQ(RunItem("Attrib", "7", "{Ins}"), WaitingForKey);
   std::string before[20];
   for (int r = 0; r < 20; ++r) before[r] = ScreenRowText(r) + ScreenRowAttrs(r);
-  EXPECT_EQ(RunItem("Attrib", "7", "{F2}{Enter}{Right}{Esc}"), WaitingForKey);
+  EXPECT_EQ(RunItem("Attrib", "7", "{Ins}{Enter}{Right}{Esc}"), WaitingForKey);
   for (int r = 0; r < 20; ++r) EXPECT_EQ(ScreenRowText(r) + ScreenRowAttrs(r), before[r]) << "screen row " << r + 1;
   EXPECT_EQ(ValueText(3), "White");
 }

@@ -1,0 +1,21 @@
+// Which prompts differ: from their built-in defaults, or from what was loaded.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "data/strings_file.h"
+
+struct LoadedPromptsState {
+  PromptSlot Prompts[PromptCount];  // every slot as LoadStrings left it
+};
+extern LoadedPromptsState LoadedPrompts;
+
+// Keeps the slots as loaded, for the comparison with them (start-up, after LoadStrings).
+void RememberLoadedPrompts();
+// The prompt slot that item n's value lives in (0 to 79).
+int SlotIndexOf(int16_t n);
+// The built-in default of slot k as a slot holds it: DefaultPrompt cut to 80.
+std::string_view DefaultSlotText(int k);
+// Whether item n's prompt text differs from its built-in default / from what was loaded.
+bool DiffersFromDefault(int16_t n);
+bool DiffersFromLoaded(int16_t n);
