@@ -41,6 +41,24 @@ inline std::string Trimmed(std::string s) {
 // The value preview of a screen row: from column 31 to the last inner column, trimmed.
 inline std::string ValueText(int row) { return Trimmed(RowText(row, 31, 79)); }
 
+// Screen row (1-based) whose label carries the highlight; 0 when none, -1 when several.
+inline int HighlightedRow() {
+  int found = 0;
+  for (int row = 3; row <= 20; ++row) {
+    bool lit = true;
+    for (int col = 6; col <= 29; ++col) lit = lit && AttrAt(col, row) == 63;
+    if (lit) found = found ? -1 : row;
+    EXPECT_NE(AttrAt(30, row), 63) << "highlight runs past the label on row " << row;
+  }
+  return found;
+}
+
+inline std::string HelpRow() { return Trimmed(RowText(22, 2, 79)); }
+inline std::string Centred(const std::string& s) { return std::string(40 - s.size() / 2, ' ') + s; }
+
+// The message row (screen row 23) from column 2, trimmed.
+inline std::string MessageRow() { return Trimmed(RowText(23, 2, 79)); }
+
 struct EditorRun : ::testing::Test {
   ScratchDir Dir;
   std::string OldCwd;

@@ -19,21 +19,6 @@ TEST(PageArithmetic, PageAndRowOfAnItem) {
   }
 }
 
-// Screen row (1-based) whose label carries the highlight; 0 when none, -1 when several.
-int HighlightedRow() {
-  int found = 0;
-  for (int row = 3; row <= 20; ++row) {
-    bool lit = true;
-    for (int col = 6; col <= 29; ++col) lit = lit && AttrAt(col, row) == 63;
-    if (lit) found = found ? -1 : row;
-    EXPECT_NE(AttrAt(30, row), 63) << "highlight runs past the label on row " << row;
-  }
-  return found;
-}
-
-std::string HelpRow() { return Trimmed(RowText(22, 2, 79)); }
-std::string Centred(const std::string& s) { return std::string(40 - s.size() / 2, ' ') + s; }
-
 TEST_F(EditorRun, PagingShowsEighteenItemsAPageAndStaysInRange) {
   struct Case {
     const char* Script;

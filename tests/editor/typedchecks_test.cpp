@@ -8,8 +8,6 @@
 namespace editortest {
 namespace {
 
-std::string MessageRow() { return Trimmed(RowText(23, 2, 79)); }
-
 struct TypedRun : EditorRun {
   // Item 1 (slot 0) of the given type line holding value; runs the script.
   int RunItem(const std::string& typeLine, const std::string& value, const std::string& script) {

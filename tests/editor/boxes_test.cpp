@@ -1,0 +1,457 @@
+// The boxes of F2 to F9 and undo: each box cell by cell, the screen put back when it
+// closes, restoring a default, find and jump, what changed, and undo and redo over
+// every kind of change down to the bytes of the file.
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "data/itemdefs.h"
+#include "data/pipetext.h"
+#include "data/strings_file.h"
+#include "editor/boxes.h"
+#include "tests/editor/editor_fixture.h"
+
+namespace editortest {
+namespace {
+
+using Row = std::pair<std::string, std::string>;  // characters, attributes by legend
+
+// Colours 1 to 15 on black by their hex digit (7 w, 8 d, 15 W), the highlight H, black
+// on grey g, and white on the backgrounds 1 to 6 by letter.
+std::string Legend(int row) {
+  return AttrLegendRow(row - 1, {{0, '.'},   {1, '1'},   {2, '2'},   {3, '3'},  {4, '4'},  {5, '5'},
+                                 {6, '6'},   {7, 'w'},   {8, 'd'},   {9, '9'},  {10, 'a'}, {11, 'b'},
+                                 {12, 'c'},  {13, 'e'},  {14, 'y'},  {15, 'W'}, {31, 'B'}, {47, 'G'},
+                                 {63, 'H'},  {79, 'R'},  {95, 'M'},  {111, 'N'}, {112, 'g'}});
+}
+
+// Screen rows first to first + rows.size() - 1, characters and colours.
+void ExpectRows(int first, const std::vector<Row>& rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    int row = first + static_cast<int>(i);
+    EXPECT_EQ(RowText(row), rows[i].first) << "screen row " << row;
+    EXPECT_EQ(Legend(row), rows[i].second) << "colours of screen row " << row;
+  }
+}
+
+// A full-width box's frame row: corner, a line, the text, the line up to the other corner.
+std::string FrameRow(char left, std::string_view text, char right) {
+  std::string s = std::string(1, left) + "\xC4" + std::string(text);
+  s.resize(79, '\xC4');
+  return s + right;
+}
+// The attributes of a frame row with its text in c: the frame in d.
+std::string FrameLegend(size_t textLength, char c) {
+  return "dd" + std::string(textLength, c) + std::string(78 - textLength, 'd');
+}
+
+// The message row as it looks: the status window's frame under it is black on black.
+std::string Notice() {
+  std::string s;
+  for (int c = 2; c <= 79; ++c) {
+    uint8_t a = AttrAt(c, 23);
+    s.push_back((a & 15) == (a >> 4) ? ' ' : static_cast<char>(CharAt(c, 23)));
+  }
+  return Trimmed(s);
+}
+
+// Whole screens, characters and attributes, to compare before and after.
+std::vector<std::string> Screen() {
+  std::vector<std::string> s;
+  for (int r = 0; r < 25; ++r) s.push_back(ScreenRowText(r) + ScreenRowAttrs(r));
+  return s;
+}
+
+// The keys of the boxes, named in scripts as the other keys are.
+const std::pair<std::string_view, KeyPress> BoxKeys[] = {
+    {"{F3}", {0, 61}}, {"{F4}", {0, 62}}, {"{F5}", {0, 63}}, {"{F6}", {0, 64}}, {"{F7}", {0, 65}},
+    {"{F8}", {0, 66}}, {"{F9}", {0, 67}}, {"{CtrlZ}", {26, 0}}, {"{CtrlY}", {25, 0}}};
+
+void PushKeys(std::string_view script) {
+  size_t i = 0;
+  while (i < script.size()) {
+    bool box = false;
+    for (const auto& [name, key] : BoxKeys)
+      if (script.substr(i, name.size()) == name) {
+        PushKey(key);
+        i += name.size();
+        box = true;
+      }
+    if (box) continue;
+    size_t end = script[i] == '{' ? script.find('}', i) + 1 : i + 1;
+    PushScript(script.substr(i, end - i));
+    i = end;
+  }
+}
+
+struct BoxRun : EditorRun {
+  // The sample's item names; STRINGS.DAT holds the built-in defaults but for the given slots.
+  void UseDefaultsWith(const std::map<int, std::string>& changed) {
+    UseFixtureDefinitions();
+    std::map<int, std::string> slots;
+    for (int k = 0; k < PromptCount; ++k) slots[k] = std::string(DefaultPrompt(k).substr(0, 80));
+    for (const auto& [k, text] : changed) slots[k] = text;
+    UseStrings(StringsBytes(slots));
+  }
+  int RunKeys(std::string_view script) {
+    PushKeys(script);
+    return Run("");
+  }
+  // A fresh run of the script on the given files.
+  int Again(std::string_view script, const std::map<int, std::string>& changed = {}) {
+    TearDown();
+    SetUp();
+    UseDefaultsWith(changed);
+    return RunKeys(script);
+  }
+};
+
+const std::map<int, std::string> TwoChanged = {{1, "|14Changed|07 text"}, {30, "|12Other|B1 blue"}};
+
+TEST_F(BoxRun, KeysAndCodesBoxShowsEveryCodeInItsColour) {
+  UseDefaultsWith({});
+  EXPECT_EQ(RunKeys("{F9}"), WaitingForKey);
+  ExpectRows(2, {{FrameRow('\xDA', " Keys & codes ", '\xBF'), FrameLegend(14, 'W')}});
+  ExpectRows(3, {
+      {"\xB3 Up Down Home End  move                     F2      default, put it back      \xB3",
+      "d.WWWWWWWWWWWWWWWW..wwww.....................WW......wwwwwwwwwwwwwwwwwwww......d"},
+      {"\xB3 Enter             edit from an empty line  F3      find a text or number     \xB3",
+      "d.WWWWW.............wwwwwwwwwwwwwwwwwwwwwww..WW......wwwwwwwwwwwwwwwwwwwww.....d"},
+      {"\xB3 F1, or a letter   edit the text            F4      what changed              \xB3",
+      "d.WWWWWWWWWWWWWWW...wwwwwwwwwwwww............WW......wwwwwwwwwwww..............d"},
+      {"\xB3 PgUp PgDn         turn the page            F5      the whole prompt          \xB3",
+      "d.WWWWWWWWW.........wwwwwwwwwwwww............WW......wwwwwwwwwwwwwwww..........d"},
+      {"\xB3 F10               save and leave           F9      these keys and codes      \xB3",
+      "d.WWW...............wwwwwwwwwwwwww...........WW......wwwwwwwwwwwwwwwwwwww......d"},
+      {"\xB3 Esc               leave without saving     Ctrl+Z  undo    Ctrl+Y  redo      \xB3",
+      "d.WWW...............wwwwwwwwwwwwwwwwwwww.....WWWWWW..wwwwwwwwWWWWWWwwwwww......d"},
+      {"\xB3 Colour codes, as the preview applies them                                    \xB3",
+      "d.WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW....................................d"},
+      {"\xB3 |00 Black          |04 Red            |08 Gray           |12 RED*            \xB3",
+      "d.ggggggggg..........4444444............dddddddd...........cccccccc............d"},
+      {"\xB3 |01 Blue           |05 Magenta        |09 BLUE*          |13 MAGENTA*        \xB3",
+      "d.11111111...........55555555555........999999999..........eeeeeeeeeeee........d"},
+      {"\xB3 |02 Green          |06 Brown          |10 GREEN*         |14 Yellow          \xB3",
+      "d.222222222..........666666666..........aaaaaaaaaa.........yyyyyyyyyy..........d"},
+      {"\xB3 |03 Cyan           |07 White          |11 CYAN*          |15 WHITE*          \xB3",
+      "d.33333333...........wwwwwwwww..........bbbbbbbbb..........WWWWWWWWWW..........d"},
+      {"\xB3 Background codes                                                             \xB3",
+      "d.WWWWWWWWWWWWWWWW.............................................................d"},
+      {"\xB3  |B0 Black          |B1 Blue           |B2 Green          |B3 Cyan           \xB3",
+      "d.WWWWWWWWWWW........BBBBBBBBBB.........GGGGGGGGGGG........HHHHHHHHHH..........d"},
+      {"\xB3  |B4 Red            |B5 Magenta        |B6 Brown          |B7 White          \xB3",
+      "d.RRRRRRRRR..........MMMMMMMMMMMMM......NNNNNNNNNNN........ggggggggggg.........d"},
+      {"\xB3 The board's codes, stored as typed                                           \xB3",
+      "d.WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW...........................................d"},
+      {"\xB3 |CR new line       |** input          |*# choice         |*@ yes/no          \xB3",
+      "d.WWW.wwwwwwww.......WWW.wwwww..........WWW.wwwwww.........WWW.wwwwww..........d"},
+      {"\xB3 |~1 |~2 |~3 value  |G01;24; position                                         \xB3",
+      "d.WWWWWWWWWWW.wwwww..WWWWWWWW.wwwwwwww.........................................d"},
+  });
+  ExpectRows(20, {{FrameRow('\xC0', " Esc: close ", '\xD9'), FrameLegend(12, 'w')}});
+}
+
+TEST_F(BoxRun, WholePromptBoxShowsItRenderedAndAsStoredWithItsLengths) {
+  UseDefaultsWith(TwoChanged);
+  EXPECT_EQ(RunKeys("{End}{Up}{Up}{Up}{Up}{F5}"), WaitingForKey);
+  ExpectRows(5, {{FrameRow('\xDA', " Item 14: Download filename ", '\xBF'), FrameLegend(28, 'W')}});
+  ExpectRows(6, {
+      {"\xB3" "As shown:                                                                     \xB3",
+      "dddddddddd.....................................................................d"},
+      {"\xB3(|~1) Enter filename to DOWNLOAD: |**                                         \xB3",
+      "d4ccc44wwwwwwwwwwwwwwwwwwWWWWWWWWddddd.........................................d"},
+      {"\xB3                                                                              \xB3",
+      "d..............................................................................d"},
+      {"\xB3                                                                              \xB3",
+      "d..............................................................................d"},
+      {"\xB3" "As stored, codes as typed:                                                    \xB3",
+      "ddddddddddddddddddddddddddd....................................................d"},
+      {"\xB3|04(|12|~1|04) |07Enter filename to |15DOWNLOAD|08: |**                       \xB3",
+      "dwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww.......................d"},
+      {"\xB3                                                                              \xB3",
+      "d..............................................................................d"},
+      {"\xB3                                                                              \xB3",
+      "d..............................................................................d"},
+      {"\xB3" "55 characters stored, 37 columns shown                                        \xB3",
+      "dWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW........................................d"},
+  });
+  ExpectRows(15, {{FrameRow('\xC0', " Esc: close ", '\xD9'), FrameLegend(12, 'w')}});
+
+  // 80 characters without colour codes run on to a second row of the box, as on a
+  // caller's screen; an empty prompt says so.
+  const std::string long80 = "|CR" + std::string(70, 'x') + "1234567";
+  EXPECT_EQ(Again("{F5}", {{0, long80}}), WaitingForKey);
+  EXPECT_EQ(RowText(7, 2, 79), long80.substr(0, 78));
+  EXPECT_EQ(RowText(8, 2, 79), long80.substr(78) + std::string(76, ' '));
+  EXPECT_EQ(RowText(11, 2, 79), long80.substr(0, 78));
+  EXPECT_EQ(RowText(12, 2, 3), long80.substr(78));
+  EXPECT_EQ(Trimmed(RowText(14, 2, 79)), "80 characters stored, 80 columns shown");
+  EXPECT_EQ(Again("{F5}", {{0, ""}}), WaitingForKey);
+  EXPECT_EQ(Trimmed(RowText(7, 2, 79)), "(empty)");
+  EXPECT_EQ(Trimmed(RowText(14, 2, 79)), "0 characters stored, 0 columns shown");
+}
+
+TEST_F(BoxRun, DefaultBoxShowsBothAndEnterPutsTheDefaultBack) {
+  UseDefaultsWith(TwoChanged);
+  EXPECT_EQ(RunKeys("{Down}{F2}"), WaitingForKey);
+  ExpectRows(5, {{FrameRow('\xDA', " Item 2: File to view ", '\xBF'), FrameLegend(22, 'W')}});
+  ExpectRows(6, {
+      {"\xB3Now:                                                                          \xB3",
+      "ddddd..........................................................................d"},
+      {"\xB3" "Changed text                                                                  \xB3",
+      "dyyyyyyywwwww..................................................................d"},
+      {"\xB3                                                                              \xB3",
+      "d..............................................................................d"},
+      {"\xB3                                                                              \xB3",
+      "d..............................................................................d"},
+      {"\xB3" "Built-in default:                                                             \xB3",
+      "dddddddddddddddddd.............................................................d"},
+      {"\xB3" "File to view: |**                                                             \xB3",
+      "dwWWWWWWWWWWWwwddd.............................................................d"},
+      {"\xB3                                                                              \xB3",
+      "d..............................................................................d"},
+      {"\xB3                                                                              \xB3",
+      "d..............................................................................d"},
+      {"\xB3They differ.                                                                  \xB3",
+      "dWWWWWWWWWWWW..................................................................d"},
+  });
+  ExpectRows(15, {{FrameRow('\xC0', " Enter: put the default back   Esc: close ", '\xD9'), FrameLegend(42, 'w')}});
+
+  // Enter stores the default as an edit would: length byte and text, the bytes behind
+  // them as they were; the row shows it at once.
+  const std::string longer = "|14Changed|07 text that runs on longer than the default does";
+  EXPECT_EQ(Again("{Down}{F2}{Enter}", {{1, longer}}), WaitingForKey);
+  const std::string_view builtIn = DefaultPrompt(1);
+  const std::string file = StringsFile();
+  std::string expected = file.substr(6 + 81, 81);
+  expected[0] = static_cast<char>(builtIn.size());
+  expected.replace(1, builtIn.size(), builtIn);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&Strings->Prompts[1]), 81), expected);
+  EXPECT_EQ(ValueText(4), "File to view: |**");
+  EXPECT_EQ(RowText(5, 2, 24), " 3.  No download access") << "the box is gone";
+
+  // A prompt that is its default: nothing to put back, Enter only closes.
+  EXPECT_EQ(Again("{F2}"), WaitingForKey);
+  EXPECT_EQ(Trimmed(RowText(14, 2, 79)), "They are the same.");
+  EXPECT_EQ(RowText(15, 1, 14), FrameRow('\xC0', " Esc: close ", '\xD9').substr(0, 14));
+  EXPECT_EQ(Again("{F2}{Enter}{CtrlZ}"), WaitingForKey);
+  EXPECT_EQ(Notice(), "Nothing to undo");
+}
+
+TEST_F(BoxRun, FindBoxTakesALine) {
+  UseDefaultsWith(TwoChanged);
+  EXPECT_EQ(RunKeys("{F3}ab"), WaitingForKey);
+  ExpectRows(9, {
+      {"\xB3 7.  Wrong pas\xDA\xC4 Find \xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF              \xB3",
+      ".WWWWwwwwwwwwwwddWWWWWWddddddddddddddddddddddddddddddddddddddddddWWWWWWWWWWWWWW."},
+      {"\xB3 8.  Private f\xB3 A text to find, or an item number:             \xB3" "eone else!|CR \xB3",
+      ".WWWWwwwwwwwwwwd.wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww.............d9999999999999W."},
+      {"\xB3 9.  Sysop onl\xB3 ab                                             \xB3              \xB3",
+      ".WWWWwwwwwwwwwwd.WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW..dWWWWWWWWWWWWWW."},
+      {"\xB3" "10.  Offline f\xC0\xC4 Enter: find (empty: again)  Esc: clear \xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9uires specia> \xB3",
+      ".WWWWwwwwwwwwwwddwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwddddddddwwwwwwwwwwwwwW."},
+  });
+}
+
+TEST_F(BoxRun, FindMovesTheHighlightToTheNextItemThatHoldsTheText) {
+  // Item 4 is named "Ratio out of wack"; item 5 "K ratio out of wack"; item 31 holds
+  // "Other blue" behind colour codes; item 49 the help "Prompt slot 50: ...".
+  struct Case {
+    const char* Script;
+    int Page, Row;          // where the highlight stands
+    const char* Message;    // the message row
+  } cases[] = {
+      {"{F3}RATIO{Enter}", 1, 6, ""},                     // a name, case ignored
+      {"{F3}ratio{Enter}{F3}{Enter}", 1, 7, ""},          // an empty line repeats
+      {"{F3}ratio{Enter}{F3}{Enter}{F3}{Enter}", 1, 6, ""},  // and goes round past the last item
+      {"{F3}er bl{Enter}", 2, 15, ""},                    // a prompt without its codes
+      {"{F3}slot 50:{Enter}", 3, 15, ""},                 // a help line
+      {"{F3}45{Enter}", 3, 11, ""},                       // digits only: the item number
+      {"{F3}81{Enter}", 1, 3, "No item 81"},
+      {"{F3}0{Enter}", 1, 3, "No item 0"},
+      {"{F3}zzz{Enter}", 1, 3, "Not found: zzz"},
+      {"{F3}{Enter}", 1, 3, ""},                          // nothing to repeat yet
+      {"{F3}xyz{Esc}{Enter}", 1, 3, ""},                  // Esc empties the line
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Script);
+    EXPECT_EQ(Again(c.Script, TwoChanged), WaitingForKey);
+    EXPECT_EQ(PageView.CurrentPage, c.Page);
+    EXPECT_EQ(HighlightedRow(), c.Row);
+    EXPECT_EQ(Notice(), c.Message);
+    int item = PageView.FirstItem + c.Row - 3;
+    EXPECT_EQ(HelpRow(), Trimmed(CentreLine(ItemTable[item].Help.View()))) << "the help line follows";
+  }
+  // The notice goes at the next key.
+  EXPECT_EQ(Again("{F3}zzz{Enter}{Down}", TwoChanged), WaitingForKey);
+  EXPECT_EQ(Notice(), "");
+}
+
+TEST_F(BoxRun, WhatChangedListsAgainstTheDefaultsOrTheFileAsLoaded) {
+  UseDefaultsWith(TwoChanged);
+  EXPECT_EQ(RunKeys("{F4}"), WaitingForKey);
+  ExpectRows(2, {{FrameRow('\xDA', " What changed ", '\xBF'), FrameLegend(14, 'W')}});
+  ExpectRows(3, {
+      {"\xB3" "Against:   the built-in defaults    the file as loaded                        \xB3",
+      "dwwwwwwww..HHHHHHHHHHHHHHHHHHHHHHH..wwwwwwwwwwwwwwwwwwww.......................d"},
+      {"\xB3" "2 items differ.                                                               \xB3",
+      "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd"},
+      {"\xB3 2.  File to view            Changed text                                     \xB3",
+      "dWWWWHHHHHHHHHHHHHHHHHHHHHHHHWyyyyyyywwwwwWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWd"},
+      {"\xB3" "31.  View/Info/Flag/More     Other blue                                       \xB3",
+      "dWWWWwwwwwwwwwwwwwwwwwwwwwwwwWccccc?????WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWd"},
+  });
+  for (int r = 7; r <= 19; ++r) EXPECT_TRUE(RowBlank(r, 2, 79)) << "row " << r;
+  ExpectRows(20, {{FrameRow('\xC0', " Up/Down: choose   Enter: go to it   Tab: defaults/as loaded   Esc: close ", '\xD9'),
+                   FrameLegend(74, 'w')}});
+
+  // An edit in this session: three differ from the defaults, one from the file as loaded.
+  EXPECT_EQ(Again("{PgDn}{PgDn}{PgDn}{PgDn}{Enter}new{Enter}{F4}", TwoChanged), WaitingForKey);
+  EXPECT_EQ(Trimmed(RowText(4, 2, 79)), "3 items differ.");
+  EXPECT_EQ(RowText(7, 2, 29), "73.  Time limit exceeded    ");
+  EXPECT_EQ(Again("{PgDn}{PgDn}{PgDn}{PgDn}{Enter}new{Enter}{F4}{Tab}", TwoChanged), WaitingForKey);
+  EXPECT_EQ(Trimmed(RowText(4, 2, 79)), "1 item differs.");
+  EXPECT_EQ(RowText(5, 2, 29), "73.  Time limit exceeded    ");
+  EXPECT_EQ(AttrAt(7, 5), 63);
+  EXPECT_EQ(Again("{F4}{Tab}", TwoChanged), WaitingForKey);
+  EXPECT_EQ(Trimmed(RowText(4, 2, 79)), "No prompt differs from the file as loaded.");
+
+  // Enter goes to the one chosen, turning the page; Esc goes nowhere.
+  EXPECT_EQ(Again("{F4}{Down}{Enter}", TwoChanged), WaitingForKey);
+  EXPECT_EQ(PageView.CurrentPage, 2);
+  EXPECT_EQ(HighlightedRow(), 15);
+  EXPECT_EQ(Again("{Down}{F4}{Down}{Esc}", TwoChanged), WaitingForKey);
+  EXPECT_EQ(PageView.CurrentPage, 1);
+  EXPECT_EQ(HighlightedRow(), 4);
+}
+
+TEST_F(BoxRun, EveryBoxPutsTheScreenBackCellForCell) {
+  // Each script against one of as many list keys that do nothing.
+  struct Case {
+    const char* Script;
+    const char* Same;
+  } cases[] = {
+      {"{Down}{F9}{Esc}", "{Down}{Ins}"},
+      {"{Down}{F9}{Up}{F9}", "{Down}{Ins}"},
+      {"{Down}{F5}{Enter}", "{Down}{Ins}"},
+      {"{Down}{F2}{Esc}", "{Down}{Ins}"},
+      {"{Down}{F3}xyz{Esc}{Enter}", "{Down}{Ins}"},
+      {"{Down}{F4}{Down}{Tab}{End}{Esc}", "{Down}{Ins}"},
+      {"{PgDn}{PgDn}{PgDn}{PgDn}{F4}{PgDn}{F4}", "{PgDn}{PgDn}{PgDn}{PgDn}{Ins}"},
+      // The keys left free stay free.
+      {"{F6}{F7}{F8}{CtrlA}{Tab}", "{Ins}{Ins}{Ins}{Ins}{Ins}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Script);
+    EXPECT_EQ(Again(c.Same, TwoChanged), WaitingForKey);
+    std::vector<std::string> before = Screen();
+    EXPECT_EQ(Again(c.Script, TwoChanged), WaitingForKey);
+    std::vector<std::string> after = Screen();
+    for (int r = 0; r < 25; ++r) EXPECT_EQ(after[r], before[r]) << "screen row " << r + 1;
+    EXPECT_EQ(WindowStack.Depth, 2) << "only the main and status windows are open";
+  }
+}
+
+// Item 1 lstr, item 20 Int 1-100, item 40 lstr, item 60 Attrib; their slots hold texts
+// with bytes behind their length that an edit leaves standing.
+struct UndoRun : BoxRun {
+  std::string Loaded;
+  void SetUp() override {
+    BoxRun::SetUp();
+    UseDefinitions(DefinitionsText({{20, {"Number", "A number", "Int 1-100"}}, {60, {"Colour", "A colour", "Attrib"}}}));
+    Loaded = StringsBytes({{SlotOfItem(1), "An old text that is long"},
+                           {SlotOfItem(20), "55"},
+                           {SlotOfItem(40), "Not the default"},
+                           {SlotOfItem(60), "14"}});
+    UseStrings(Loaded);
+  }
+  int RunFresh(std::string_view script) {
+    TearDown();
+    SetUp();
+    return RunKeys(script);
+  }
+  std::string Record() const { return std::string(reinterpret_cast<const char*>(Strings), sizeof(StringsRecord)); }
+};
+
+// An edit, a typed value, a restored default and a picked colour, on four pages.
+const std::string FourChanges =
+    "{Enter}New{Enter}"
+    "{PgDn}{Down}{Enter}42{Enter}"
+    "{PgDn}{Down}{Down}{Down}{F2}{Enter}"
+    "{PgDn}{Down}{Down}{Down}{Down}{Down}{Enter}{Right}{Right}{Enter}";
+
+TEST_F(UndoRun, UndoGoesBackThroughEveryKindOfChangeToTheFileLoaded) {
+  EXPECT_EQ(RunFresh(FourChanges), WaitingForKey);
+  const std::string changed = Record();
+  EXPECT_EQ(Strings->Prompts[SlotOfItem(60)].Str(), "2");
+  EXPECT_EQ(Strings->Prompts[SlotOfItem(40)].View(), DefaultPrompt(SlotOfItem(40)));
+
+  // Each undo turns to the item's page, highlights it and says so until the next key.
+  struct Step {
+    int Undos, Page, Row;
+    const char* Message;
+  } steps[] = {{1, 4, 8, "Undone: item 60"}, {2, 3, 6, "Undone: item 40"}, {3, 2, 4, "Undone: item 20"},
+               {4, 1, 3, "Undone: item 1"},  {5, 1, 3, "Nothing to undo"}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Message);
+    std::string script = FourChanges;
+    for (int i = 0; i < s.Undos; ++i) script += "{CtrlZ}";
+    EXPECT_EQ(RunFresh(script), WaitingForKey);
+    EXPECT_EQ(PageView.CurrentPage, s.Page);
+    EXPECT_EQ(HighlightedRow(), s.Row);
+    EXPECT_EQ(Notice(), s.Message);
+  }
+  EXPECT_EQ(Record().substr(6), Loaded.substr(6)) << "every byte of every slot as loaded";
+  EXPECT_EQ(ValueText(3), "An old text that is long");
+
+  EXPECT_EQ(RunFresh(FourChanges + "{CtrlZ}{CtrlZ}{Down}"), WaitingForKey);
+  EXPECT_EQ(Notice(), "") << "the notice goes at the next key";
+
+  // Redo makes them again, to the same bytes; there is no more to redo after them.
+  EXPECT_EQ(RunFresh(FourChanges + "{CtrlZ}{CtrlZ}{CtrlZ}{CtrlZ}{CtrlY}{CtrlY}{CtrlY}{CtrlY}"), WaitingForKey);
+  EXPECT_EQ(Record(), changed);
+  EXPECT_EQ(Notice(), "Redone: item 60");
+  EXPECT_EQ(RunFresh(FourChanges + "{CtrlZ}{CtrlY}{CtrlY}"), WaitingForKey);
+  EXPECT_EQ(Notice(), "Nothing to redo");
+
+  // A change after an undo drops what was undone.
+  EXPECT_EQ(RunFresh(FourChanges + "{CtrlZ}{Enter}{Enter}{CtrlY}"), WaitingForKey);
+  EXPECT_EQ(Notice(), "Nothing to redo");
+}
+
+TEST_F(UndoRun, F10AfterUndoSavesTheUndoneState) {
+  EXPECT_EQ(RunFresh(FourChanges + "{CtrlZ}{CtrlZ}{CtrlZ}{CtrlZ}{F10}"), 0);
+  EXPECT_EQ(StringsFile(), Loaded) << "byte for byte the file loaded";
+
+  // Two undone: the same file as the first two changes alone.
+  EXPECT_EQ(RunFresh("{Enter}New{Enter}{PgDn}{Down}{Enter}42{Enter}{F10}"), 0);
+  const std::string twoChanges = StringsFile();
+  EXPECT_NE(twoChanges, Loaded);
+  EXPECT_EQ(RunFresh(FourChanges + "{CtrlZ}{CtrlZ}{F10}"), 0);
+  EXPECT_EQ(StringsFile(), twoChanges);
+}
+
+TEST(PipeCells, AreTheCellsThePreviewWrites) {
+  const std::string texts[] = {
+      "|07Press |15ENTER|07 to continue|**", "|12|B4x|B0y", "|16|B8|b4", "ab|", "|07ab|1", "|-5x",
+      "a\rb\nc\x07|\r\n", "|04(|12|~1|04) |07Enter filename to |15DOWNLOAD|08: |**", "",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    InitWindows();
+    SetColourTextMode();
+    WinGotoXY(1, 1);
+    SetAttr(8);
+    ShowPipeText(text, 8, 0);
+    std::vector<PipeCell> cells = PipeCells(text, 8, 0);
+    ASSERT_LE(cells.size(), 47u);
+    for (size_t c = 0; c < cells.size(); ++c) {
+      EXPECT_EQ(cells[c].Char, CellChar(static_cast<int>(c), 0)) << "cell " << c;
+      EXPECT_EQ(cells[c].Attr, CellAttr(static_cast<int>(c), 0)) << "cell " << c;
+    }
+    EXPECT_EQ(CellChar(static_cast<int>(cells.size()), 0), ' ') << "the preview writes no more";
+  }
+}
+
+}  // namespace
+}  // namespace editortest
