@@ -197,6 +197,37 @@ TEST(EditorEditE2E, BooTogglesAndF1WaitsForOneMoreKey) {
   EXPECT_EQ(SaveAndReadSlot(e, 4), "No");
 }
 
+TEST(EditorEditE2E, CursorStandsBehindTheRedrawnPreviewAndStaysWhenTheHighlightMoves) {
+  Editor e;
+  e.Definitions(editortest::DefinitionsText());
+  e.Strings(editortest::StringsBytes({{0, "Old text"}, {35, "|12Last|07 of page two"}}));
+  ASSERT_TRUE(e.StartShown()) << e.P.Error;
+  auto cursorAt = [&](int col, int row) {
+    return e.P.WaitFor([&] {
+      int c = 0, r = 0;
+      e.P.View.Cursor(c, r);
+      return c + 1 == col && r + 1 == row;
+    });
+  };
+  // "|14abc" shows 3 columns from column 31: the cursor stands on column 34.
+  e.Key(VTERM_KEY_ENTER);
+  e.Type("|14abc");
+  e.Key(VTERM_KEY_ENTER);
+  ASSERT_TRUE(e.WaitCells(3, 31, "abc ")) << e.P.View.Dump();
+  EXPECT_TRUE(cursorAt(34, 3)) << "after the edit";
+  e.Key(VTERM_KEY_DOWN);
+  ASSERT_TRUE(e.WaitHighlight(4)) << e.P.View.Dump();
+  EXPECT_TRUE(cursorAt(34, 3)) << "after the next key";
+  // After a page is drawn, behind its last preview, and there when the highlight moves.
+  e.Key(VTERM_KEY_PAGEDOWN);
+  ASSERT_TRUE(e.WaitCells(20, 31, "Last of page two")) << e.P.View.Dump();
+  EXPECT_TRUE(cursorAt(47, 20)) << "after the page";
+  e.Key(VTERM_KEY_DOWN);
+  ASSERT_TRUE(e.WaitHighlight(4)) << e.P.View.Dump();
+  EXPECT_TRUE(cursorAt(47, 20)) << "after the next key";
+  EXPECT_TRUE(e.Abort());
+}
+
 #endif
 
 }  // namespace
