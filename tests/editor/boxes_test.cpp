@@ -316,6 +316,18 @@ TEST_F(BoxRun, WhatChangedListsAgainstTheDefaultsOrTheFileAsLoaded) {
   EXPECT_EQ(Again("{F4}{Tab}", TwoChanged), WaitingForKey);
   EXPECT_EQ(Trimmed(RowText(4, 2, 79)), "No prompt differs from the file as loaded.");
 
+  // Eighty differ: fifteen on view, the list scrolls with the highlight.
+  std::map<int, std::string> all;
+  for (int k = 0; k < PromptCount; ++k) all[k] = "x";
+  EXPECT_EQ(Again("{F4}{End}", all), WaitingForKey);
+  EXPECT_EQ(Trimmed(RowText(4, 2, 79)), "80 items differ.");
+  EXPECT_EQ(RowText(5, 2, 29), "66.  Node not allowed       ");
+  EXPECT_EQ(RowText(19, 2, 33), "80.  Filename/# to edit      x  ");
+  EXPECT_EQ(AttrAt(7, 19), 63);
+  EXPECT_EQ(Again("{F4}{End}{PgUp}{Enter}", all), WaitingForKey);
+  EXPECT_EQ(PageView.CurrentPage, 4);
+  EXPECT_EQ(HighlightedRow(), 13) << "item 65";
+
   // Enter goes to the one chosen, turning the page; Esc goes nowhere.
   EXPECT_EQ(Again("{F4}{Down}{Enter}", TwoChanged), WaitingForKey);
   EXPECT_EQ(PageView.CurrentPage, 2);
