@@ -10,6 +10,7 @@
 #include "data/strings_file.h"
 #include "editor/boxes.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/table_case.h"
 
 namespace editortest {
 namespace {
@@ -99,8 +100,7 @@ struct BoxRun : EditorRun {
   }
   // A fresh run of the script on the given files.
   int Again(std::string_view script, const std::map<int, std::string>& changed = {}) {
-    TearDown();
-    SetUp();
+    Restart();
     UseDefaultsWith(changed);
     return RunKeys(script);
   }
@@ -256,30 +256,30 @@ TEST_F(BoxRun, FindBoxTakesALine) {
 TEST_F(BoxRun, FindMovesTheHighlightToTheNextItemThatHoldsTheText) {
   // Item 4 is named "Ratio out of wack"; item 5 "K ratio out of wack"; item 31 holds
   // "Other blue" behind colour codes; item 49 the help "Prompt slot 50: ...".
-  struct Case {
-    const char* Script;
+  struct Where {
     int Page, Row;          // where the highlight stands
     const char* Message;    // the message row
-  } cases[] = {
-      {"{F3}RATIO{Enter}", 1, 6, ""},                     // a name, case ignored
-      {"{F3}ratio{Enter}{F3}{Enter}", 1, 7, ""},          // an empty line repeats
-      {"{F3}ratio{Enter}{F3}{Enter}{F3}{Enter}", 1, 6, ""},  // and goes round past the last item
-      {"{F3}er bl{Enter}", 2, 15, ""},                    // a prompt without its codes
-      {"{F3}slot 50:{Enter}", 3, 15, ""},                 // a help line
-      {"{F3}45{Enter}", 3, 11, ""},                       // digits only: the item number
-      {"{F3}81{Enter}", 1, 3, "No item 81"},
-      {"{F3}0{Enter}", 1, 3, "No item 0"},
-      {"{F3}zzz{Enter}", 1, 3, "Not found: zzz"},
-      {"{F3}{Enter}", 1, 3, ""},                          // nothing to repeat yet
-      {"{F3}xyz{Esc}{Enter}", 1, 3, ""},                  // Esc empties the line
+  };
+  const TableCase<const char*, Where> cases[] = {
+      {"a name, case ignored", "{F3}RATIO{Enter}", {1, 6, ""}},
+      {"an empty line repeats", "{F3}ratio{Enter}{F3}{Enter}", {1, 7, ""}},
+      {"round past the last item", "{F3}ratio{Enter}{F3}{Enter}{F3}{Enter}", {1, 6, ""}},
+      {"a prompt without its codes", "{F3}er bl{Enter}", {2, 15, ""}},
+      {"a help line", "{F3}slot 50:{Enter}", {3, 15, ""}},
+      {"digits only: the item number", "{F3}45{Enter}", {3, 11, ""}},
+      {"no such item number", "{F3}81{Enter}", {1, 3, "No item 81"}},
+      {"item number 0", "{F3}0{Enter}", {1, 3, "No item 0"}},
+      {"no match", "{F3}zzz{Enter}", {1, 3, "Not found: zzz"}},
+      {"nothing to repeat yet", "{F3}{Enter}", {1, 3, ""}},
+      {"Esc empties the line", "{F3}xyz{Esc}{Enter}", {1, 3, ""}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Script);
-    EXPECT_EQ(Again(c.Script, TwoChanged), WaitingForKey);
-    EXPECT_EQ(PageView.CurrentPage, c.Page);
-    EXPECT_EQ(HighlightedRow(), c.Row);
-    EXPECT_EQ(Notice(), c.Message);
-    int item = PageView.FirstItem + c.Row - 3;
+    SCOPED_TRACE(CaseTrace(c));
+    EXPECT_EQ(Again(c.Input, TwoChanged), WaitingForKey);
+    EXPECT_EQ(PageView.CurrentPage, c.Want.Page);
+    EXPECT_EQ(HighlightedRow(), c.Want.Row);
+    EXPECT_EQ(Notice(), c.Want.Message);
+    int item = PageView.FirstItem + c.Want.Row - 3;
     EXPECT_EQ(HelpRow(), Trimmed(CentreLine(ItemTable[item].Help.View()))) << "the help line follows";
   }
   // The notice goes at the next key.
@@ -370,6 +370,9 @@ struct UndoRun : BoxRun {
   std::string Loaded;
   void SetUp() override {
     BoxRun::SetUp();
+    UseFiles();
+  }
+  void UseFiles() {
     UseDefinitions(DefinitionsText({{20, {"Number", "A number", "Int 1-100"}}, {60, {"Colour", "A colour", "Attrib"}}}));
     Loaded = StringsBytes({{SlotOfItem(1), "An old text that is long"},
                            {SlotOfItem(20), "55"},
@@ -378,8 +381,8 @@ struct UndoRun : BoxRun {
     UseStrings(Loaded);
   }
   int RunFresh(std::string_view script) {
-    TearDown();
-    SetUp();
+    Restart();
+    UseFiles();
     return RunKeys(script);
   }
   std::string Record() const { return std::string(reinterpret_cast<const char*>(Strings), sizeof(StringsRecord)); }
