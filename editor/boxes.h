@@ -10,13 +10,13 @@
 
 #include "input/keyboard.h"
 
-constexpr KeyCode DefaultKey = KeyF1 + 1;    // F2
-constexpr KeyCode FindKey = KeyF1 + 2;       // F3
-constexpr KeyCode ChangedKey = KeyF1 + 3;    // F4
-constexpr KeyCode WholeKey = KeyF1 + 4;      // F5
-constexpr KeyCode ReferenceKey = KeyF1 + 8;  // F9
-constexpr KeyCode UndoKey = 26;              // Ctrl+Z
-constexpr KeyCode RedoKey = 25;              // Ctrl+Y
+constexpr KeyCode DefaultKey = CodeOfScan(ScanF1 + 1);    // F2
+constexpr KeyCode FindKey = CodeOfScan(ScanF1 + 2);       // F3
+constexpr KeyCode ChangedKey = CodeOfScan(ScanF1 + 3);    // F4
+constexpr KeyCode WholeKey = CodeOfScan(ScanF1 + 4);      // F5
+constexpr KeyCode ReferenceKey = CodeOfScan(ScanF1 + 8);  // F9
+constexpr KeyCode UndoKey = 26;                           // Ctrl+Z
+constexpr KeyCode RedoKey = 25;                           // Ctrl+Y
 
 struct ExtraKeysState {
   bool NoticeShown;           // a notice stands on the message row until the next key

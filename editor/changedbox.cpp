@@ -20,7 +20,6 @@ constexpr int16_t BoxTop = 2, BoxBottom = 20;
 constexpr uint8_t ChoiceRow = 1, CountRow = 2, ListRow = 3;
 constexpr int ListRows = 15;
 constexpr uint8_t LabelColumn = 5, LabelLast = 28;
-constexpr KeyCode TabKey = 9;
 
 struct ChangedList {
   std::vector<int16_t> Items;  // the items that differ, in order
@@ -119,7 +118,7 @@ void ChangedBox() {
       break;
     }
     switch (k) {
-      case TabKey:
+      case CharTab:
       case KeyLeft:
       case KeyRight:
         ExtraKeys.AgainstLoaded = !ExtraKeys.AgainstLoaded;

@@ -65,8 +65,9 @@ std::vector<std::string> Screen() {
 
 // The keys of the boxes, named in scripts as the other keys are.
 const std::pair<std::string_view, KeyPress> BoxKeys[] = {
-    {"{F3}", {0, 61}}, {"{F4}", {0, 62}}, {"{F5}", {0, 63}}, {"{F6}", {0, 64}}, {"{F7}", {0, 65}},
-    {"{F8}", {0, 66}}, {"{F9}", {0, 67}}, {"{CtrlZ}", {26, 0}}, {"{CtrlY}", {25, 0}}};
+    {"{F3}", {0, ScanF1 + 2}}, {"{F4}", {0, ScanF1 + 3}}, {"{F5}", {0, ScanF1 + 4}},
+    {"{F6}", {0, ScanF1 + 5}}, {"{F7}", {0, ScanF1 + 6}}, {"{F8}", {0, ScanF1 + 7}},
+    {"{F9}", {0, ScanF1 + 8}}, {"{CtrlZ}", {UndoKey, 0}}, {"{CtrlY}", {RedoKey, 0}}};
 
 void PushKeys(std::string_view script) {
   size_t i = 0;
