@@ -82,7 +82,7 @@ void SaveAndExit() {
     if (message.size() > 77) message.resize(77);
     SelectWindow(Editor.StatusWindow);
     WinGotoXY(1, 2);
-    SetAttr(8);
+    SetAttr(AttrDarkGrey);
     Con << message;
     WinClearEol();
     SelectWindow(Editor.MainWindow);
