@@ -211,3 +211,13 @@ void BindItemsToSlots() {
             << LineEnd << "Expected:   " << RequiredItems << LineEnd;
   Halt(ExitDefinitions);
 }
+
+bool FindItemType(std::string_view typeLine, ItemType& type) {
+  std::string_view keyword = typeLine.substr(0, typeLine.find(' '));
+  for (int t = 0; t < ItemTypeCount; ++t)
+    if (SameKeyword(keyword, TypeKeywords[t])) {
+      type = static_cast<ItemType>(t);
+      return true;
+    }
+  return false;
+}

@@ -41,3 +41,6 @@ void ParseItemRange(std::string_view typeLine, int16_t& min, int16_t& max);
 [[noreturn]] void ReportOpenError(int err);
 // The prompt slot of item n (1 to 80) by the fixed binding table.
 int SlotOfItem(int item);
+
+// The type that a type line's keyword names, without a report: false when it names none.
+bool FindItemType(std::string_view typeLine, ItemType& type);

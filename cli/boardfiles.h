@@ -1,0 +1,71 @@
+// The board's two files read for the commands: without the console, without halting,
+// every problem kept so that check can report them all.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/itemdefs.h"
+#include "data/strings_file.h"
+
+// Reads a whole file (a pipe in its place reads as empty); false with error set
+// (the system's reason) when it cannot be opened or read, or holds more than limit bytes.
+// errnum, when given, gets the errno of the failure (0 for a file over the limit).
+bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes, std::string& error,
+                   int* errnum = nullptr);
+
+// One problem found in a file.
+struct Finding {
+  bool IsError;         // an error; else a warning
+  int Line;             // 1-based line of the definitions file, 0 when none applies
+  std::string Message;  // what is wrong, UTF-8
+};
+
+// One item of VLM-STR.DAT as the editor reads it.
+struct DefItem {
+  std::string Name;      // cut to 35 characters, code page 437
+  std::string Help;      // cut to 80
+  std::string TypeLine;  // cut to 35
+  int NameLine;          // line numbers of the three lines (the last line when missing)
+  bool TypeOk;           // the keyword is one of the twelve
+  ItemType Type;         // valid when TypeOk
+};
+
+// VLM-STR.DAT read in full: the items and every problem.
+struct DefsFile {
+  bool Opened;                    // the file could be read
+  bool LfOnly;                    // its lines end with LF alone (read as if they ended CR LF)
+  std::vector<DefItem> Items;     // in file order; items past 200 are counted, not kept
+  int Count;                      // the number of items the file holds
+  std::vector<Finding> Findings;  // errors and warnings, in file order
+};
+
+// Reads the definitions file at path the way the editor does, noting each problem.
+DefsFile ReadDefinitions(const std::string& path);
+// True when the editor would accept the file: no errors among the findings.
+bool DefinitionsUsable(const DefsFile& defs);
+// Writes each error of the definitions file to standard error ("VLM-STR.DAT:LINE: ...").
+void ReportDefinitionErrors(const DefsFile& defs, const std::string& path);
+
+// A STRINGS.DAT as the editor loads it: a short file reads as zeros after its end,
+// a longer one gives its first 6486 bytes.
+struct StringsImage {
+  StringsRecord Record;  // the record the editor would load
+  bool Exists;           // the file was found
+  size_t Size;           // the file's size in bytes
+  bool VersionOk;        // its version is 1.3
+  std::string Error;     // why it could not be read (when it exists)
+};
+
+enum class StringsRead { Ok, Missing, Unreadable, WrongVersion };
+StringsRead ReadStringsImage(const std::string& path, StringsImage& image);
+// The one-line reason for a result other than Ok, naming the file.
+std::string StringsReadMessage(const std::string& path, StringsRead result, const StringsImage& image);
+// The exit code that goes with it.
+int StringsReadExit(StringsRead result, bool boardFile);
+
+// The built-in default text of slot k, cut to the slot's 80 characters.
+std::string DefaultSlotText(int slot);
+// The item (1 to 80) bound to slot k.
+int ItemOfSlot(int slot);

@@ -1,0 +1,51 @@
+// The commands. Each gets its own arguments (argv[0] is the command's name), writes its
+// result to standard output and its errors to standard error, and answers an exit code.
+#pragma once
+#include <getopt.h>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/boardfiles.h"
+
+int ExportCommand(int argc, char** argv);
+int ImportCommand(int argc, char** argv);
+int DiffCommand(int argc, char** argv);
+int CheckCommand(int argc, char** argv);
+int ShowCommand(int argc, char** argv);
+
+// The usage text, and the one-line hint that follows a usage error.
+extern const char* const UsageText;
+int UsageError(std::string_view message);
+
+// One line of the text format: item number, name and the prompt in quotes.
+std::string PromptLine(int item, std::string_view name, std::string_view prompt);
+// The header line of an export.
+extern const char* const ExportHeader;
+
+// Reads VLM-STR.DAT for a command that needs the item names; reports its errors and
+// answers false when the editor would refuse it.
+bool LoadNames(DefsFile& defs);
+// The item's name, or an empty text when the definitions do not have it.
+std::string NameOf(const DefsFile& defs, int item);
+// The record the editor creates when STRINGS.DAT is missing: version 1.3 and the defaults.
+void DefaultImage(StringsImage& image);
+// Reads a STRINGS.DAT for a command; reports why not and sets exitCode when it cannot.
+// The board's own file, when missing, reads as the defaults (with a note on standard error).
+bool LoadImage(const std::string& path, bool boardFile, StringsImage& image, int& exitCode);
+
+// The options of a command. Each entry's Id comes back to the handler with its argument.
+struct CommandOption {
+  const char* Long;  // the long name
+  int HasArg;        // no_argument, required_argument or optional_argument
+  int Id;            // what the handler receives
+};
+// Reads a command's options (anywhere among its arguments) and its other arguments.
+// -h and --help print the usage. The handler answers an error message, empty when the
+// option is good. Answers -1 to go on, or the exit code to end with.
+int ParseCommandOptions(int argc, char** argv, std::initializer_list<CommandOption> options,
+                        std::vector<std::string>& positionals,
+                        const std::function<std::string(int id, const char* arg)>& handle);

@@ -1,0 +1,63 @@
+// What the commands share: the text format's lines, the item names, the strings file.
+#include <cstring>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "cli/prompttext.h"
+#include "screen/halt.h"
+
+const char* const ExportHeader =
+    "# vlmstr prompts, UTF-8: item number, name, \"prompt\"; \\\" is a quote, \\\\ a backslash, "
+    "\\xHH the byte HH; vlmstr import reads it back";
+
+namespace {
+constexpr size_t NameColumns = 35;
+}
+
+std::string PromptLine(int item, std::string_view name, std::string_view prompt) {
+  std::string line = item < 10 ? " " : "";
+  line += std::to_string(item);
+  line += ' ';
+  const std::string shown = EncodeText(name);
+  line += shown;
+  // Names padded to one column, so that the prompts stand one under the other.
+  const size_t columns = ColumnOf(shown, shown.size()) - 1;
+  line.append(columns < NameColumns ? NameColumns - columns + 1 : 1, ' ');
+  line += '"';
+  line += EncodeText(prompt);
+  line += '"';
+  return line;
+}
+
+bool LoadNames(DefsFile& defs) {
+  defs = ReadDefinitions(DefinitionsFileName);
+  if (DefinitionsUsable(defs)) return true;
+  ReportDefinitionErrors(defs, DefinitionsFileName);
+  return false;
+}
+
+std::string NameOf(const DefsFile& defs, int item) {
+  if (item < 1 || static_cast<size_t>(item) > defs.Items.size()) return "";
+  return defs.Items[static_cast<size_t>(item) - 1].Name;
+}
+
+void DefaultImage(StringsImage& image) {
+  image = StringsImage{};
+  std::memcpy(image.Record.Version, CurrentVersion, sizeof CurrentVersion);
+  for (int k = 0; k < PromptCount; ++k) image.Record.Prompts[k].Assign(DefaultSlotText(k));
+}
+
+bool LoadImage(const std::string& path, bool boardFile, StringsImage& image, int& exitCode) {
+  const StringsRead result = ReadStringsImage(path, image);
+  if (result == StringsRead::Ok) return true;
+  if (result == StringsRead::Missing && boardFile) {
+    // What the editor would create; nothing is written here.
+    DefaultImage(image);
+    Complain(path + " not found; reading the built-in default prompts");
+    return true;
+  }
+  Complain(StringsReadMessage(path, result, image));
+  exitCode = StringsReadExit(result, boardFile);
+  return false;
+}

@@ -1,0 +1,31 @@
+// diff: the prompts that differ from the built-in defaults or from another STRINGS.DAT.
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "screen/halt.h"
+
+int DiffCommand(int argc, char** argv) {
+  std::vector<std::string> args;
+  int rc = ParseCommandOptions(argc, argv, {}, args, [](int, const char*) { return std::string(); });
+  if (rc >= 0) return rc;
+  if (args.size() > 1) return UsageError("diff: one other file at most");
+
+  DefsFile defs;
+  if (!LoadNames(defs)) return ExitDefinitions;
+  StringsImage board, other;
+  int exitCode = ExitOk;
+  if (!LoadImage(StringsFileName, true, board, exitCode)) return exitCode;
+  if (!args.empty() && !LoadImage(args[0], false, other, exitCode)) return exitCode;
+
+  int differ = 0;
+  for (int item = 1; item <= RequiredItems; ++item) {
+    const int slot = SlotOfItem(item);
+    const std::string before = args.empty() ? DefaultSlotText(slot) : other.Record.Prompts[slot].Str();
+    const std::string_view after = board.Record.Prompts[slot].View();
+    if (before == after) continue;
+    ++differ;
+    const std::string name = NameOf(defs, item);
+    Out << '-' << PromptLine(item, name, before) << '\n';
+    Out << '+' << PromptLine(item, name, after) << '\n';
+  }
+  return differ ? ExitFound : ExitOk;
+}

@@ -1,0 +1,55 @@
+// export: every prompt as a line of UTF-8 text, in item order.
+#include <fcntl.h>
+#include <getopt.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "screen/halt.h"
+
+int ExportCommand(int argc, char** argv) {
+  std::string from = StringsFileName;
+  std::vector<std::string> args;
+  int rc = ParseCommandOptions(argc, argv, {{"from", required_argument, 'f'}}, args, [&](int, const char* arg) {
+    from = arg;
+    return std::string();
+  });
+  if (rc >= 0) return rc;
+  if (args.size() > 1) return UsageError("export: one output file at most");
+
+  DefsFile defs;
+  if (!LoadNames(defs)) return ExitDefinitions;
+  StringsImage image;
+  int exitCode = ExitOk;
+  if (!LoadImage(from, from == StringsFileName, image, exitCode)) return exitCode;
+
+  std::string text = std::string(ExportHeader) + "\n";
+  for (int item = 1; item <= RequiredItems; ++item)
+    text += PromptLine(item, NameOf(defs, item), image.Record.Prompts[SlotOfItem(item)].View()) + "\n";
+
+  if (args.empty() || args[0] == "-") {
+    Out << text;
+    return ExitOk;
+  }
+  const std::string& path = args[0];
+  TextOut file{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), {}, false};
+  if (file.Fd < 0) {
+    Complain(path + ": " + std::strerror(errno));
+    return ExitFileError;
+  }
+  file << text;
+  bool ok = Flush(file);
+  int saved = errno;
+  if (::close(file.Fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  if (!ok) {
+    Complain(path + ": " + std::strerror(saved));
+    return ExitFileError;
+  }
+  return ExitOk;
+}

@@ -1,0 +1,188 @@
+// import: sets the prompts that a text file lists, and only those.
+#include <cstring>
+#include <map>
+
+#include "cli/commands.h"
+#include "cli/importsave.h"
+#include "cli/output.h"
+#include "cli/prompttext.h"
+#include "screen/halt.h"
+
+namespace {
+
+constexpr size_t ImportLimit = 1024 * 1024;
+
+// One prompt that the file sets.
+struct ImportLine {
+  int Item;            // 1 to 80
+  std::string Prompt;  // code page 437
+};
+
+std::string Trimmed(std::string_view s) {
+  size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return "";
+  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
+}
+
+// Reads one line of the text format; an empty message means the line is good.
+std::string ParseLine(std::string_view line, const DefsFile& defs, ImportLine& into, size_t& at) {
+  size_t pos = 0;
+  while (pos < line.size() && line[pos] == ' ') ++pos;
+  at = pos;
+  int item = 0;
+  size_t digits = 0;
+  while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9' && digits < 4) {
+    item = item * 10 + (line[pos] - '0');
+    ++pos, ++digits;
+  }
+  if (digits == 0) return "expected an item number at the start of the line";
+  if (item < 1 || item > RequiredItems || (pos < line.size() && line[pos] >= '0' && line[pos] <= '9'))
+    return "no item " + std::string(line.substr(at, pos - at)) + "; the items are 1 to 80";
+  if (pos >= line.size() || line[pos] != ' ') {
+    at = pos;
+    return "expected a blank after the item number";
+  }
+  std::string name, error;
+  at = pos;
+  if (!DecodeText(line, pos, name, error)) {
+    at = pos;
+    return error;
+  }
+  if (pos >= line.size()) {
+    at = pos;
+    return "the prompt is missing: it follows the name in double quotes";
+  }
+  const std::string expected = Trimmed(NameOf(defs, item));
+  if (Trimmed(name) != expected) {
+    return "item " + std::to_string(item) + " is \"" + EncodeText(expected) + "\" in " + DefinitionsFileName +
+           ", not \"" + EncodeText(Trimmed(name)) + "\"";
+  }
+  const size_t open = pos++;
+  if (!DecodeText(line, pos, into.Prompt, error)) {
+    at = pos;
+    return error;
+  }
+  if (pos >= line.size()) {
+    at = open;
+    return "the closing quote is missing";
+  }
+  ++pos;
+  while (pos < line.size() && line[pos] == ' ') ++pos;
+  if (pos < line.size()) {
+    at = pos;
+    return "text after the closing quote (a quote inside a prompt is written \\\")";
+  }
+  if (into.Prompt.size() > 80) {
+    at = open;
+    return "a prompt of " + std::to_string(into.Prompt.size()) + " characters; a prompt holds at most 80";
+  }
+  into.Item = item;
+  return "";
+}
+
+// Reads the whole file; reports each bad line and answers false when there is one.
+bool ParseImport(const std::string& path, const std::string& text, const DefsFile& defs,
+                 std::vector<ImportLine>& lines) {
+  bool good = true;
+  std::map<int, int> seen;  // item to the line that set it
+  size_t start = 0;
+  // A byte order mark at the start, as some editors write it, is no part of the text.
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
+  for (int number = 1; start < text.size(); ++number) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const size_t first = line.find_first_not_of(' ');
+    if (first == std::string_view::npos || line[first] == '#') continue;
+    ImportLine parsed{};
+    size_t at = 0;
+    std::string error = ParseLine(line, defs, parsed, at);
+    if (error.empty()) {
+      auto [it, fresh] = seen.emplace(parsed.Item, number);
+      if (fresh) {
+        lines.push_back(parsed);
+        continue;
+      }
+      error = "item " + std::to_string(parsed.Item) + " is set twice (first on line " + std::to_string(it->second) + ")";
+      at = first;
+    }
+    Err << path << ':' << number << ':' << static_cast<long long>(ColumnOf(line, at)) << ": " << error << '\n';
+    good = false;
+  }
+  return good;
+}
+
+}  // namespace
+
+int ImportCommand(int argc, char** argv) {
+  bool dryRun = false;
+  std::vector<std::string> args;
+  int rc = ParseCommandOptions(argc, argv, {{"dry-run", no_argument, 'n'}}, args, [&](int, const char*) {
+    dryRun = true;
+    return std::string();
+  });
+  if (rc >= 0) return rc;
+  if (args.size() != 1) return UsageError(args.empty() ? "import: which file?" : "import: one file at a time");
+  const std::string& path = args[0];
+
+  DefsFile defs;
+  if (!LoadNames(defs)) return ExitDefinitions;
+  std::string text, error;
+  if (!ReadWholeFile(path, ImportLimit, text, error)) {
+    Complain(path + ": " + error);
+    return ExitFileError;
+  }
+  std::vector<ImportLine> lines;
+  if (!ParseImport(path, text, defs, lines)) {
+    Complain(path + ": nothing imported");
+    return ExitFound;
+  }
+
+  std::string message;
+  int exitCode = ExitOk;
+  if (!dryRun && !LockBoardStrings(message, exitCode)) {
+    Complain(message);
+    return exitCode;
+  }
+  StringsImage image;
+  const StringsRead read = ReadStringsImage(StringsFileName, image);
+  const bool fresh = read == StringsRead::Missing;
+  if (fresh) {
+    // As the editor does, a board without STRINGS.DAT starts from the default prompts.
+    DefaultImage(image);
+  } else if (read != StringsRead::Ok) {
+    Complain(StringsReadMessage(StringsFileName, read, image));
+    return StringsReadExit(read, true);
+  }
+
+  int changed = 0;
+  for (const ImportLine& line : lines) {
+    PromptSlot& slot = image.Record.Prompts[SlotOfItem(line.Item)];
+    if (slot.View() == line.Prompt) continue;
+    ++changed;
+    if (dryRun) {
+      Out << '-' << PromptLine(line.Item, NameOf(defs, line.Item), slot.View()) << '\n';
+      Out << '+' << PromptLine(line.Item, NameOf(defs, line.Item), line.Prompt) << '\n';
+    }
+    slot.Assign(line.Prompt);
+  }
+  const std::string counts = std::to_string(changed) + (changed == 1 ? " prompt" : " prompts");
+  const std::string listed = " (" + std::to_string(lines.size()) + " listed)";
+  if (dryRun) {
+    Out << StringsFileName << ": " << counts << " would change" << listed << "; nothing written\n";
+    return ExitOk;
+  }
+  if (changed == 0 && !fresh) {
+    Out << StringsFileName << ": no prompt changed" << listed << "\n";
+    return ExitOk;
+  }
+  if (!SaveBoardStrings(image.Record, message)) {
+    Complain(message);
+    return ExitFileError;
+  }
+  Out << StringsFileName << ": " << counts << " changed" << listed << (fresh ? ", new file from the defaults" : "")
+      << "\n";
+  return ExitOk;
+}

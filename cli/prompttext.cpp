@@ -1,0 +1,133 @@
+#include "cli/prompttext.h"
+
+#include <cstdio>
+
+#include "screen/cp437.h"
+
+bool ByteIsEscaped(uint8_t b) {
+  if (b < 0x20 || b == 0x7F || b == 0xFF || b == 0xF9 || b == '"' || b == '\\') return true;
+  // Any glyph that would not read back as its byte.
+  uint8_t back = 0;
+  return !UnicodeToCp437(Cp437ToUnicode(b), back) || back != b;
+}
+
+std::string EncodeText(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size() * 2);
+  for (char ch : cp437) {
+    const auto b = static_cast<uint8_t>(ch);
+    if (b == '"' || b == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (ByteIsEscaped(b)) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      out += hex;
+    } else {
+      char glyph[4];
+      out.append(glyph, Cp437Utf8(b, glyph));
+    }
+  }
+  return out;
+}
+
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// One UTF-8 character at line[pos]: its code point and length; false when malformed.
+bool NextCodePoint(std::string_view line, size_t pos, uint32_t& cp, size_t& len) {
+  const auto b0 = static_cast<uint8_t>(line[pos]);
+  if (b0 < 0x80) {
+    cp = b0;
+    len = 1;
+    return true;
+  }
+  uint32_t min = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    cp = b0 & 0x1F, len = 2, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    cp = b0 & 0x0F, len = 3, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    cp = b0 & 0x07, len = 4, min = 0x10000;
+  } else {
+    return false;
+  }
+  if (pos + len > line.size()) return false;
+  for (size_t i = 1; i < len; ++i) {
+    const auto b = static_cast<uint8_t>(line[pos + i]);
+    if ((b & 0xC0) != 0x80) return false;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  return cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+}
+
+std::string CodePointName(uint32_t cp) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
+  return name;
+}
+
+}  // namespace
+
+bool DecodeText(std::string_view line, size_t& pos, std::string& cp437, std::string& error) {
+  cp437.clear();
+  while (pos < line.size()) {
+    const char c = line[pos];
+    if (c == '"') return true;
+    if (c == '\\') {
+      if (pos + 1 >= line.size()) {
+        error = "a backslash at the end of the line (write \\\\ for a backslash)";
+        return false;
+      }
+      const char e = line[pos + 1];
+      if (e == '"' || e == '\\') {
+        cp437 += e;
+        pos += 2;
+        continue;
+      }
+      if (e == 'x' && pos + 3 < line.size() && HexValue(line[pos + 2]) >= 0 && HexValue(line[pos + 3]) >= 0) {
+        cp437 += static_cast<char>(HexValue(line[pos + 2]) * 16 + HexValue(line[pos + 3]));
+        pos += 4;
+        continue;
+      }
+      const bool printable = e > 0x20 && e < 0x7F;
+      error = e == 'x'     ? "broken escape: \\x needs two hexadecimal digits"
+              : printable ? "broken escape \\" + std::string(1, e) + " (the escapes are \\\", \\\\ and \\xHH)"
+                          : "broken escape (the escapes are \\\", \\\\ and \\xHH)";
+      return false;
+    }
+    uint32_t cp = 0;
+    size_t len = 0;
+    if (!NextCodePoint(line, pos, cp, len)) {
+      error = "not UTF-8 text";
+      return false;
+    }
+    if (cp < 0x20 || cp == 0x7F) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(cp));
+      error = "a control character (" + CodePointName(cp) + "); write it as " + hex;
+      return false;
+    }
+    uint8_t b = 0;
+    if (!UnicodeToCp437(cp, b)) {
+      error = "the character " + CodePointName(cp) + " has no code page 437 byte";
+      return false;
+    }
+    cp437 += static_cast<char>(b);
+    pos += len;
+  }
+  return true;
+}
+
+size_t ColumnOf(std::string_view line, size_t offset) {
+  size_t column = 1;
+  for (size_t i = 0; i < offset && i < line.size(); ++i)
+    if ((static_cast<uint8_t>(line[i]) & 0xC0) != 0x80) ++column;
+  return column;
+}

@@ -1,0 +1,18 @@
+// A prompt rendered whole for a terminal: its colour codes applied as ANSI colours
+// the way the editor's preview applies them, without the preview's 47-column cut.
+#pragma once
+#include <string>
+#include <string_view>
+
+// The prompt as UTF-8: colour codes become SGR sequences when colour is on and vanish
+// when it is off; every other code stands as typed. Bell, line feed and carriage return
+// show as the preview's look-alike glyphs and every other byte as its glyph, so that no
+// byte of a prompt reaches the terminal as a control. Starts in the preview's dark grey
+// on black and ends with the colours reset.
+std::string RenderPromptFully(std::string_view prompt, bool colour);
+
+// The SGR sequence that selects a PC colour attribute (background x 16 + foreground).
+std::string AnsiColour(int foreground, int background);
+
+// A code page 437 text as UTF-8 glyphs for a terminal (controls as look-alikes).
+std::string GlyphText(std::string_view cp437);

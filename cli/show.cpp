@@ -1,0 +1,72 @@
+// show: the prompts in their colours, whole.
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "cli/prompttext.h"
+#include "cli/render.h"
+#include "data/numbers.h"
+#include "screen/halt.h"
+
+namespace {
+
+// Reads "N" or "N-M" into items; false when it is no item or range of items.
+bool AddItems(const std::string& arg, std::vector<int>& items) {
+  const size_t dash = arg.find('-', 1);
+  auto number = [](std::string_view t, int& n) {
+    if (t.empty() || t.size() > 2 || t.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    n = std::atoi(std::string(t).c_str());
+    return n >= 1 && n <= RequiredItems;
+  };
+  int from = 0, to = 0;
+  if (dash == std::string::npos) {
+    if (!number(arg, from)) return false;
+    to = from;
+  } else if (!number(std::string_view(arg).substr(0, dash), from) ||
+             !number(std::string_view(arg).substr(dash + 1), to) || to < from) {
+    return false;
+  }
+  for (int i = from; i <= to; ++i) items.push_back(i);
+  return true;
+}
+
+}  // namespace
+
+int ShowCommand(int argc, char** argv) {
+  enum class When { Auto, Always, Never } when = When::Auto;
+  std::vector<std::string> args;
+  int rc = ParseCommandOptions(argc, argv, {{"color", optional_argument, 'c'}, {"colour", optional_argument, 'c'}},
+                               args, [&](int, const char* arg) {
+                                 const std::string v = arg ? arg : "always";
+                                 if (v == "auto") when = When::Auto;
+                                 else if (v == "always") when = When::Always;
+                                 else if (v == "never") when = When::Never;
+                                 else return "--color is auto, always or never, not " + v;
+                                 return std::string();
+                               });
+  if (rc >= 0) return rc;
+  std::vector<int> items;
+  for (const std::string& arg : args)
+    if (!AddItems(arg, items)) return UsageError("show: no item " + arg + " (the items are 1 to 80)");
+  if (items.empty())
+    for (int i = 1; i <= RequiredItems; ++i) items.push_back(i);
+
+  const char* noColour = std::getenv("NO_COLOR");
+  const bool colour = when == When::Always ||
+                      (when == When::Auto && ::isatty(Out.Fd) && !(noColour && *noColour));
+  DefsFile defs;
+  if (!LoadNames(defs)) return ExitDefinitions;
+  StringsImage image;
+  int exitCode = ExitOk;
+  if (!LoadImage(StringsFileName, true, image, exitCode)) return exitCode;
+  for (int item : items) {
+    std::string name = GlyphText(NameOf(defs, item));
+    const size_t columns = ColumnOf(name, name.size()) - 1;
+    name.append(columns < 35 ? 36 - columns : 1, ' ');
+    Out << (item < 10 ? " " : "") << item << ' ' << name
+        << RenderPromptFully(image.Record.Prompts[SlotOfItem(item)].View(), colour) << '\n';
+  }
+  return ExitOk;
+}
