@@ -44,6 +44,7 @@ std::string ParseLine(std::string_view line, const DefsFile& defs, ImportLine& i
   }
   std::string name, error;
   at = pos;
+  while (at < line.size() && line[at] == ' ') ++at;
   if (!DecodeText(line, pos, name, error)) {
     at = pos;
     return error;
