@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "cli/output.h"
@@ -175,6 +177,10 @@ DefsFile ReadDefinitions(const std::string& path) {
     defs.Findings.push_back({true, 0,
                              std::to_string(defs.Count) + (defs.Count == 1 ? " item" : " items") +
                                  "; the editor needs exactly " + std::to_string(RequiredItems)});
+  // In the order of the lines; what belongs to the whole file last.
+  std::stable_sort(defs.Findings.begin(), defs.Findings.end(), [](const Finding& a, const Finding& b) {
+    return (a.Line ? a.Line : INT_MAX) < (b.Line ? b.Line : INT_MAX);
+  });
   return defs;
 }
 

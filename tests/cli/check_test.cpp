@@ -1,0 +1,130 @@
+// check: every problem of both files in one run, each with its place, and the exit codes.
+#include <gtest/gtest.h>
+
+#include "screen/halt.h"
+#include "tests/cli/board_support.h"
+
+namespace {
+
+std::string WithSlot(std::string file, int slot, const std::string& text) {
+  file[6 + 81 * slot] = static_cast<char>(text.size());
+  file.replace(7 + 81 * slot, text.size(), text);
+  return file;
+}
+
+TEST(Check, TableOfCases) {
+  struct Case {
+    std::string Name;
+    std::function<void(const Board&)> Setup;
+    int Code;
+    std::vector<std::string> Lines;  // the report, whole, the tally last
+  } cases[] = {
+      {"the shipped sample and the defaults", [](const Board&) {}, ExitOk, {"0 errors, 0 warnings"}},
+      {"no STRINGS.DAT", [](const Board& b) { ::unlink((b / "STRINGS.DAT").c_str()); }, ExitOk,
+       {"STRINGS.DAT: warning: not found; the editor creates it with the default prompts", "0 errors, 1 warning"}},
+      {"LF line ends",
+       [](const Board& b) {
+         std::string defs = DefsText(80);
+         std::string lf;
+         for (char c : defs)
+           if (c != '\r') lf += c;
+         WriteBytes(b / "VLM-STR.DAT", lf);
+       },
+       ExitFound,
+       {"VLM-STR.DAT:1: error: the lines end with LF alone; the editor needs CR LF line ends and reads this file as "
+        "one line (convert it with: sed -i 's/$/\\r/' VLM-STR.DAT)",
+        "1 error, 0 warnings"}},
+      {"two bad types, a cut name, an empty range",
+       [](const Board& b) {
+         WriteBytes(b / "VLM-STR.DAT", DefsText(80, [](int k) {
+                      return k == 12 ? "Integer" : k == 30 ? " Int" : k == 31 ? "Int 1-10 " : k == 40 ? "x\x1b[2J" : "lstr";
+                    }).replace(0, 6, std::string(40, 'N')));
+       },
+       ExitFound,
+       {"VLM-STR.DAT:1: warning: item 1: the name has 40 characters; the editor keeps the first 35",
+        "VLM-STR.DAT:36: error: item 12: unknown type \"Integer\" (the types are Int, sstr, mstr, lstr, Boo, Char, "
+        "Baud, Path, Time, Attrib, Usertime, Word)",
+        "VLM-STR.DAT:90: error: item 30: the type line \" Int\" begins with a blank (the types are Int, sstr, mstr, "
+        "lstr, Boo, Char, Baud, Path, Time, Attrib, Usertime, Word)",
+        "VLM-STR.DAT:93: warning: item 31: the range of \"Int 1-10 \" reads as 1 to 0, which no number meets",
+        "VLM-STR.DAT:120: error: item 40: unknown type \"x\\x1B[2J\" (the types are Int, sstr, mstr, lstr, Boo, "
+        "Char, Baud, Path, Time, Attrib, Usertime, Word)",
+        "3 errors, 2 warnings"}},
+      {"79 items", [](const Board& b) { WriteBytes(b / "VLM-STR.DAT", DefsText(79)); }, ExitFound,
+       {"VLM-STR.DAT: error: 79 items; the editor needs exactly 80", "1 error, 0 warnings"}},
+      {"an empty line at the end", [](const Board& b) { WriteBytes(b / "VLM-STR.DAT", DefsText(80) + "\r\n"); },
+       ExitFound,
+       {"VLM-STR.DAT:241: error: an empty line after the last item; the editor reads it as item 81 without a type "
+        "and refuses it",
+        "VLM-STR.DAT: error: 81 items; the editor needs exactly 80", "2 errors, 0 warnings"}},
+      {"a file that ends inside an item", [](const Board& b) { WriteBytes(b / "VLM-STR.DAT", DefsText(80) + "Extra\r\nHelp"); },
+       ExitFound,
+       {"VLM-STR.DAT:242: error: item 81 is incomplete: the file ends after its help line (an item is three lines)",
+        "VLM-STR.DAT: error: 81 items; the editor needs exactly 80", "2 errors, 0 warnings"}},
+      {"no VLM-STR.DAT", [](const Board& b) { ::unlink((b / "VLM-STR.DAT").c_str()); }, ExitFound,
+       {"VLM-STR.DAT: error: cannot be read: No such file or directory", "1 error, 0 warnings"}},
+      {"short STRINGS.DAT", [](const Board& b) { b.SetStrings(DefaultStrings().substr(0, 100)); }, ExitFound,
+       {"STRINGS.DAT: error: 100 bytes, not 6486; the editor reads what is missing as empty prompts",
+        "1 error, 0 warnings"}},
+      {"long STRINGS.DAT of version 1.2",
+       [](const Board& b) { b.SetStrings("\x81\x9A\x99\x99\x99\x19" + DefaultStrings().substr(6) + "tail"); },
+       ExitFound,
+       {"STRINGS.DAT: error: version 1.2000000000E+00, not the current 1.3000000000E+00; the editor refuses it",
+        "STRINGS.DAT: error: 6490 bytes, not 6486; the editor ignores the rest and drops it at the next save",
+        "2 errors, 0 warnings"}},
+      {"a length byte of 90 and unknown codes",
+       [](const Board& b) {
+         std::string s = WithSlot(DefaultStrings(), 2, "|16Hi |b4there|~4");
+         s[6 + 81 * 44] = 90;  // item 43
+         b.SetStrings(s);
+       },
+       ExitFound,
+       {"STRINGS.DAT: item 3 \"No downloads here\", column 1: warning: unknown pipe code |16 (the foreground "
+        "colours are |00 to |15)",
+        "STRINGS.DAT: item 3 \"No downloads here\", column 7: warning: unknown pipe code |b4 (background codes are "
+        "upper case: |B4)",
+        "STRINGS.DAT: item 3 \"No downloads here\", column 15: warning: unknown pipe code |~4",
+        "STRINGS.DAT: item 43 \"Save message choice\": error: length byte 90 (offset 3570) is above 80; the editor "
+        "uses the first 80 characters",
+        "1 error, 3 warnings"}},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    c.Setup(board);
+    const RunResult r = board.Run({"check"});
+    EXPECT_EQ(r.Code, c.Code) << c.Name;
+    EXPECT_EQ(Lines(r.Out), c.Lines) << c.Name << "\n" << r.Out;
+    EXPECT_EQ(r.Err, "") << c.Name;
+  }
+}
+
+TEST(Check, StrictTurnsWarningsIntoFailure) {
+  Board board;
+  board.SetStrings(WithSlot(DefaultStrings(), 0, "|16x"));
+  EXPECT_EQ(board.Run({"check"}).Code, ExitOk);
+  const RunResult strict = board.Run({"check", "--strict"});
+  EXPECT_EQ(strict.Code, ExitFound);
+  EXPECT_EQ(Lines(strict.Out).back(), "0 errors, 1 warning");
+}
+
+TEST(Check, ReadOnlyStringsFileIsAnErrorForAnotherUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as uid 65534";
+  Board board;
+  ::chmod((board / "STRINGS.DAT").c_str(), 0444);
+  const std::string vlmstr = VLMSTR_PATH;
+  const std::string path = board.Path;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+    const RunResult r = Vlmstr({"-C", path, "check"}, "/");
+    const bool ok = r.Code == ExitFound && r.Out.find("STRINGS.DAT: error: cannot be opened for writing "
+                                                      "(Permission denied); the editor refuses to start") !=
+                                               std::string::npos;
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+}  // namespace
