@@ -183,7 +183,7 @@ int ImportCommand(int argc, char** argv) {
     Complain(message);
     return ExitFileError;
   }
-  Out << StringsFileName << ": " << counts << " changed" << listed << (fresh ? ", new file from the defaults" : "")
+  Out << StringsFileName << ": " << (fresh ? "created from the defaults; " : "") << counts << " changed" << listed
       << "\n";
   return ExitOk;
 }
