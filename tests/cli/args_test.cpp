@@ -55,16 +55,16 @@ TEST(Arguments, TableOfCases) {
 
 TEST(Arguments, DirectoryOptionReadsAndWritesThereAndNowhereElse) {
   Board board;
-  Scratch elsewhere;
-  WriteBytes(elsewhere / "VLM-STR.DAT", DefsText(80));
-  WriteBytes(elsewhere / "prompts.txt", " 1 Press Enter to go on \"changed\"\n");
+  ScratchDir elsewhere;
+  WriteFile(elsewhere / "VLM-STR.DAT", DefsText(80));
+  WriteFile(elsewhere / "prompts.txt", " 1 Press Enter to go on \"changed\"\n");
   // From elsewhere, the board's names; the relative file name is the board's.
-  WriteBytes(board / "prompts.txt", " 1 Press Enter to go on \"|07Go on\"\n");
-  const auto before = Entries(elsewhere.Path);
+  WriteFile(board / "prompts.txt", " 1 Press Enter to go on \"|07Go on\"\n");
+  const auto before = ListDir(elsewhere.Path);
   RunResult r = Vlmstr({"-C", board.Path, "import", "prompts.txt"}, elsewhere.Path);
   ASSERT_EQ(r.Code, ExitOk) << r.Err;
   EXPECT_EQ(SlotBytes(board.Strings(), 0).substr(0, 9), "\x08|07Go on");
-  EXPECT_EQ(Entries(elsewhere.Path), before);
+  EXPECT_EQ(ListDir(elsewhere.Path), before);
   r = Vlmstr({"-C", board.Path, "export"}, elsewhere.Path);
   EXPECT_NE(r.Out.find(" 1 Press Enter to go on "), std::string::npos);
   // -C twice: the second is taken from the first, as make and git do.

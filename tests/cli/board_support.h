@@ -6,7 +6,9 @@
 
 #include "cli/boardfiles.h"
 #include "tests/cli/run_support.h"
-#include "tests/e2e/hardening_support.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch.h"
+#include "tests/support/strings_dat.h"
 
 // A definitions file of count items, CR LF line ends; item k is "Item k", "Help k" and type(k).
 inline std::string DefsText(int count, const std::function<std::string(int)>& type = nullptr) {
@@ -18,17 +20,18 @@ inline std::string DefsText(int count, const std::function<std::string(int)>& ty
 
 // STRINGS.DAT as the editor creates it: the defaults, zero bytes behind each text.
 inline std::string DefaultStrings() {
-  return StringsFile([](int k) { return DefaultSlotText(k); }, '\0');
+  return StringsBytesOf([](int k) { return DefaultSlotText(k); }, '\0');
 }
 
 // A scratch board: the shipped VLM-STR.DAT and, unless told otherwise, the default STRINGS.DAT.
-struct Board : Scratch {
-  explicit Board(bool withStrings = true) {
-    WriteBytes(*this / "VLM-STR.DAT", ReadBytes(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT"));
-    if (withStrings) WriteBytes(*this / "STRINGS.DAT", DefaultStrings());
+struct Board : ScratchDir {
+  // Open to every user, so that a test can run a command as another.
+  explicit Board(bool withStrings = true) : ScratchDir("vlmstr-cli", 0755) {
+    WriteFile(*this / "VLM-STR.DAT", ReadFile(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT"));
+    if (withStrings) WriteFile(*this / "STRINGS.DAT", DefaultStrings());
   }
-  std::string Strings() const { return ReadBytes(*this / "STRINGS.DAT"); }
-  void SetStrings(const std::string& bytes) const { WriteBytes(*this / "STRINGS.DAT", bytes); }
+  std::string Strings() const { return ReadFile(*this / "STRINGS.DAT"); }
+  void SetStrings(const std::string& bytes) const { WriteFile(*this / "STRINGS.DAT", bytes); }
   // Runs vlmstr -C on this board from another directory.
   RunResult Run(std::vector<std::string> args, const std::vector<std::string>& env = {}) const {
     args.insert(args.begin(), {"-C", Path});

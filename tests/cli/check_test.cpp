@@ -28,7 +28,7 @@ TEST(Check, TableOfCases) {
          std::string lf;
          for (char c : defs)
            if (c != '\r') lf += c;
-         WriteBytes(b / "VLM-STR.DAT", lf);
+         WriteFile(b / "VLM-STR.DAT", lf);
        },
        ExitFound,
        {"VLM-STR.DAT:1: error: the lines end with LF alone; the editor needs CR LF line ends and reads this file as "
@@ -36,7 +36,7 @@ TEST(Check, TableOfCases) {
         "1 error, 0 warnings"}},
       {"two bad types, a cut name, an empty range",
        [](const Board& b) {
-         WriteBytes(b / "VLM-STR.DAT", DefsText(80, [](int k) {
+         WriteFile(b / "VLM-STR.DAT", DefsText(80, [](int k) {
                       return k == 12 ? "Integer" : k == 30 ? " Int" : k == 31 ? "Int 1-10 " : k == 40 ? "x\x1b[2J" : "lstr";
                     }).replace(0, 6, std::string(40, 'N')));
        },
@@ -50,14 +50,14 @@ TEST(Check, TableOfCases) {
         "VLM-STR.DAT:120: error: item 40: unknown type \"x\\x1B[2J\" (the types are Int, sstr, mstr, lstr, Boo, "
         "Char, Baud, Path, Time, Attrib, Usertime, Word)",
         "3 errors, 2 warnings"}},
-      {"79 items", [](const Board& b) { WriteBytes(b / "VLM-STR.DAT", DefsText(79)); }, ExitFound,
+      {"79 items", [](const Board& b) { WriteFile(b / "VLM-STR.DAT", DefsText(79)); }, ExitFound,
        {"VLM-STR.DAT: error: 79 items; the editor needs exactly 80", "1 error, 0 warnings"}},
-      {"an empty line at the end", [](const Board& b) { WriteBytes(b / "VLM-STR.DAT", DefsText(80) + "\r\n"); },
+      {"an empty line at the end", [](const Board& b) { WriteFile(b / "VLM-STR.DAT", DefsText(80) + "\r\n"); },
        ExitFound,
        {"VLM-STR.DAT:241: error: an empty line after the last item; the editor reads it as item 81 without a type "
         "and refuses it",
         "VLM-STR.DAT: error: 81 items; the editor needs exactly 80", "2 errors, 0 warnings"}},
-      {"a file that ends inside an item", [](const Board& b) { WriteBytes(b / "VLM-STR.DAT", DefsText(80) + "Extra\r\nHelp"); },
+      {"a file that ends inside an item", [](const Board& b) { WriteFile(b / "VLM-STR.DAT", DefsText(80) + "Extra\r\nHelp"); },
        ExitFound,
        {"VLM-STR.DAT:242: error: item 81 is incomplete: the file ends after its help line (an item is three lines)",
         "VLM-STR.DAT: error: 81 items; the editor needs exactly 80", "2 errors, 0 warnings"}},

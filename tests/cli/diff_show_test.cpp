@@ -31,11 +31,11 @@ TEST(Diff, AgainstTheDefaultsAndAnotherFile) {
             "-77 Quote header                        \"|15|~1 |07said ...|CR\"\n"
             "+77 Quote header                        \"|15\\\"x\\\" said\"\n");
   // Slot 14's default is cut to the slot's 80 characters, as the editor stores it.
-  WriteBytes(board / "other.dat", DefaultStrings());
+  WriteFile(board / "other.dat", DefaultStrings());
   r = board.Run({"diff", "other.dat"});
   EXPECT_EQ(r.Code, ExitFound);
   EXPECT_EQ(Lines(r.Out).size(), 4u);
-  WriteBytes(board / "other.dat", changed);
+  WriteFile(board / "other.dat", changed);
   r = board.Run({"diff", "other.dat"});
   EXPECT_EQ(r.Code, ExitOk);
   EXPECT_EQ(r.Out, "");
@@ -45,9 +45,9 @@ TEST(Diff, AgainstTheDefaultsAndAnotherFile) {
     int Code;
   } cases[] = {
       {{"diff", "nothere"}, [](const Board&) {}, ExitFileError},
-      {{"diff", "other.dat"}, [](const Board& b) { WriteBytes(b / "other.dat", "short"); }, ExitVersion},
+      {{"diff", "other.dat"}, [](const Board& b) { WriteFile(b / "other.dat", "short"); }, ExitVersion},
       {{"diff"}, [](const Board& b) { b.SetStrings(""); }, ExitVersion},
-      {{"diff"}, [](const Board& b) { WriteBytes(b / "VLM-STR.DAT", ""); }, ExitDefinitions},
+      {{"diff"}, [](const Board& b) { WriteFile(b / "VLM-STR.DAT", ""); }, ExitDefinitions},
   };
   for (const Case& c : cases) {
     Board b;

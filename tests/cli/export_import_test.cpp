@@ -10,7 +10,7 @@ namespace {
 // A STRINGS.DAT whose prompts hold every byte 0 to 255, of every length from 0 to 80,
 // with leftovers behind each text.
 std::string EveryByteStrings() {
-  return StringsFile(
+  return StringsBytesOf(
       [](int k) {
         std::string t;
         const size_t length = k == 0 ? 0 : k == 1 ? 80 : static_cast<size_t>((k * 37) % 81);
@@ -44,9 +44,9 @@ TEST(Export, LinesKeyedByItemInItemOrder) {
 
   // To a file: the same text.
   ASSERT_EQ(board.Run({"export", "out.txt"}).Code, ExitOk);
-  EXPECT_EQ(ReadBytes(board / "out.txt"), r.Out);
+  EXPECT_EQ(ReadFile(board / "out.txt"), r.Out);
   // --from: another STRINGS.DAT, as a textconv driver passes it.
-  WriteBytes(board / "other.dat", EveryByteStrings());
+  WriteFile(board / "other.dat", EveryByteStrings());
   const RunResult other = board.Run({"export", "--from", "other.dat"});
   ASSERT_EQ(other.Code, ExitOk) << other.Err;
   EXPECT_EQ(Lines(other.Out)[1], " 1 Press Enter to go on                \"\"");
@@ -62,7 +62,7 @@ TEST(Export, FilesItCannotUse) {
   } cases[] = {
       {"no definitions", [](const Board& b) { ::unlink((b / "VLM-STR.DAT").c_str()); }, {"export"}, ExitDefinitions,
        "VLM-STR.DAT: cannot be read: No such file or directory"},
-      {"79 items", [](const Board& b) { WriteBytes(b / "VLM-STR.DAT", DefsText(79)); }, {"export"}, ExitDefinitions,
+      {"79 items", [](const Board& b) { WriteFile(b / "VLM-STR.DAT", DefsText(79)); }, {"export"}, ExitDefinitions,
        "VLM-STR.DAT: 79 items; the editor needs exactly 80"},
       {"version 1.2",
        [](const Board& b) {
@@ -102,9 +102,9 @@ TEST(RoundTrip, ExportThenImportGivesBackTheFileByteForByte) {
       {"defaults", DefaultStrings()},
       {"every byte, every length", EveryByteStrings()},
       {"empty and 80-character prompts",
-       StringsFile([](int k) { return k % 2 ? std::string(80, static_cast<char>('A' + k % 26)) : ""; }, '\0')},
+       StringsBytesOf([](int k) { return k % 2 ? std::string(80, static_cast<char>('A' + k % 26)) : ""; }, '\0')},
       {"leading and trailing blanks",
-       StringsFile([](int k) { return std::string(k % 4, ' ') + "x" + std::string(k % 3, ' ') + (k % 5 ? "" : "  "); },
+       StringsBytesOf([](int k) { return std::string(k % 4, ' ') + "x" + std::string(k % 3, ' ') + (k % 5 ? "" : "  "); },
                    '\x01')},
   };
   for (const Case& c : cases) {
@@ -119,14 +119,14 @@ TEST(RoundTrip, ExportThenImportGivesBackTheFileByteForByte) {
     ASSERT_EQ(imported.Code, ExitOk) << c.Name << ": " << imported.Err;
     EXPECT_TRUE(board.Strings() == c.File) << c.Name;
     // And a second export reads exactly as the first.
-    EXPECT_EQ(board.Run({"export"}).Out, ReadBytes(board / "prompts.txt")) << c.Name;
+    EXPECT_EQ(board.Run({"export"}).Out, ReadFile(board / "prompts.txt")) << c.Name;
   }
 }
 
 TEST(Import, SetsOnlyTheListedPromptsAsAnEditWould) {
   Board board;
   const std::string before = board.Strings();
-  WriteBytes(board / "three.txt",
+  WriteFile(board / "three.txt",
              "\xEF\xBB\xBF# three prompts, a blank line and a comment\r\n"
              "\r\n"
              " 1 Press Enter to go on  \"|15Go\"\r\n"
@@ -146,13 +146,13 @@ TEST(Import, SetsOnlyTheListedPromptsAsAnEditWould) {
   EXPECT_EQ(SlotBytes(after, 18).substr(0, 9), "\x08\x18\xFE \"q\" \\");
   EXPECT_EQ(SlotBytes(after, 79), "\x50" + std::string(80, 'z'));
   // Nothing else was left in the board.
-  EXPECT_EQ(Entries(board.Path), (std::set<std::string>{"STRINGS.DAT", "VLM-STR.DAT", "three.txt"}));
+  EXPECT_EQ(ListDir(board.Path), (std::set<std::string>{"STRINGS.DAT", "VLM-STR.DAT", "three.txt"}));
 }
 
 TEST(Import, DryRunListsTheChangesAndWritesNothing) {
   Board board;
   const std::string before = board.Strings();
-  WriteBytes(board / "p.txt", " 1 Press Enter to go on \"|15Go\"\n 2 File to view \"|07F|15ile to view|07: |08|**\"\n");
+  WriteFile(board / "p.txt", " 1 Press Enter to go on \"|15Go\"\n 2 File to view \"|07F|15ile to view|07: |08|**\"\n");
   const RunResult r = board.Run({"import", "--dry-run", "p.txt"});
   ASSERT_EQ(r.Code, ExitOk) << r.Err;
   EXPECT_EQ(r.Out,
@@ -161,12 +161,12 @@ TEST(Import, DryRunListsTheChangesAndWritesNothing) {
             "STRINGS.DAT: 1 prompt would change (2 listed); nothing written\n");
   EXPECT_TRUE(board.Strings() == before);
   // Importing what is already there changes nothing and writes nothing.
-  WriteBytes(board / "same.txt", " 2 File to view \"|07F|15ile to view|07: |08|**\"\n");
+  WriteFile(board / "same.txt", " 2 File to view \"|07F|15ile to view|07: |08|**\"\n");
   const RunResult same = board.Run({"import", "same.txt"});
   EXPECT_EQ(same.Out, "STRINGS.DAT: no prompt changed (1 listed)\n");
   // A board without STRINGS.DAT starts from the defaults, as the editor would.
   Board fresh(false);
-  WriteBytes(fresh / "p.txt", " 1 Press Enter to go on \"|15Go\"\n");
+  WriteFile(fresh / "p.txt", " 1 Press Enter to go on \"|15Go\"\n");
   const RunResult created = fresh.Run({"import", "p.txt"});
   ASSERT_EQ(created.Code, ExitOk) << created.Err;
   std::string expected = DefaultStrings();
@@ -199,10 +199,10 @@ TEST(Import, EveryErrorReportedWithItsLineAndNothingWritten) {
   };
   Board board;
   const std::string before = board.Strings();
-  WriteBytes(board / "in.txt", "");
-  const auto entries = Entries(board.Path);
+  WriteFile(board / "in.txt", "");
+  const auto entries = ListDir(board.Path);
   for (const Case& c : cases) {
-    WriteBytes(board / "in.txt", " 2 File to view \"ok\"\n" + c.Line + "\n");
+    WriteFile(board / "in.txt", " 2 File to view \"ok\"\n" + c.Line + "\n");
     const RunResult r = board.Run({"import", "in.txt"});
     EXPECT_EQ(r.Code, ExitFound) << c.Line;
     EXPECT_EQ(r.Err, "in.txt:2:" + c.Err + "\nvlmstr: in.txt: nothing imported\n") << c.Line;
@@ -210,7 +210,7 @@ TEST(Import, EveryErrorReportedWithItsLineAndNothingWritten) {
     EXPECT_TRUE(board.Strings() == before) << c.Line;
   }
   // All the errors of a file, not just the first.
-  WriteBytes(board / "in.txt", "81 x \"\"\n 1 Press Enter to go on \"ok\"\n 3 Wrong \"\"\n 4 x \"\\\"\n");
+  WriteFile(board / "in.txt", "81 x \"\"\n 1 Press Enter to go on \"ok\"\n 3 Wrong \"\"\n 4 x \"\\\"\n");
   const RunResult r = board.Run({"import", "in.txt"});
   EXPECT_EQ(r.Code, ExitFound);
   const auto lines = Lines(r.Err);
@@ -219,18 +219,18 @@ TEST(Import, EveryErrorReportedWithItsLineAndNothingWritten) {
   EXPECT_EQ(lines[1].substr(0, 9), "in.txt:3:");
   EXPECT_EQ(lines[2].substr(0, 9), "in.txt:4:");
   EXPECT_TRUE(board.Strings() == before);
-  EXPECT_EQ(Entries(board.Path), entries);
+  EXPECT_EQ(ListDir(board.Path), entries);
 
   // The files around the text: each with its own exit code, nothing written.
   EXPECT_EQ(board.Run({"import", "nothere.txt"}).Code, ExitFileError);
-  WriteBytes(board / "in.txt", " 1 Press Enter to go on \"ok\"\n");
+  WriteFile(board / "in.txt", " 1 Press Enter to go on \"ok\"\n");
   std::string wrongVersion = before;
   wrongVersion[1] = '\x67';
   board.SetStrings(wrongVersion);
   EXPECT_EQ(board.Run({"import", "in.txt"}).Code, ExitVersion);
   EXPECT_TRUE(board.Strings() == wrongVersion);
   board.SetStrings(before);
-  WriteBytes(board / "VLM-STR.DAT", DefsText(80));
+  WriteFile(board / "VLM-STR.DAT", DefsText(80));
   EXPECT_EQ(board.Run({"import", "in.txt"}).Code, ExitFound);  // item 1 is "Item 1" there
   ::unlink((board / "VLM-STR.DAT").c_str());
   EXPECT_EQ(board.Run({"import", "in.txt"}).Code, ExitDefinitions);

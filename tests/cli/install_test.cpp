@@ -10,15 +10,15 @@
 namespace {
 
 TEST(Install, InstalledProgramRunsOnTheInstalledSample) {
-  Scratch root;
+  ScratchDir root;
   const RunResult install = RunProgram(CMAKE_COMMAND_PATH, {"--install", VLM_BUILD_DIR, "--prefix", "/usr"}, "",
                                        {"DESTDIR=" + root.Path});
   ASSERT_EQ(install.Code, 0) << install.Out << install.Err;
   for (const char* file : {"usr/bin/vlmstr", "usr/share/man/man1/vlmstr.1", "usr/share/doc/vlmstr/VLM-STR.DAT",
                            "usr/share/doc/vlmstr/README.md"})
     EXPECT_TRUE(std::filesystem::is_regular_file(root / file)) << file;
-  EXPECT_EQ(ReadBytes(root / "usr/share/doc/vlmstr/VLM-STR.DAT"),
-            ReadBytes(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT"));
+  EXPECT_EQ(ReadFile(root / "usr/share/doc/vlmstr/VLM-STR.DAT"),
+            ReadFile(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT"));
 
   const std::string installed = root / "usr/bin/vlmstr";
   RunResult r = RunProgram(installed, {"--version"});
@@ -33,7 +33,7 @@ TEST(Install, InstalledProgramRunsOnTheInstalledSample) {
 TEST(Install, DebianPackageHoldsTheSameFiles) {
   const std::string cpack = std::filesystem::path(CMAKE_COMMAND_PATH).parent_path() / "cpack";
   if (!std::filesystem::exists(cpack)) GTEST_SKIP() << "no cpack beside cmake";
-  Scratch out;
+  ScratchDir out;
   const RunResult r =
       RunProgram(cpack, {"-G", "DEB", "--config", std::string(VLM_BUILD_DIR) + "/CPackConfig.cmake", "-B", out.Path});
   ASSERT_EQ(r.Code, 0) << r.Out << r.Err;

@@ -15,12 +15,12 @@ TEST(TextConv, GitDiffShowsTheChangedPromptAsText) {
                                         "GIT_AUTHOR_NAME=t", "GIT_AUTHOR_EMAIL=t@t", "GIT_COMMITTER_NAME=t",
                                         "GIT_COMMITTER_EMAIL=t@t"};
   auto run = [&](std::vector<std::string> args) { return RunProgram(git, args, board.Path, env); };
-  WriteBytes(board / ".gitattributes", "STRINGS.DAT diff=vlmstr\n");
+  WriteFile(board / ".gitattributes", "STRINGS.DAT diff=vlmstr\n");
   ASSERT_EQ(run({"init", "-q"}).Code, 0);
   ASSERT_EQ(run({"config", "diff.vlmstr.textconv", std::string(VLMSTR_PATH) + " export --from"}).Code, 0);
   ASSERT_EQ(run({"add", "."}).Code, 0);
   ASSERT_EQ(run({"commit", "-qm", "board"}).Code, 0);
-  WriteBytes(board / "p.txt", " 3 No downloads here \"|12Not here\"\n");
+  WriteFile(board / "p.txt", " 3 No downloads here \"|12Not here\"\n");
   ASSERT_EQ(board.Run({"import", "p.txt"}).Code, 0);
   const RunResult diff = run({"diff", "--", "STRINGS.DAT"});
   EXPECT_EQ(diff.Code, 0) << diff.Err;
