@@ -148,14 +148,10 @@ int ImportCommand(int argc, char** argv) {
     return exitCode;
   }
   StringsImage image;
-  const StringsRead read = ReadStringsImage(StringsFileName, image);
-  const bool fresh = read == StringsRead::Missing;
-  if (fresh) {
-    // As the editor does, a board without STRINGS.DAT starts from the default prompts.
-    DefaultImage(image);
-  } else if (read != StringsRead::Ok) {
-    Complain(StringsReadMessage(StringsFileName, read, image));
-    return StringsReadExit(read, true);
+  bool fresh = false;
+  if (!(dryRun ? PeekBoardStrings : ReadBoardStrings)(image.Record, fresh, message, exitCode)) {
+    Complain(message);
+    return exitCode;
   }
 
   int changed = 0;
@@ -179,9 +175,9 @@ int ImportCommand(int argc, char** argv) {
     Out << StringsFileName << ": no prompt changed" << listed << "\n";
     return ExitOk;
   }
-  if (!SaveBoardStrings(image.Record, message)) {
+  if (!SaveBoardStrings(image.Record, message, exitCode)) {
     Complain(message);
-    return ExitFileError;
+    return exitCode;
   }
   Out << StringsFileName << ": " << (fresh ? "created from the defaults; " : "") << counts << " changed" << listed
       << "\n";
