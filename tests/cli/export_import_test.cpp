@@ -123,6 +123,23 @@ TEST(RoundTrip, ExportThenImportGivesBackTheFileByteForByte) {
   }
 }
 
+TEST(RoundTrip, NamesWithQuotesBackslashesAndControlsReadBack) {
+  Board board;
+  std::string defs = DefsText(80);
+  defs.replace(0, 6, "Say \"hi\" \\ \x07 \xFF\xF9");  // item 1's name
+  WriteFile(board / "VLM-STR.DAT", defs);
+  board.SetStrings(StringsBytesOf([](int k) { return "p" + std::to_string(k); }, '\0'));
+  const RunResult exported = board.Run({"export", "prompts.txt"});
+  ASSERT_EQ(exported.Code, ExitOk) << exported.Err;
+  EXPECT_EQ(Lines(ReadFile(board / "prompts.txt"))[1],
+            " 1 Say \\\"hi\\\" \\\\ \\x07 \\xFF\\xF9         \"p0\"");
+  const std::string file = board.Strings();
+  board.SetStrings(DefaultStrings());
+  const RunResult imported = board.Run({"import", "prompts.txt"});
+  ASSERT_EQ(imported.Code, ExitOk) << imported.Err;
+  for (int slot = 0; slot < 80; ++slot) EXPECT_EQ(SlotText(board.Strings(), slot), SlotText(file, slot));
+}
+
 TEST(Import, SetsOnlyTheListedPromptsAsAnEditWould) {
   Board board;
   const std::string before = board.Strings();
