@@ -1,5 +1,9 @@
 // export and import: the text lines, each error with its line number, nothing written on
 // an error, and the round trips that must give back STRINGS.DAT byte for byte.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "screen/halt.h"
@@ -162,8 +166,36 @@ TEST(Import, SetsOnlyTheListedPromptsAsAnEditWould) {
   EXPECT_EQ(SlotBytes(after, 0), "\x05|15Go" + SlotBytes(before, 0).substr(6));
   EXPECT_EQ(SlotBytes(after, 18).substr(0, 9), "\x08\x18\xFE \"q\" \\");
   EXPECT_EQ(SlotBytes(after, 79), "\x50" + std::string(80, 'z'));
-  // Nothing else was left in the board.
-  EXPECT_EQ(ListDir(board.Path), (std::set<std::string>{"STRINGS.DAT", "VLM-STR.DAT", "three.txt"}));
+  // The editor's save: the file as it was read kept as STRINGS.BAK, nothing else left.
+  EXPECT_EQ(ListDir(board.Path), (std::set<std::string>{"STRINGS.BAK", "STRINGS.DAT", "VLM-STR.DAT", "three.txt"}));
+  EXPECT_TRUE(ReadFile(board / "STRINGS.BAK") == before);
+}
+
+TEST(Import, SavesOnlyUnderTheEditorsLockAndThroughSafeLinks) {
+  Board board;
+  const std::string before = board.Strings();
+  WriteFile(board / "p.txt", " 1 Press Enter to go on \"|15Go\"\n");
+  {
+    // An editor at work on the board holds the lock on its directory.
+    const int dir = ::open(board.Path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(dir, LOCK_EX | LOCK_NB), 0);
+    const RunResult r = board.Run({"import", "p.txt"});
+    ::close(dir);
+    EXPECT_EQ(r.Code, ExitLocked);
+    EXPECT_NE(r.Err.find("STRINGS.DAT is in use by another process"), std::string::npos) << r.Err;
+    EXPECT_TRUE(board.Strings() == before);
+    // A look needs no lock.
+    EXPECT_EQ(board.Run({"import", "--dry-run", "p.txt"}).Code, ExitOk);
+  }
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root for a link of another user";
+  ScratchDir target("vlmstr-cli", 0755);
+  WriteFile(target / "STRINGS.DAT", before);
+  ::unlink((board / "STRINGS.DAT").c_str());
+  ASSERT_EQ(::symlink((target / "STRINGS.DAT").c_str(), (board / "STRINGS.DAT").c_str()), 0);
+  ASSERT_EQ(::lchown((board / "STRINGS.DAT").c_str(), 65534, 65534), 0);
+  const RunResult r = board.Run({"import", "p.txt"});
+  EXPECT_EQ(r.Code, ExitUnsafeLink) << r.Err;
+  EXPECT_TRUE(ReadFile(target / "STRINGS.DAT") == before);
 }
 
 TEST(Import, DryRunListsTheChangesAndWritesNothing) {
