@@ -14,20 +14,29 @@
 #include "data/real6.h"
 #include "screen/halt.h"
 
-bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes, std::string& error, int* errnum) {
+bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes, std::string& error, int* errnum,
+                   bool wait) {
   bytes.clear();
   auto fail = [&](int e, std::string why) {
     if (errnum) *errnum = e;
     error = std::move(why);
     return false;
   };
-  // Non-blocking, so that a pipe in the file's place reads as empty instead of hanging.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // Non-blocking unless told to wait, so that a pipe in the file's place cannot hang the open.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (wait ? 0 : O_NONBLOCK));
   if (fd < 0) return fail(errno, std::strerror(errno));
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
     return fail(EISDIR, std::strerror(EISDIR));
+  }
+  if (!wait && !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(0, "not a regular file");
+  }
+  if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > limit) {
+    ::close(fd);
+    return fail(0, "larger than " + std::to_string(limit) + " bytes");
   }
   char buf[64 * 1024];
   for (;;) {
@@ -52,7 +61,6 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes, st
 
 namespace {
 
-constexpr size_t DefinitionsLimit = 4 * 1024 * 1024;
 constexpr size_t NameCapacity = 35, HelpCapacity = 80, TypeLineCapacity = 35;
 
 // One line of the definitions file.
@@ -101,8 +109,8 @@ std::vector<DefsLine> SplitLines(std::string_view data, bool lfOnly) {
 DefsFile ReadDefinitions(const std::string& path) {
   DefsFile defs{};
   std::string data, error;
-  if (!ReadWholeFile(path, DefinitionsLimit, data, error)) {
-    defs.Findings.push_back({true, 0, "cannot be read: " + error});
+  if (!ReadWholeFile(path, static_cast<size_t>(DefinitionsSizeLimit), data, error)) {
+    defs.Findings.push_back({true, 0, "cannot be read: " + error + "; the editor refuses it"});
     return defs;
   }
   defs.Opened = true;

@@ -9,11 +9,13 @@
 #include "data/itemdefs.h"
 #include "data/strings_file.h"
 
-// Reads a whole file (a pipe in its place reads as empty); false with error set
-// (the system's reason) when it cannot be opened or read, or holds more than limit bytes.
-// errnum, when given, gets the errno of the failure (0 for a file over the limit).
+// Reads a whole file; false with error set (the system's reason) when it cannot be
+// opened or read, or holds more than limit bytes. With wait, the file may be a pipe that
+// is read to its end (a file named on the command line); without, anything but a regular
+// file is refused unread. errnum, when given, gets the errno of the failure (0 for a file
+// over the limit or not a regular file).
 bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes, std::string& error,
-                   int* errnum = nullptr);
+                   int* errnum = nullptr, bool wait = false);
 
 // One problem found in a file.
 struct Finding {

@@ -131,7 +131,7 @@ int ImportCommand(int argc, char** argv) {
   DefsFile defs;
   if (!LoadNames(defs)) return ExitDefinitions;
   std::string text, error;
-  if (!ReadWholeFile(path, ImportLimit, text, error)) {
+  if (!ReadWholeFile(path, ImportLimit, text, error, nullptr, true)) {
     Complain(path + ": " + error);
     return ExitFileError;
   }

@@ -62,7 +62,8 @@ TEST(Check, TableOfCases) {
        {"VLM-STR.DAT:242: error: item 81 is incomplete: the file ends after its help line (an item is three lines)",
         "VLM-STR.DAT: error: 81 items; the editor needs exactly 80", "2 errors, 0 warnings"}},
       {"no VLM-STR.DAT", [](const Board& b) { ::unlink((b / "VLM-STR.DAT").c_str()); }, ExitFound,
-       {"VLM-STR.DAT: error: cannot be read: No such file or directory", "1 error, 0 warnings"}},
+       {"VLM-STR.DAT: error: cannot be read: No such file or directory; the editor refuses it",
+        "1 error, 0 warnings"}},
       // Pipes in place of the files read as empty instead of hanging; a huge file is refused unread.
       {"pipes for both files",
        [](const Board& b) {
@@ -72,14 +73,15 @@ TEST(Check, TableOfCases) {
          }
        },
        ExitFound,
-       {"VLM-STR.DAT: error: 0 items; the editor needs exactly 80",
+       {"VLM-STR.DAT: error: cannot be read: not a regular file; the editor refuses it",
         "STRINGS.DAT: error: version 0.0000000000E+00 (a file of 0 bytes), not the current 1.3000000000E+00; the "
         "editor refuses it",
         "STRINGS.DAT: error: 0 bytes, not 6486; the editor reads what is missing as empty prompts",
         "3 errors, 0 warnings"}},
-      {"a definitions file of 5 MB",
-       [](const Board& b) { WriteFile(b / "VLM-STR.DAT", DefsText(80) + std::string(5 << 20, 'x')); }, ExitFound,
-       {"VLM-STR.DAT: error: cannot be read: larger than 4194304 bytes", "1 error, 0 warnings"}},
+      {"a definitions file over 16 MiB",
+       [](const Board& b) { WriteFile(b / "VLM-STR.DAT", DefsText(80) + std::string(16 << 20, 'x')); }, ExitFound,
+       {"VLM-STR.DAT: error: cannot be read: larger than 16777216 bytes; the editor refuses it",
+        "1 error, 0 warnings"}},
       {"short STRINGS.DAT", [](const Board& b) { b.SetStrings(DefaultStrings().substr(0, 100)); }, ExitFound,
        {"STRINGS.DAT: error: 100 bytes, not 6486; the editor reads what is missing as empty prompts",
         "1 error, 0 warnings"}},

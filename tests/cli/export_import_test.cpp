@@ -65,7 +65,7 @@ TEST(Export, FilesItCannotUse) {
     std::string Err;  // a part of standard error
   } cases[] = {
       {"no definitions", [](const Board& b) { ::unlink((b / "VLM-STR.DAT").c_str()); }, {"export"}, ExitDefinitions,
-       "VLM-STR.DAT: cannot be read: No such file or directory"},
+       "VLM-STR.DAT: cannot be read: No such file or directory; the editor refuses it"},
       {"79 items", [](const Board& b) { WriteFile(b / "VLM-STR.DAT", DefsText(79)); }, {"export"}, ExitDefinitions,
        "VLM-STR.DAT: 79 items; the editor needs exactly 80"},
       {"version 1.2",
