@@ -266,14 +266,3 @@ int StringsReadExit(StringsRead result, bool boardFile) {
   }
   return ExitFileError;
 }
-
-std::string DefaultSlotText(int slot) {
-  std::string_view text = DefaultPrompt(slot);
-  return std::string(text.substr(0, 80));
-}
-
-int ItemOfSlot(int slot) {
-  for (int item = 1; item <= RequiredItems; ++item)
-    if (SlotOfItem(item) == slot) return item;
-  return 0;
-}

@@ -66,8 +66,3 @@ StringsRead ReadStringsImage(const std::string& path, StringsImage& image);
 std::string StringsReadMessage(const std::string& path, StringsRead result, const StringsImage& image);
 // The exit code that goes with it.
 int StringsReadExit(StringsRead result, bool boardFile);
-
-// The built-in default text of slot k, cut to the slot's 80 characters.
-std::string DefaultSlotText(int slot);
-// The item (1 to 80) bound to slot k.
-int ItemOfSlot(int slot);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "editor/changes.h"
 #include "cli/output.h"
 #include "cli/prompttext.h"
 #include "screen/halt.h"

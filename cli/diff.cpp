@@ -1,5 +1,6 @@
 // diff: the prompts that differ from the built-in defaults or from another STRINGS.DAT.
 #include "cli/commands.h"
+#include "editor/changes.h"
 #include "cli/output.h"
 #include "screen/halt.h"
 
@@ -19,7 +20,7 @@ int DiffCommand(int argc, char** argv) {
   int differ = 0;
   for (int item = 1; item <= RequiredItems; ++item) {
     const int slot = SlotOfItem(item);
-    const std::string before = args.empty() ? DefaultSlotText(slot) : other.Record.Prompts[slot].Str();
+    const std::string before = args.empty() ? std::string(DefaultSlotText(slot)) : other.Record.Prompts[slot].Str();
     const std::string_view after = board.Record.Prompts[slot].View();
     if (before == after) continue;
     ++differ;

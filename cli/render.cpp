@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "editor/boxes.h"
 #include "screen/cp437.h"
 #include "screen/engine.h"
 
@@ -15,7 +16,6 @@ void AppendGlyph(std::string& out, uint8_t b) {
   out.append(glyph, Cp437Utf8(InertGlyph(b), glyph));
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::string AnsiColour(int foreground, int background) {
@@ -30,37 +30,15 @@ std::string GlyphText(std::string_view cp437) {
 }
 
 std::string RenderPromptFully(std::string_view text, bool colour) {
-  int foreground = PreviewForeground, background = PreviewBackground;
-  int shown = -1;  // the attribute last selected on the terminal
   std::string out;
-  // A colour is sent only before a character that shows in it.
-  auto glyph = [&](char c) {
-    if (colour && shown != background * 16 + foreground) {
-      out += AnsiColour(foreground, background);
-      shown = background * 16 + foreground;
+  int shown = -1;  // the attribute last selected on the terminal
+  for (const PipeCell& cell : PipeCells(text, PreviewForeground, PreviewBackground)) {
+    if (colour && cell.Attr != shown) {
+      out += AnsiColour(cell.Attr & 15, cell.Attr >> 4);
+      shown = cell.Attr;
     }
-    AppendGlyph(out, static_cast<uint8_t>(c));
-  };
-  size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    // A "|" without two characters after it is an ordinary character.
-    if (c != '|' || i + 2 >= text.size()) {
-      glyph(c);
-      ++i;
-      continue;
-    }
-    const char a = text[i + 1], b = text[i + 2];
-    i += 3;
-    if (IsDigit(a) && IsDigit(b) && (a - '0') * 10 + (b - '0') <= 15) {
-      foreground = (a - '0') * 10 + (b - '0');
-    } else if (a == 'B' && b >= '0' && b <= '7') {
-      background = b - '0';
-    } else {
-      glyph('|');
-      glyph(a);
-      glyph(b);
-    }
+    char glyph[4];
+    out.append(glyph, Cp437Utf8(cell.Char, glyph));
   }
   if (colour && shown >= 0) out += "\x1b[0m";
   return out;

@@ -1,5 +1,6 @@
-// A prompt rendered whole for a terminal: its colour codes applied as ANSI colours
-// the way the editor's preview applies them, without the preview's 47-column cut.
+// A prompt rendered whole for a terminal: the cells of the editor's whole-prompt view
+// (its colour codes applied as the preview applies them, without the 47-column cut) as
+// UTF-8 and ANSI colours.
 #pragma once
 #include <string>
 #include <string_view>

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/boardfiles.h"
+#include "editor/changes.h"
 #include "tests/cli/run_support.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch.h"
@@ -20,7 +21,7 @@ inline std::string DefsText(int count, const std::function<std::string(int)>& ty
 
 // STRINGS.DAT as the editor creates it: the defaults, zero bytes behind each text.
 inline std::string DefaultStrings() {
-  return StringsBytesOf([](int k) { return DefaultSlotText(k); }, '\0');
+  return StringsBytesOf([](int k) { return std::string(DefaultSlotText(k)); }, '\0');
 }
 
 // A scratch board: the shipped VLM-STR.DAT and, unless told otherwise, the default STRINGS.DAT.
