@@ -55,8 +55,9 @@ constexpr Command Commands[] = {{"export", ExportCommand},
                                 {"show", ShowCommand}};
 
 [[noreturn]] void Finish(int code) {
-  if (!Flush(Out) && code == ExitOk) {
-    Complain(std::string("standard output: ") + std::strerror(EIO));
+  // Results that did not reach standard output are no success.
+  if (!Flush(Out) && (code == ExitOk || code == ExitFound)) {
+    Complain(std::string("standard output: ") + std::strerror(Out.Errno));
     code = ExitFileError;
   }
   Flush(Err);

@@ -35,14 +35,14 @@ int ExportCommand(int argc, char** argv) {
     return ExitOk;
   }
   const std::string& path = args[0];
-  TextOut file{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), {}, false};
+  TextOut file{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), {}, false, 0};
   if (file.Fd < 0) {
     Complain(path + ": " + std::strerror(errno));
     return ExitFileError;
   }
   file << text;
   bool ok = Flush(file);
-  int saved = errno;
+  int saved = file.Errno;
   if (::close(file.Fd) != 0 && ok) {
     ok = false;
     saved = errno;

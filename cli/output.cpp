@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-TextOut Out{1, {}, false};
-TextOut Err{2, {}, false};
+TextOut Out{1, {}, false, 0};
+TextOut Err{2, {}, false, 0};
 
 namespace {
 constexpr size_t FlushAt = 16 * 1024;
@@ -28,8 +28,12 @@ bool Flush(TextOut& o) {
   while (done < o.Buf.size() && !o.Failed) {
     ssize_t n = ::write(o.Fd, o.Buf.data() + done, o.Buf.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) o.Failed = true;
-    else done += static_cast<size_t>(n);
+    if (n <= 0) {
+      o.Failed = true;
+      o.Errno = n < 0 ? errno : EIO;
+    } else {
+      done += static_cast<size_t>(n);
+    }
   }
   o.Buf.clear();
   return !o.Failed;

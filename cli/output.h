@@ -9,6 +9,7 @@ struct TextOut {
   int Fd;           // 1 or 2, or a file the command writes
   std::string Buf;  // bytes not yet written
   bool Failed;      // a write failed (a closed pipe, a full disk)
+  int Errno;        // the reason of the first failed write
 };
 extern TextOut Out;  // results
 extern TextOut Err;  // errors and the usage hint
@@ -20,7 +21,7 @@ TextOut& operator<<(TextOut& o, long long n);
 inline TextOut& operator<<(TextOut& o, int n) { return o << static_cast<long long>(n); }
 inline TextOut& operator<<(TextOut& o, const std::string& s) { return o << std::string_view(s); }
 
-// Writes what is collected; false when a write failed now or before.
+// Writes what is collected; false when a write failed now or before (Errno says why).
 bool Flush(TextOut& o);
 
 // "vlmstr: " and the message, one line on standard error.

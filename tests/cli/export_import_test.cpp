@@ -89,6 +89,18 @@ TEST(Export, FilesItCannotUse) {
     EXPECT_NE(r.Err.find(c.Err), std::string::npos) << c.Name << ": " << r.Err;
     EXPECT_EQ(r.Out, "") << c.Name;
   }
+  // A full disk is no success, to a file or to standard output.
+  if (std::filesystem::exists("/dev/full")) {
+    Board board;
+    RunResult r = board.Run({"export", "/dev/full"});
+    EXPECT_EQ(r.Code, ExitFileError);
+    EXPECT_EQ(r.Err, "vlmstr: /dev/full: No space left on device\n");
+    r = RunProgram("/bin/sh", {"-c", std::string(VLMSTR_PATH) + " -C " + board.Path + " export >/dev/full"});
+    EXPECT_EQ(r.Code, ExitFileError);
+    EXPECT_EQ(r.Err, "vlmstr: standard output: No space left on device\n");
+    r = RunProgram("/bin/sh", {"-c", std::string(VLMSTR_PATH) + " -C " + board.Path + " show >/dev/full"});
+    EXPECT_EQ(r.Code, ExitFileError);
+  }
   // A board without STRINGS.DAT exports the defaults the editor would create, and writes nothing.
   Board fresh(false);
   const RunResult r = fresh.Run({"export"});
