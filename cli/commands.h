@@ -21,6 +21,9 @@ int ShowCommand(int argc, char** argv);
 extern const char* const UsageText;
 int UsageError(std::string_view message);
 
+// The item number (two columns) and the name as shown (UTF-8), padded so that what
+// follows stands in one column under the other lines'.
+std::string ItemHead(int item, std::string_view shownName);
 // One line of the text format: item number, name and the prompt in quotes.
 std::string PromptLine(int item, std::string_view name, std::string_view prompt);
 // The header line of an export.

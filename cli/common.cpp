@@ -3,9 +3,9 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "editor/changes.h"
 #include "cli/output.h"
 #include "cli/prompttext.h"
+#include "editor/changes.h"
 #include "screen/halt.h"
 
 const char* const ExportHeader =
@@ -16,15 +16,18 @@ namespace {
 constexpr size_t NameColumns = 35;
 }
 
+std::string ItemHead(int item, std::string_view shownName) {
+  std::string head = item < 10 ? " " : "";
+  head += std::to_string(item);
+  head += ' ';
+  head += shownName;
+  const size_t columns = ColumnOf(shownName, shownName.size()) - 1;
+  head.append(columns < NameColumns ? NameColumns - columns + 1 : 1, ' ');
+  return head;
+}
+
 std::string PromptLine(int item, std::string_view name, std::string_view prompt) {
-  std::string line = item < 10 ? " " : "";
-  line += std::to_string(item);
-  line += ' ';
-  const std::string shown = EncodeText(name);
-  line += shown;
-  // Names padded to one column, so that the prompts stand one under the other.
-  const size_t columns = ColumnOf(shown, shown.size()) - 1;
-  line.append(columns < NameColumns ? NameColumns - columns + 1 : 1, ' ');
+  std::string line = ItemHead(item, EncodeText(name));
   line += '"';
   line += EncodeText(prompt);
   line += '"';

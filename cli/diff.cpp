@@ -1,7 +1,7 @@
 // diff: the prompts that differ from the built-in defaults or from another STRINGS.DAT.
 #include "cli/commands.h"
-#include "editor/changes.h"
 #include "cli/output.h"
+#include "editor/changes.h"
 #include "screen/halt.h"
 
 int DiffCommand(int argc, char** argv) {

@@ -5,9 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
-#include "cli/prompttext.h"
 #include "cli/render.h"
-#include "data/numbers.h"
 #include "screen/halt.h"
 
 namespace {
@@ -62,10 +60,7 @@ int ShowCommand(int argc, char** argv) {
   int exitCode = ExitOk;
   if (!LoadImage(StringsFileName, true, image, exitCode)) return exitCode;
   for (int item : items) {
-    std::string name = GlyphText(NameOf(defs, item));
-    const size_t columns = ColumnOf(name, name.size()) - 1;
-    name.append(columns < 35 ? 36 - columns : 1, ' ');
-    Out << (item < 10 ? " " : "") << item << ' ' << name
+    Out << ItemHead(item, GlyphText(NameOf(defs, item)))
         << RenderPromptFully(image.Record.Prompts[SlotOfItem(item)].View(), colour) << '\n';
   }
   return ExitOk;
