@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "editor/boxes.h"
+#include "data/pipetext.h"
 #include "screen/cp437.h"
 #include "screen/engine.h"
 

@@ -30,17 +30,17 @@ void Flush(std::string& run) {
 
 }  // namespace
 
-void ShowPipeText(std::string_view text, uint8_t foreground, uint8_t background) {
-  text = Capped(text);
-  std::string run;  // characters waiting to be written in the current attribute
-  int count = 0;
+std::vector<PipeCell> PipeCells(std::string_view text, uint8_t foreground, uint8_t background, int limit,
+                                uint8_t* endAttr) {
+  std::vector<PipeCell> cells;
+  uint8_t attr = static_cast<uint8_t>(background * 16 + foreground);
+  auto put = [&](char c) { cells.push_back(PipeCell{InertGlyph(static_cast<uint8_t>(c)), attr}); };
   size_t i = 0;
-  while (i < text.size() && count < PreviewColumns) {
+  while (i < text.size() && static_cast<int>(cells.size()) < limit) {
     char c = text[i];
     // A "|" without two characters after it is an ordinary character.
     if (c != '|' || i + 2 >= text.size()) {
-      run.push_back(static_cast<char>(InertGlyph(static_cast<uint8_t>(c))));
-      ++count;
+      put(c);
       ++i;
       continue;
     }
@@ -51,16 +51,34 @@ void ShowPipeText(std::string_view text, uint8_t foreground, uint8_t background)
     } else if (a == 'B' && b >= '0' && b <= '7') {
       background = static_cast<uint8_t>(b - '0');
     } else {
-      run.push_back('|');
-      run.push_back(static_cast<char>(InertGlyph(static_cast<uint8_t>(a))));
-      run.push_back(static_cast<char>(InertGlyph(static_cast<uint8_t>(b))));
-      count += 3;
+      put('|');
+      put(a);
+      put(b);
     }
-    Flush(run);
-    SetAttr(static_cast<uint16_t>(background * 16 + foreground));
+    attr = static_cast<uint8_t>(background * 16 + foreground);
   }
-  if (StripColourCodes(text).size() >= PreviewColumns + 1) run.push_back('>');
+  if (endAttr) *endAttr = attr;
+  return cells;
+}
+
+void ShowPipeText(std::string_view text, uint8_t foreground, uint8_t background) {
+  text = Capped(text);
+  uint8_t endAttr = 0;
+  const std::vector<PipeCell> cells = PipeCells(text, foreground, background, PreviewColumns, &endAttr);
+  // Runs of one attribute at a time; the caller has set the starting one.
+  uint8_t attr = static_cast<uint8_t>(background * 16 + foreground);
+  std::string run;
+  for (const PipeCell& cell : cells) {
+    if (cell.Attr != attr) {
+      Flush(run);
+      attr = cell.Attr;
+      SetAttr(attr);
+    }
+    run.push_back(static_cast<char>(cell.Char));
+  }
   Flush(run);
+  SetAttr(endAttr);
+  if (StripColourCodes(text).size() >= PreviewColumns + 1) Con << '>';
 }
 
 uint8_t VisibleLength(std::string_view text) {

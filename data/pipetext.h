@@ -1,11 +1,24 @@
 // Pipe-code text: preview with colour codes applied, measuring, stripping, padding, centring.
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 #include "data/numbers.h"
 
 constexpr int PreviewColumns = 47;
+
+// One cell of a prompt with its colour codes applied: a character and its attribute.
+struct PipeCell {
+  uint8_t Char;
+  uint8_t Attr;
+};
+// The cells text shows with its colour codes applied, starting in foreground and background.
+// A character or code is taken only while fewer than limit cells are filled, so a board code
+// begun at limit - 1 runs to limit + 2. The colours in force at the end go to endAttr.
+std::vector<PipeCell> PipeCells(std::string_view text, uint8_t foreground, uint8_t background,
+                                int limit = INT_MAX, uint8_t* endAttr = nullptr);
 
 // Writes text at the current window's cursor with its colour codes applied, within 47 columns.
 void ShowPipeText(std::string_view text, uint8_t foreground, uint8_t background);

@@ -3,6 +3,7 @@
 // F9 keys and codes, Ctrl+Z undo, Ctrl+Y redo. Every box closes with the cells under
 // it put back as they were.
 #pragma once
+#include "data/pipetext.h"
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,12 +39,6 @@ void GoToItem(int16_t n);
 // Redraws item n's value preview when its row is on view.
 void RedrawItemValue(int16_t n);
 
-// A prompt's cells with its colour codes applied, as the preview shows them, but whole.
-struct PipeCell {
-  uint8_t Char;
-  uint8_t Attr;
-};
-std::vector<PipeCell> PipeCells(std::string_view text, uint8_t foreground, uint8_t background);
 
 // The boxes; n is the item under the highlight.
 void WholePromptBox(int16_t n);   // F5

@@ -10,8 +10,6 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // A frame-row text stops short of the last inner column: writing there would wrap the
 // cursor below the frame and scroll the box.
 std::string_view FrameText(std::string_view text) {
@@ -20,35 +18,6 @@ std::string_view FrameText(std::string_view text) {
 }
 
 }  // namespace
-
-std::vector<PipeCell> PipeCells(std::string_view text, uint8_t foreground, uint8_t background) {
-  std::vector<PipeCell> cells;
-  uint8_t attr = static_cast<uint8_t>(background * 16 + foreground);
-  auto put = [&](char c) { cells.push_back(PipeCell{InertGlyph(static_cast<uint8_t>(c)), attr}); };
-  size_t i = 0;
-  while (i < text.size()) {
-    char c = text[i];
-    // A "|" without two characters after it is an ordinary character, as in the preview.
-    if (c != '|' || i + 2 >= text.size()) {
-      put(c);
-      ++i;
-      continue;
-    }
-    char a = text[i + 1], b = text[i + 2];
-    i += 3;
-    if (IsDigit(a) && IsDigit(b) && (a - '0') * 10 + (b - '0') <= 15) {
-      foreground = static_cast<uint8_t>((a - '0') * 10 + (b - '0'));
-    } else if (a == 'B' && b >= '0' && b <= '7') {
-      background = static_cast<uint8_t>(b - '0');
-    } else {
-      put('|');
-      put(a);
-      put(b);
-    }
-    attr = static_cast<uint8_t>(background * 16 + foreground);
-  }
-  return cells;
-}
 
 void OpenBox(int16_t left, int16_t top, int16_t right, int16_t bottom, std::string_view title) {
   OpenWindow(Editor.BoxWindow, left, top, right, bottom, AttrDarkGrey, AttrBlack);
