@@ -45,3 +45,5 @@ void AbortBox();
 // Writes an item's help text on the help line (status window row 1, cursor at its start):
 // centred when it fits in the 78 columns, else its first 78 columns; never scrolls the row.
 void WriteHelpLine(std::string_view help);
+// Item n's help on the help line; the main window is selected afterwards.
+void ShowItemHelp(int16_t n);

@@ -90,12 +90,7 @@ void GoToItem(int16_t n) {
   for (int i = PageView.FirstItem; i < n && field != nullptr; ++i) field = field->Next;
   PageView.PageFields.Current = field;
   Editor.CurrentField = static_cast<int16_t>(n - PageView.FirstItem + 1);
-  SelectWindow(Editor.StatusWindow);
-  WinGotoXY(1, 1);
-  SetAttr(AttrLightGrey);
-  WinClearEol();
-  WriteHelpLine(ItemTable[n].Help.View());
-  SelectWindow(Editor.MainWindow);
+  ShowItemHelp(static_cast<int16_t>(n));
 }
 
 void RedrawItemValue(int16_t n) {

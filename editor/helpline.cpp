@@ -2,7 +2,9 @@
 #include "screen/console.h"
 #include <string>
 
+#include "data/itemdefs.h"
 #include "data/pipetext.h"
+#include "editor/colours.h"
 #include "editor/editor.h"
 #include "screen/engine.h"
 #include "screen/windows.h"
@@ -38,4 +40,13 @@ void WriteHelpLine(std::string_view help) {
   SetAttr(attr);
   Con << line.back();
   PopDataArea();
+}
+
+void ShowItemHelp(int16_t n) {
+  SelectWindow(Editor.StatusWindow);
+  WinGotoXY(1, 1);
+  SetAttr(AttrLightGrey);
+  WinClearEol();
+  WriteHelpLine(ItemTable[n].Help.View());
+  SelectWindow(Editor.MainWindow);
 }

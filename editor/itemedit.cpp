@@ -52,12 +52,7 @@ int16_t LineLimitFor(ItemType type) {
 void EditItem(int16_t f, bool preset) {
   int n = PageView.FirstItem + f - 1;
   if (n < 1 || n > ItemCount) return;
-  SelectWindow(Editor.StatusWindow);
-  WinGotoXY(1, 1);
-  SetAttr(AttrLightGrey);
-  WinClearEol();
-  WriteHelpLine(ItemTable[n].Help.View());
-  SelectWindow(Editor.MainWindow);
+  ShowItemHelp(static_cast<int16_t>(n));
   EditValue(static_cast<int16_t>(n), preset);
 }
 
