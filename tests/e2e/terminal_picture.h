@@ -1,0 +1,68 @@
+// What the emulator shows, taken whole: every cell's text and colours and the cursor,
+// compared as the eye sees it.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+struct Picture {
+  std::vector<std::string> Text;
+  std::vector<int> Fg, Bg;
+  int Col = -1, Row = -1;
+};
+
+// Rows first to first + rows - 1 of v (all of them by default). A bright foreground is
+// taken the same whether it came as a bright colour or as bold on an eight-colour terminal.
+inline Picture Take(const VtView& v, int first = 0, int rows = -1) {
+  Picture p;
+  if (rows < 0) rows = v.Rows - first;
+  for (int r = first; r < first + rows; ++r)
+    for (int c = 0; c < v.Cols; ++c) {
+      int fg = v.CellFg(c, r);
+      if (fg >= 0 && fg < 8 && v.CellBold(c, r)) fg += 8;
+      p.Text.push_back(v.CellText(c, r));
+      p.Fg.push_back(fg);
+      p.Bg.push_back(v.CellBg(c, r));
+    }
+  v.Cursor(p.Col, p.Row);
+  p.Row -= first;
+  return p;
+}
+
+// Nothing shows in cell i: a blank, or a glyph drawn in its background colour.
+inline bool Unseen(const Picture& p, size_t i) { return p.Text[i] == " " || (p.Fg[i] >= 0 && p.Fg[i] == p.Bg[i]); }
+
+// Equal as the eye sees it, cell by cell, and the cursor unless b's is -1: cells where
+// nothing shows need only the same background.
+inline bool SamePicture(const Picture& a, const Picture& b, std::string* why = nullptr) {
+  if (a.Text.size() != b.Text.size()) {
+    if (why) *why = "sizes differ";
+    return false;
+  }
+  for (size_t i = 0; i < a.Text.size(); ++i) {
+    const bool same = Unseen(a, i) && Unseen(b, i) ? a.Bg[i] == b.Bg[i]
+                                                   : a.Text[i] == b.Text[i] && a.Fg[i] == b.Fg[i] && a.Bg[i] == b.Bg[i];
+    if (!same) {
+      if (why)
+        *why = "cell " + std::to_string(i % 80) + "," + std::to_string(i / 80) + ": '" + a.Text[i] + "' " +
+               std::to_string(a.Fg[i]) + "/" + std::to_string(a.Bg[i]) + " against '" + b.Text[i] + "' " +
+               std::to_string(b.Fg[i]) + "/" + std::to_string(b.Bg[i]);
+      return false;
+    }
+  }
+  if (b.Col >= 0 && (a.Col != b.Col || a.Row != b.Row)) {
+    if (why)
+      *why = "cursor " + std::to_string(a.Col) + "," + std::to_string(a.Row) + " against " + std::to_string(b.Col) +
+             "," + std::to_string(b.Row);
+    return false;
+  }
+  return true;
+}
+
+// The bytes on their own, fed to a fresh 80x25 emulator.
+inline Picture PaintedBy(const std::string& bytes) {
+  VtView v(25, 80);
+  v.Feed(bytes);
+  return Take(v);
+}
