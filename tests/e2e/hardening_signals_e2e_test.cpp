@@ -4,6 +4,7 @@
 // back afterwards, and the edits made before them are still saved by F10.
 #include <signal.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,21 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include "screen/halt.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/hardening_support.h"
-#include "tests/e2e/terminal_picture.h"
+#include "tests/e2e/terminal_support.h"
 
 #if VLM_HAVE_EDITOR
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// STRINGS.DAT of version 1.3 whose slot k holds "|11Prompt <k> |07here", with bytes
-// behind each text that are not zero, so that a save that rewrites them shows.
-std::string KnownStrings() {
-  return StringsFile([](int k) { return "|11Prompt " + std::to_string(k) + " |07here"; }, '\x5A');
-}
 
 enum class Phase { ItemList, LineRead };
 enum class Action { Fatal, StopContinue, ShrinkAndBack };
@@ -40,37 +36,7 @@ struct Case {
   int Sig;  // for Fatal
 };
 
-const char* const Typed = "qzx";  // typed into item 1's line; no prompt holds it
-
-std::string CursorText(const VtView& v) {
-  int col = -1, row = -1;
-  v.Cursor(col, row);
-  return "cursor at " + std::to_string(col) + "," + std::to_string(row);
-}
-
-bool PageOneUp(const VtView& v) {
-  return v.AltScreen && v.RowText(0).find("VELMORAN") != std::string::npos &&
-         v.RowText(2).find("Prompt 0 here") != std::string::npos &&
-         v.RowText(23).find("ESC: exit") != std::string::npos;
-}
-
-// The column at which text (plain ASCII) stands on a row, or -1.
-int ColumnOf(const VtView& v, int row, const std::string& text) {
-  for (int c = 0; c + static_cast<int>(text.size()) <= v.Cols; ++c) {
-    bool here = true;
-    for (size_t i = 0; i < text.size() && here; ++i) here = v.CellText(c + static_cast<int>(i), row) == text.substr(i, 1);
-    if (here) return c;
-  }
-  return -1;
-}
-
-// The line of item 1 is open with Typed in it and the cursor just behind it.
-bool LineTyped(const VtView& v) {
-  const int at = ColumnOf(v, 2, Typed);
-  int col = -1, row = -1;
-  v.Cursor(col, row);
-  return at >= 0 && row == 2 && col == at + 3 && v.RowText(2).find("Prompt 0 here") == std::string::npos;
-}
+bool PageOneUp(const VtView& v) { return v.AltScreen && PageUp(v, 0); }
 
 // Every signal whose default action ends the process, besides those of the table below.
 std::vector<std::pair<int, std::string>> MoreEndingSignals() {
@@ -83,12 +49,6 @@ std::vector<std::pair<int, std::string>> MoreEndingSignals() {
   };
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigs.push_back({s, "SIGRTMIN+" + std::to_string(s - SIGRTMIN)});
   return sigs;
-}
-
-// A bracketed-paste mode switched on is switched off again by the end of out.
-bool PasteModeLeft(const std::string& out) {
-  const size_t on = out.rfind("\x1b[?2004h");
-  return on != std::string::npos && out.find("\x1b[?2004l", on) != std::string::npos;
 }
 
 TEST(HardeningSignals, EveryInterruptionGivesTheTerminalBackAndKeepsTheFile) {
@@ -194,6 +154,40 @@ TEST(HardeningSignals, EveryInterruptionGivesTheTerminalBackAndKeepsTheFile) {
     }
     EXPECT_EQ(ReadBytes(dir / "STRINGS.DAT"), expected);
     EXPECT_EQ(Entries(dir.Path), left);
+  }
+}
+
+// A hang-up with SIGHUP blocked (as a parent may leave the mask): the end of input on
+// the terminal ends the run at once, in the item list and in a line being read, and
+// STRINGS.DAT stays as it was.
+TEST(HardeningSignals, HangUpWithSighupBlockedEndsTheRun) {
+  const std::string original = KnownStrings();
+  for (Phase when : {Phase::ItemList, Phase::LineRead}) {
+    SCOPED_TRACE(when == Phase::ItemList ? "in the item list" : "while a line is read");
+    Scratch dir;
+    ASSERT_FALSE(dir.Path.empty());
+    fs::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", dir / "VLM-STR.DAT");
+    WriteBytes(dir / "STRINGS.DAT", original);
+    const std::set<std::string> files = Entries(dir.Path);
+
+    PtyProgram p;
+    PtyOptions o;
+    o.Argv = {TERMDEMO_PATH, "blockhup", VLMSTR_PATH};
+    o.Cwd = dir.Path;
+    ASSERT_TRUE(p.Start(o)) << p.Error;
+    ASSERT_TRUE(p.WaitFor([&] { return PageOneUp(p.View); })) << p.View.Dump();
+    if (when == Phase::LineRead) {
+      p.SendKey(VTERM_KEY_ENTER);
+      p.Send(Typed);
+      ASSERT_TRUE(p.WaitFor([&] { return LineTyped(p.View); })) << p.View.Dump();
+    }
+    // The far end goes away: the terminal hangs up.
+    close(p.Master);
+    p.Master = -1;
+    ASSERT_TRUE(p.WaitExit()) << "still running after the hang-up";
+    EXPECT_EQ(p.ExitCode(), ExitNoTerminal);
+    EXPECT_EQ(ReadBytes(dir / "STRINGS.DAT"), original);
+    EXPECT_EQ(Entries(dir.Path), files);
   }
 }
 

@@ -5,6 +5,7 @@
 //   termdemo cursor C R    a picture with the cursor at column C, row R
 //   termdemo pattern       row r all letter 'A'+r in attribute (r%7+1)*16+15
 //   termdemo fatal         "Too many opened windows" once a key comes, exit code 1
+//   termdemo blockhup PROGRAM ARGS...   runs PROGRAM with SIGHUP blocked, as a parent may leave it
 // Keys: q ends (code 0), x throws out of main, s raises SIGSEGV; any other key shows as
 // "key <char> <scan>" on row 24 (the last row).
 #include <signal.h>
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <stdexcept>
 #include <string>
 
@@ -58,6 +58,15 @@ void Clear() {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "pattern";
+  if (mode == "blockhup" && argc > 2) {
+    sigset_t hup;
+    sigemptyset(&hup);
+    sigaddset(&hup, SIGHUP);
+    sigprocmask(SIG_BLOCK, &hup, nullptr);
+    execv(argv[2], argv + 2);
+    std::perror(argv[2]);
+    return 127;
+  }
   TermStart();
   InitWindows();
   Clear();

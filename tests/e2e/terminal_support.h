@@ -1,9 +1,10 @@
-// What the emulator shows, taken whole: every cell's text and colours and the cursor,
-// compared as the eye sees it.
+// For the terminal tests: what the emulator shows, taken whole and compared as the eye
+// sees it; the modes a program leaves behind; the editor's screens over a known file.
 #pragma once
 #include <string>
 #include <vector>
 
+#include "tests/e2e/hardening_support.h"
 #include "tests/e2e/harness.h"
 
 struct Picture {
@@ -65,4 +66,51 @@ inline Picture PaintedBy(const std::string& bytes) {
   VtView v(25, 80);
   v.Feed(bytes);
   return Take(v);
+}
+
+// A bracketed-paste mode switched on is switched off again by the end of out.
+inline bool PasteModeLeft(const std::string& out) {
+  const size_t on = out.rfind("\x1b[?2004h");
+  return on != std::string::npos && out.find("\x1b[?2004l", on) != std::string::npos;
+}
+
+// STRINGS.DAT of version 1.3 whose slot k holds "|11Prompt <k> |07here", with bytes
+// behind each text that are not zero, so that a save that rewrites them shows.
+inline std::string KnownStrings() {
+  return StringsFile([](int k) { return "|11Prompt " + std::to_string(k) + " |07here"; }, '\x5A');
+}
+
+inline const char* const Typed = "qzx";  // typed into an item's line; no prompt holds it
+
+// The page whose first item is slot `first` of KnownStrings is up: banner, first item, key bar.
+inline bool PageUp(const VtView& v, int first) {
+  return v.RowText(0).find("VELMORAN") != std::string::npos &&
+         v.RowText(2).find("Prompt " + std::to_string(first) + " here") != std::string::npos &&
+         v.RowText(23).find("ESC: exit") != std::string::npos;
+}
+
+// The column at which text (plain ASCII) stands on a row, or -1.
+inline int ColumnOf(const VtView& v, int row, const std::string& text) {
+  for (int c = 0; c + static_cast<int>(text.size()) <= v.Cols; ++c) {
+    bool here = true;
+    for (size_t i = 0; i < text.size() && here; ++i) here = v.CellText(c + static_cast<int>(i), row) == text.substr(i, 1);
+    if (here) return c;
+  }
+  return -1;
+}
+
+// The line of the page's first item (slot `first`) is open with Typed in it and the
+// cursor just behind it.
+inline bool LineTyped(const VtView& v, int first = 0) {
+  const int at = ColumnOf(v, 2, Typed);
+  int col = -1, row = -1;
+  v.Cursor(col, row);
+  return at >= 0 && row == 2 && col == at + 3 &&
+         v.RowText(2).find("Prompt " + std::to_string(first) + " here") == std::string::npos;
+}
+
+inline std::string CursorText(const VtView& v) {
+  int col = -1, row = -1;
+  v.Cursor(col, row);
+  return "cursor at " + std::to_string(col) + "," + std::to_string(row);
 }
