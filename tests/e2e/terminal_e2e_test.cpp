@@ -386,21 +386,12 @@ TEST(TerminalE2E, AKeyCostsOneReadAndOneWrite) {
   PtyProgram p;
   ASSERT_TRUE(p.Start(Demo({"pattern"}))) << p.Error;
   ASSERT_TRUE(p.WaitFor([&] { return PatternShown(p.View); })) << p.View.Dump();
-  auto counters = [&](long& reads, long& writes) {
-    std::ifstream io("/proc/" + std::to_string(p.Pid) + "/io");
-    std::string name;
-    long value = 0;
-    reads = writes = -1;
-    while (io >> name >> value) {
-      if (name == "syscr:") reads = value;
-      if (name == "syscw:") writes = value;
-    }
-  };
   long reads0 = 0, writes0 = 0;
   // The first key after start may still find the frame being written; count from the second.
   p.Send("a");
   ASSERT_TRUE(p.WaitFor([&] { return p.View.RowText(24).find("key  97") == 0; })) << p.View.Dump();
-  counters(reads0, writes0);
+  reads0 = IoCounter(p.Pid, "syscr");
+  writes0 = IoCounter(p.Pid, "syscw");
   ASSERT_GE(reads0, 0) << "no I/O counters here";
   const char keys[] = "bcdefghijk";
   for (const char* c = keys; *c; ++c) {
@@ -409,10 +400,8 @@ TEST(TerminalE2E, AKeyCostsOneReadAndOneWrite) {
     std::snprintf(shown, sizeof shown, "key %3d", *c);
     ASSERT_TRUE(p.WaitFor([&] { return p.View.RowText(24).find(shown) == 0; })) << p.View.Dump();
   }
-  long reads = 0, writes = 0;
-  counters(reads, writes);
-  EXPECT_EQ(reads - reads0, 10);
-  EXPECT_EQ(writes - writes0, 10);
+  EXPECT_EQ(IoCounter(p.Pid, "syscr") - reads0, 10);
+  EXPECT_EQ(IoCounter(p.Pid, "syscw") - writes0, 10);
 }
 
 TEST(TerminalE2E, StopGivesTheTerminalBackAndContinueRepaintsWhole) {

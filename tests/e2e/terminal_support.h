@@ -1,6 +1,9 @@
 // For the terminal tests: what the emulator shows, taken whole and compared as the eye
 // sees it; the modes a program leaves behind; the editor's screens over a known file.
 #pragma once
+#include <sys/types.h>
+
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -113,4 +116,14 @@ inline std::string CursorText(const VtView& v) {
   int col = -1, row = -1;
   v.Cursor(col, row);
   return "cursor at " + std::to_string(col) + "," + std::to_string(row);
+}
+
+// One of the I/O counters of process pid ("rchar", "syscr", "syscw" ...), or -1.
+inline long IoCounter(pid_t pid, const std::string& name) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  long value = 0;
+  while (io >> key >> value)
+    if (key == name + ":") return value;
+  return -1;
 }

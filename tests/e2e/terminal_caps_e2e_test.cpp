@@ -1,0 +1,127 @@
+// The editor under the terminal types a sysop logs in with, run for real in a
+// pseudo-terminal: the same cells under every one, the alternate screen only where the
+// entry has it; a terminal that cannot place the cursor is refused before anything shows.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "screen/halt.h"
+#include "tests/e2e/harness.h"
+#include "tests/e2e/terminal_support.h"
+
+#if VLM_HAVE_EDITOR
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Step {
+  const char* Name;
+  void (*Keys)(PtyProgram&);
+  bool (*Done)(const VtView&);
+};
+
+const Step Steps[] = {
+    {"start", [](PtyProgram&) {}, [](const VtView& v) { return PageUp(v, 0); }},
+    {"page change", [](PtyProgram& p) { p.SendKey(VTERM_KEY_PAGEDOWN); }, [](const VtView& v) { return PageUp(v, 18); }},
+    {"edit",
+     [](PtyProgram& p) {
+       p.SendKey(VTERM_KEY_ENTER);
+       p.Send(Typed);
+     },
+     [](const VtView& v) { return LineTyped(v, 18); }},
+    {"stored",
+     [](PtyProgram& p) {
+       p.SendKey(VTERM_KEY_ENTER);
+       p.SendKey(VTERM_KEY_DOWN);
+     },
+     // The value shows in the list and the highlight (white on cyan) is on the next item.
+     [](const VtView& v) { return ColumnOf(v, 2, Typed) >= 29 && v.CellBg(5, 3) == 6; }},
+};
+
+TEST(TerminalTypes, EveryTerminalShowsTheSameCells) {
+  struct Case {
+    const char* Term;
+    bool Alternate;  // the entry has smcup and rmcup
+  } cases[] = {{"xterm-256color", true}, {"xterm", true}, {"screen-256color", true}, {"tmux-256color", true},
+               {"linux", false},         {"vt220", false}, {"vt100", false}};
+  std::vector<Picture> reference;  // the first terminal's, step by step
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string("TERM=") + k.Term);
+    Scratch dir;
+    fs::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", dir / "VLM-STR.DAT");
+    const std::string original = KnownStrings();
+    WriteBytes(dir / "STRINGS.DAT", original);
+    PtyProgram p;
+    PtyOptions o;
+    o.Argv = {VLMSTR_PATH};
+    o.Cwd = dir.Path;
+    o.Term = k.Term;
+    ASSERT_TRUE(p.Start(o)) << p.Error;
+    for (size_t i = 0; i < std::size(Steps); ++i) {
+      SCOPED_TRACE(Steps[i].Name);
+      Steps[i].Keys(p);
+      ASSERT_TRUE(p.WaitFor([&] { return Steps[i].Done(p.View); })) << p.View.Dump();
+      EXPECT_EQ(p.View.AltScreen, k.Alternate);
+      if (reference.size() <= i) {
+        reference.push_back(Take(p.View));
+      } else {
+        std::string why;
+        EXPECT_TRUE(p.WaitFor([&] { return SamePicture(Take(p.View), reference[i], &why); })) << why << "\n"
+                                                                                             << p.View.Dump();
+      }
+    }
+    p.SendKey(VTERM_KEY_FUNCTION(10));
+    ASSERT_TRUE(p.WaitExit()) << p.View.Dump();
+    EXPECT_EQ(p.ExitCode(), ExitOk);
+    // Left on the primary screen, or painted there: the sign-off alone, the cursor below it.
+    EXPECT_EQ(p.View.RowText(0), "xR/QB!");
+    for (int r = 1; r < 25; ++r) EXPECT_EQ(p.View.RowText(r), "") << "row " << r;
+    int col = -1, row = -1;
+    p.View.Cursor(col, row);
+    EXPECT_EQ(col, 0);
+    EXPECT_EQ(row, 1);
+    EXPECT_FALSE(p.View.AltScreen);
+    EXPECT_EQ(p.Output.find("\x1b[?1049") != std::string::npos, k.Alternate);
+    EXPECT_TRUE(SameModes(p.Initial, p.Modes()));
+    std::string expected = original;
+    expected.replace(6 + 18 * 81, 4, std::string("\x03") + Typed);
+    EXPECT_EQ(ReadBytes(dir / "STRINGS.DAT"), expected);
+  }
+}
+
+// No cursor addressing, no entry, no TERM: one line, before anything is drawn or the
+// terminal's modes are touched.
+TEST(TerminalTypes, ATerminalThatCannotPlaceTheCursorIsRefused) {
+  struct Case {
+    const char* Term;
+    const char* Said;
+  } cases[] = {
+      {"dumb", "vlmstr: TERM=dumb cannot place the cursor; a full-screen terminal is needed.\r\n"},
+      {"no-such-terminal",
+       "vlmstr: TERM=no-such-terminal is not known here (no terminfo entry); set TERM to the terminal's type.\r\n"},
+      {"", "vlmstr: TERM is not set; set it to the terminal's type (for example TERM=xterm-256color).\r\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string("TERM=") + k.Term);
+    Scratch dir;
+    fs::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", dir / "VLM-STR.DAT");
+    const std::set<std::string> files = Entries(dir.Path);
+    PtyProgram p;
+    PtyOptions o;
+    o.Argv = {VLMSTR_PATH};
+    o.Cwd = dir.Path;
+    o.Term = k.Term;
+    ASSERT_TRUE(p.Start(o)) << p.Error;
+    ASSERT_TRUE(p.WaitExit()) << p.View.Dump();
+    EXPECT_EQ(p.ExitCode(), ExitNoTerminal);
+    EXPECT_EQ(p.Output, k.Said);
+    EXPECT_TRUE(SameModes(p.Initial, p.Modes()));
+    EXPECT_EQ(Entries(dir.Path), files) << "nothing is read or made before the refusal";
+  }
+}
+
+}  // namespace
+
+#endif
