@@ -28,7 +28,7 @@ struct EditorRun {
   PtyProgram P;
   std::string Original = KnownStrings();
 
-  bool Start(int rows, int cols) {
+  bool Start(int rows, int cols, const char* term = "xterm-256color") {
     fs::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", Dir / "VLM-STR.DAT");
     WriteBytes(Dir / "STRINGS.DAT", Original);
     PtyOptions o;
@@ -36,6 +36,7 @@ struct EditorRun {
     o.Cwd = Dir.Path;
     o.Rows = rows;
     o.Cols = cols;
+    o.Term = term;
     return P.Start(o);
   }
   std::string OnDisk() { return ReadBytes(Dir / "STRINGS.DAT"); }
@@ -129,7 +130,8 @@ TEST(TerminalSize, CtrlCBelowTheLeastSizeEndsUnsaved) {
 }
 
 // At 80x24 the whole editor shows: every cell at every step is the 80x25 screen's
-// rows 1 to 24, through a page change, an edit and the save.
+// rows 1 to 24, through a page change, an edit and the save; on a terminal that clears
+// in the colour in force and on one that does not (every cell is sent there).
 TEST(TerminalSize, EightyByTwentyFourShowsTheWholeEditor) {
   struct Step {
     const char* Name;
@@ -154,10 +156,12 @@ TEST(TerminalSize, EightyByTwentyFourShowsTheWholeEditor) {
        [](const VtView& v) { return ColumnOf(v, 2, Typed) >= 29 && v.CellBg(5, 3) == 6; }},
   };
   std::vector<Picture> tall;
-  for (int rows : {25, 24}) {
-    SCOPED_TRACE(std::to_string(rows) + " rows");
+  const std::pair<const char*, int> runs[] = {{"xterm-256color", 25}, {"xterm-256color", 24}, {"vt220", 25}, {"vt220", 24}};
+  for (auto [term, rows] : runs) {
+    SCOPED_TRACE(std::string(term) + ", " + std::to_string(rows) + " rows");
+    if (rows == 25) tall.clear();
     EditorRun r;
-    ASSERT_TRUE(r.Start(rows, 80)) << r.P.Error;
+    ASSERT_TRUE(r.Start(rows, 80, term)) << r.P.Error;
     for (size_t i = 0; i < steps.size(); ++i) {
       SCOPED_TRACE(steps[i].Name);
       steps[i].Keys(r.P);
