@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -226,8 +227,7 @@ void ChooseView() {
 
 void AppendNumber(std::string& out, int n) {
   char b[12];
-  int len = std::snprintf(b, sizeof b, "%d", n);
-  out.append(b, static_cast<size_t>(len));
+  out.append(b, std::to_chars(b, b + sizeof b, n).ptr);
 }
 
 // The notice for a terminal below the least size: two lines that fit a 40x10 window,
@@ -257,16 +257,19 @@ void DropUnseenKeys() {
   InitKeyDecoder(Term.Decoder);
 }
 
-// The rows of the final screen that were on view, up to the last one with text, trailing
+// The last screen row on view that holds text, or ViewTop - 1.
+int LastTextRow() {
+  for (int row = Term.ViewTop + Term.ViewRows - 1; row >= Term.ViewTop; --row)
+    for (int col = 0; col < ScreenColumns; ++col)
+      if (CellChar(col, row) != 0x20 && CellChar(col, row) != 0x00) return row;
+  return Term.ViewTop - 1;
+}
+
+// The rows of the final screen that are on view, up to the last one with text, trailing
 // blanks cut, plain; as text lines for the primary screen.
 std::string FinalText() {
-  const int first = Term.ViewTop, end = Term.ViewTop + Term.ViewRows;
-  int last = -1;
-  for (int row = first; row < end; ++row)
-    for (int col = 0; col < ScreenColumns; ++col)
-      if (CellChar(col, row) != 0x20 && CellChar(col, row) != 0x00) last = row;
   std::string text;
-  for (int row = first; row <= last; ++row) {
+  for (int row = Term.ViewTop, last = LastTextRow(); row <= last; ++row) {
     int stop = ScreenColumns;
     while (stop > 0 && (CellChar(stop - 1, row) == 0x20 || CellChar(stop - 1, row) == 0x00)) --stop;
     for (int col = 0; col < stop; ++col) {
@@ -280,14 +283,6 @@ std::string FinalText() {
     text += "\r\n";
   }
   return text;
-}
-
-// The last screen row on view that holds text, or ViewTop - 1.
-int LastTextRow() {
-  for (int row = Term.ViewTop + Term.ViewRows - 1; row >= Term.ViewTop; --row)
-    for (int col = 0; col < ScreenColumns; ++col)
-      if (CellChar(col, row) != 0x20 && CellChar(col, row) != 0x00) return row;
-  return Term.ViewTop - 1;
 }
 
 void LeaveAtExit() { TermFinish(); }
@@ -448,10 +443,15 @@ void TermFinish() {
   // is then written as text lines below it, not painted. Without an alternate screen
   // the final screen is painted and stays, the cursor on the line below its text.
   const bool paint = !Term.AltScreen && !TooSmall();
+  if (TooSmall()) {
+    Term.ViewTop = 0;  // nothing was on view: every row goes to the primary screen
+    Term.ViewRows = ScreenRows;
+  } else {
+    ChooseView();
+  }
   std::string out;
   bool lineBelow = false;
   if (paint) {
-    ChooseView();
     const int last = LastTextRow(), bottom = Term.ViewTop + Term.ViewRows - 1;
     lineBelow = last >= bottom;
     TermSetCursor(0, lineBelow ? bottom : last + 1);

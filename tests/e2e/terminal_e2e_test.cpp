@@ -263,6 +263,31 @@ TEST(TerminalE2E, EveryWayOutRestoresTheTerminal) {
   }
 }
 
+// The handlers found at start are put back when the terminal is given back; a signal
+// ignored from the start stays ignored.
+TEST(TerminalE2E, TheHandlersFoundAreKept) {
+  {
+    PtyProgram p;
+    ASSERT_TRUE(p.Start(Demo({"handlers"}))) << p.Error;
+    ASSERT_TRUE(p.WaitFor([&] { return PatternShown(p.View); })) << p.View.Dump();
+    p.Send("q");
+    ASSERT_TRUE(p.WaitExit());
+    EXPECT_EQ(p.ExitCode(), 0);
+    EXPECT_TRUE(p.View.Contains("handlers kept")) << p.View.Dump();
+  }
+  PtyProgram p;
+  PtyOptions o = Demo({"pattern"});
+  o.Argv.insert(o.Argv.begin(), {TERMDEMO_PATH, "ignoreusr1"});
+  ASSERT_TRUE(p.Start(o)) << p.Error;
+  ASSERT_TRUE(p.WaitFor([&] { return PatternShown(p.View); })) << p.View.Dump();
+  p.Signal(SIGUSR1);
+  p.Send("z");
+  ASSERT_TRUE(p.WaitFor([&] { return p.View.RowText(24).find("key 122") == 0; })) << p.View.Dump();
+  p.Send("q");
+  ASSERT_TRUE(p.WaitExit());
+  EXPECT_EQ(p.ExitCode(), 0);
+}
+
 TEST(TerminalE2E, WithoutATerminalRefusesInOneLine) {
   for (bool stdinTty : {false, true}) {
     SCOPED_TRACE(stdinTty ? "stdout is a pipe" : "stdin is /dev/null");
