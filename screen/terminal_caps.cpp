@@ -66,10 +66,9 @@ bool QueryTerminal(int fd, std::string& why) {
   if (c.EnterAlt.empty() || c.LeaveAlt.empty()) c.EnterAlt.clear(), c.LeaveAlt.clear();
   Term.Clear = StringCap("clear");
   if (Term.Clear.empty()) Term.Clear = "\x1b[H\x1b[2J";
-  // No colours in the entry (vt100, vt220, screen): the colour codes are sent anyway, as
-  // eight colours; a terminal that has none ignores them.
+  // 0 for an entry without colours (vt100, vt220).
   const int colours = tigetnum(const_cast<char*>("colors"));
-  Term.Colours = colours > 0 ? colours : 8;
+  Term.Colours = colours > 0 ? colours : 0;
   Term.EraseInColour = tigetflag(const_cast<char*>("bce")) > 0;
   if (!c.CanAddress) {
     why = std::string("TERM=") + name + " cannot place the cursor; a full-screen terminal is needed.";

@@ -40,12 +40,23 @@ const Step Steps[] = {
      [](const VtView& v) { return ColumnOf(v, 2, Typed) >= 29 && v.CellBg(5, 3) == 6; }},
 };
 
+// The picture without its colours, for a terminal that has none.
+Picture Uncoloured(Picture p) {
+  for (size_t i = 0; i < p.Text.size(); ++i) {
+    if (p.Fg[i] >= 0 && p.Fg[i] == p.Bg[i]) p.Text[i] = " ";  // what could not be seen is a blank
+    p.Fg[i] = p.Bg[i] = -1;
+  }
+  return p;
+}
+
 TEST(TerminalTypes, EveryTerminalShowsTheSameCells) {
   struct Case {
     const char* Term;
     bool Alternate;  // the entry has smcup and rmcup
-  } cases[] = {{"xterm-256color", true}, {"xterm", true}, {"screen-256color", true}, {"tmux-256color", true},
-               {"linux", false},         {"vt220", false}, {"vt100", false}};
+    bool Colours;    // the entry has colours: they are compared too
+  } cases[] = {{"xterm-256color", true, true}, {"xterm", true, true}, {"screen-256color", true, true},
+               {"tmux-256color", true, true},  {"linux", false, true}, {"vt220", false, false},
+               {"vt100", false, false}};
   std::vector<Picture> reference;  // the first terminal's, step by step
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string("TERM=") + k.Term);
@@ -68,8 +79,11 @@ TEST(TerminalTypes, EveryTerminalShowsTheSameCells) {
         reference.push_back(Take(p.View));
       } else {
         std::string why;
-        EXPECT_TRUE(p.WaitFor([&] { return SamePicture(Take(p.View), reference[i], &why); })) << why << "\n"
-                                                                                             << p.View.Dump();
+        auto same = [&] {
+          return k.Colours ? SamePicture(Take(p.View), reference[i], &why)
+                           : SamePicture(Uncoloured(Take(p.View)), Uncoloured(reference[i]), &why);
+        };
+        EXPECT_TRUE(p.WaitFor(same)) << why << "\n" << p.View.Dump();
       }
     }
     p.SendKey(VTERM_KEY_FUNCTION(10));
