@@ -252,7 +252,10 @@ void AppendNotice(std::string& out) {
 // so that nothing typed blind acts later; Ctrl+C ends the run without saving.
 void DropUnseenKeys() {
   for (const KeyPress& k : Term.Ready)
-    if (k.Char == 3) Halt(ExitInterrupted);
+    if (k.Char == 3) {
+      Term.Unseen = true;  // nothing of the screen goes to the primary screen either
+      Halt(ExitInterrupted);
+    }
   Term.Ready.clear();
   InitKeyDecoder(Term.Decoder);
 }
@@ -462,7 +465,7 @@ void TermFinish() {
   }
   out.append(Term.LeaveBytes, Term.LeaveLen);
   if (lineBelow) out += "\r\n";
-  if (!paint) out += FinalText();
+  if (!paint && !Term.Unseen) out += FinalText();
   WriteAll(Term.OutFd, out.data(), out.size());
   tcsetattr(Term.InFd, TCSADRAIN, &Term.Saved);
   Active = 0;

@@ -56,6 +56,7 @@ struct TermState {
   size_t LeaveLen;
   struct sigaction Previous[NSIG];     // the handlers found at start, put back at the end
   bool Caught[NSIG];                   // the layer has its own handler on this signal now
+  bool Unseen;                         // ended while the screen could not be seen: no final text
 };
 
 extern TermState Term;

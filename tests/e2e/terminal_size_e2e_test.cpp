@@ -124,6 +124,8 @@ TEST(TerminalSize, CtrlCBelowTheLeastSizeEndsUnsaved) {
     EXPECT_TRUE(SameModes(r.P.Initial, r.P.Modes()));
     EXPECT_FALSE(r.P.View.AltScreen);
     EXPECT_TRUE(PasteModeLeft(r.P.Output));
+    // The screen was not on view: none of it is written out on the primary screen.
+    for (int row = 0; row < 24; ++row) EXPECT_EQ(r.P.View.RowText(row), "") << "row " << row;
     EXPECT_EQ(r.OnDisk(), r.Original);
     EXPECT_EQ(Entries(r.Dir.Path), files);
   }
