@@ -16,30 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Step {
-  const char* Name;
-  void (*Keys)(PtyProgram&);
-  bool (*Done)(const VtView&);
-};
-
-const Step Steps[] = {
-    {"start", [](PtyProgram&) {}, [](const VtView& v) { return PageUp(v, 0); }},
-    {"page change", [](PtyProgram& p) { p.SendKey(VTERM_KEY_PAGEDOWN); }, [](const VtView& v) { return PageUp(v, 18); }},
-    {"edit",
-     [](PtyProgram& p) {
-       p.SendKey(VTERM_KEY_ENTER);
-       p.Send(Typed);
-     },
-     [](const VtView& v) { return LineTyped(v, 18); }},
-    {"stored",
-     [](PtyProgram& p) {
-       p.SendKey(VTERM_KEY_ENTER);
-       p.SendKey(VTERM_KEY_DOWN);
-     },
-     // The value shows in the list and the highlight (white on cyan) is on the next item.
-     [](const VtView& v) { return ColumnOf(v, 2, Typed) >= 29 && v.CellBg(5, 3) == 6; }},
-};
-
 // The picture without its colours, for a terminal that has none.
 Picture Uncoloured(Picture p) {
   for (size_t i = 0; i < p.Text.size(); ++i) {
@@ -70,10 +46,10 @@ TEST(TerminalTypes, EveryTerminalShowsTheSameCells) {
     o.Cwd = dir.Path;
     o.Term = k.Term;
     ASSERT_TRUE(p.Start(o)) << p.Error;
-    for (size_t i = 0; i < std::size(Steps); ++i) {
-      SCOPED_TRACE(Steps[i].Name);
-      Steps[i].Keys(p);
-      ASSERT_TRUE(p.WaitFor([&] { return Steps[i].Done(p.View); })) << p.View.Dump();
+    for (size_t i = 0; i < std::size(EditSteps); ++i) {
+      SCOPED_TRACE(EditSteps[i].Name);
+      EditSteps[i].Keys(p);
+      ASSERT_TRUE(p.WaitFor([&] { return EditSteps[i].Done(p.View); })) << p.View.Dump();
       EXPECT_EQ(p.View.AltScreen, k.Alternate);
       if (reference.size() <= i) {
         reference.push_back(Take(p.View));

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 
 #include <filesystem>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -135,28 +134,6 @@ TEST(TerminalSize, CtrlCBelowTheLeastSizeEndsUnsaved) {
 // rows 1 to 24, through a page change, an edit and the save; on a terminal that clears
 // in the colour in force and on one that does not (every cell is sent there).
 TEST(TerminalSize, EightyByTwentyFourShowsTheWholeEditor) {
-  struct Step {
-    const char* Name;
-    std::function<void(PtyProgram&)> Keys;
-    std::function<bool(const VtView&)> Done;
-  };
-  const std::vector<Step> steps = {
-      {"page 1", [](PtyProgram&) {}, [](const VtView& v) { return PageUp(v, 0); }},
-      {"page 2", [](PtyProgram& p) { p.SendKey(VTERM_KEY_PAGEDOWN); }, [](const VtView& v) { return PageUp(v, 18); }},
-      {"line typed",
-       [](PtyProgram& p) {
-         p.SendKey(VTERM_KEY_ENTER);
-         p.Send(Typed);
-       },
-       [](const VtView& v) { return LineTyped(v, 18); }},
-      {"stored",
-       [](PtyProgram& p) {
-         p.SendKey(VTERM_KEY_ENTER);
-         p.SendKey(VTERM_KEY_DOWN);
-       },
-       // Stored, and the highlight (white on cyan) on the next item.
-       [](const VtView& v) { return ColumnOf(v, 2, Typed) >= 29 && v.CellBg(5, 3) == 6; }},
-  };
   std::vector<Picture> tall;
   const std::pair<const char*, int> runs[] = {{"xterm-256color", 25}, {"xterm-256color", 24}, {"vt220", 25}, {"vt220", 24}};
   for (auto [term, rows] : runs) {
@@ -164,10 +141,10 @@ TEST(TerminalSize, EightyByTwentyFourShowsTheWholeEditor) {
     if (rows == 25) tall.clear();
     EditorRun r;
     ASSERT_TRUE(r.Start(rows, 80, term)) << r.P.Error;
-    for (size_t i = 0; i < steps.size(); ++i) {
-      SCOPED_TRACE(steps[i].Name);
-      steps[i].Keys(r.P);
-      ASSERT_TRUE(r.P.WaitFor([&] { return steps[i].Done(r.P.View); })) << r.P.View.Dump();
+    for (size_t i = 0; i < std::size(EditSteps); ++i) {
+      SCOPED_TRACE(EditSteps[i].Name);
+      EditSteps[i].Keys(r.P);
+      ASSERT_TRUE(r.P.WaitFor([&] { return EditSteps[i].Done(r.P.View); })) << r.P.View.Dump();
       if (rows == 25) {
         EXPECT_EQ(r.P.View.RowText(24), "");
         tall.push_back(Take(r.P.View, 0, 24));

@@ -127,3 +127,25 @@ inline long IoCounter(pid_t pid, const std::string& name) {
     if (key == name + ":") return value;
   return -1;
 }
+
+// A run through the editor over KnownStrings, step by step: the keys of each step and
+// the screen that shows it is done. Nothing in it depends on colours.
+struct EditorStep {
+  const char* Name;
+  void (*Keys)(PtyProgram&);
+  bool (*Done)(const VtView&);
+};
+
+inline const EditorStep EditSteps[] = {
+    {"start", [](PtyProgram&) {}, [](const VtView& v) { return PageUp(v, 0); }},
+    {"page change", [](PtyProgram& p) { p.SendKey(VTERM_KEY_PAGEDOWN); }, [](const VtView& v) { return PageUp(v, 18); }},
+    {"edit",
+     [](PtyProgram& p) {
+       p.SendKey(VTERM_KEY_ENTER);
+       p.Send(Typed);
+     },
+     [](const VtView& v) { return LineTyped(v, 18) && v.RowText(21) != ""; }},
+    // The value shows in the list, and the help line is cleared until the next key.
+    {"stored", [](PtyProgram& p) { p.SendKey(VTERM_KEY_ENTER); },
+     [](const VtView& v) { return ColumnOf(v, 2, Typed) >= 29 && v.RowText(21) == ""; }},
+};
