@@ -144,14 +144,16 @@ void OnResize(int) {
   errno = saved;
 }
 
-// Catches sig, keeping the handler found. A signal ignored from the start stays ignored
-// (nohup, a shell without job control): it cannot end the process or stop it.
-void Install(int sig, void (*fn)(int)) {
+// Catches sig, keeping the handler found. With keepIgnored a signal ignored from the
+// start stays ignored (nohup, a shell without job control): it cannot end or stop the
+// process, and catching it would make it do so.
+void Install(int sig, void (*fn)(int), bool keepIgnored) {
   struct sigaction sa {};
   sa.sa_handler = fn;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
-  if (sigaction(sig, nullptr, &Term.Previous[sig]) != 0 || Term.Previous[sig].sa_handler == SIG_IGN) return;
+  if (sigaction(sig, nullptr, &Term.Previous[sig]) != 0) return;
+  if (keepIgnored && Term.Previous[sig].sa_handler == SIG_IGN) return;
   if (sigaction(sig, &sa, nullptr) == 0) Term.Caught[sig] = true;
 }
 
@@ -348,10 +350,10 @@ void TermStart() {
   Term.NoticeShown = false;
   Term.Real = true;
 
-  ForEachEndingSignal([](int s) { Install(s, OnFatalSignal); });
-  Install(SIGTSTP, OnStop);
-  Install(SIGCONT, OnContinue);
-  Install(SIGWINCH, OnResize);
+  ForEachEndingSignal([](int s) { Install(s, OnFatalSignal, true); });
+  Install(SIGTSTP, OnStop, true);
+  Install(SIGCONT, OnContinue, false);
+  Install(SIGWINCH, OnResize, false);
   std::atexit(LeaveAtExit);
 
   tcsetattr(Term.InFd, TCSADRAIN, &Term.Raw);

@@ -9,7 +9,7 @@
 //                          SIGWINCH set before the terminal is taken; q ends the terminal
 //                          and prints "handlers kept" if they are back, else "handlers lost"
 //   termdemo blockhup PROGRAM ARGS...    runs PROGRAM with SIGHUP blocked, as a parent may leave it
-//   termdemo ignoreusr1 PROGRAM ARGS...  runs PROGRAM with SIGUSR1 ignored
+//   termdemo ignore N PROGRAM ARGS...    runs PROGRAM with signal number N ignored
 // Keys: q ends (code 0), x throws out of main, s raises SIGSEGV; any other key shows as
 // "key <char> <scan>" on row 24 (the last row).
 #include <signal.h>
@@ -76,16 +76,19 @@ void Clear() {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "pattern";
-  if ((mode == "blockhup" || mode == "ignoreusr1") && argc > 2) {
+  if (mode == "blockhup" && argc > 2) {
     sigset_t hup;
     sigemptyset(&hup);
     sigaddset(&hup, SIGHUP);
-    if (mode == "blockhup")
-      sigprocmask(SIG_BLOCK, &hup, nullptr);
-    else
-      signal(SIGUSR1, SIG_IGN);
+    sigprocmask(SIG_BLOCK, &hup, nullptr);
     execv(argv[2], argv + 2);
     std::perror(argv[2]);
+    return 127;
+  }
+  if (mode == "ignore" && argc > 3) {
+    signal(std::atoi(argv[2]), SIG_IGN);
+    execv(argv[3], argv + 3);
+    std::perror(argv[3]);
     return 127;
   }
   constexpr int OwnSignals[] = {SIGUSR1, SIGTERM, SIGWINCH};

@@ -264,7 +264,7 @@ TEST(TerminalE2E, EveryWayOutRestoresTheTerminal) {
 }
 
 // The handlers found at start are put back when the terminal is given back; a signal
-// ignored from the start stays ignored.
+// that would end the process, ignored from the start, stays ignored.
 TEST(TerminalE2E, TheHandlersFoundAreKept) {
   {
     PtyProgram p;
@@ -275,17 +275,27 @@ TEST(TerminalE2E, TheHandlersFoundAreKept) {
     EXPECT_EQ(p.ExitCode(), 0);
     EXPECT_TRUE(p.View.Contains("handlers kept")) << p.View.Dump();
   }
+  {
+    PtyProgram p;
+    PtyOptions o = Demo({"pattern"});
+    o.Argv.insert(o.Argv.begin(), {TERMDEMO_PATH, "ignore", std::to_string(SIGUSR1)});
+    ASSERT_TRUE(p.Start(o)) << p.Error;
+    ASSERT_TRUE(p.WaitFor([&] { return PatternShown(p.View); })) << p.View.Dump();
+    p.Signal(SIGUSR1);
+    p.Send("z");
+    ASSERT_TRUE(p.WaitFor([&] { return p.View.RowText(24).find("key 122") == 0; })) << p.View.Dump();
+    p.Send("q");
+    ASSERT_TRUE(p.WaitExit());
+    EXPECT_EQ(p.ExitCode(), 0);
+  }
+  // A resize is followed whatever: SIGWINCH ignored does not stop it.
   PtyProgram p;
   PtyOptions o = Demo({"pattern"});
-  o.Argv.insert(o.Argv.begin(), {TERMDEMO_PATH, "ignoreusr1"});
+  o.Argv.insert(o.Argv.begin(), {TERMDEMO_PATH, "ignore", std::to_string(SIGWINCH)});
   ASSERT_TRUE(p.Start(o)) << p.Error;
   ASSERT_TRUE(p.WaitFor([&] { return PatternShown(p.View); })) << p.View.Dump();
-  p.Signal(SIGUSR1);
-  p.Send("z");
-  ASSERT_TRUE(p.WaitFor([&] { return p.View.RowText(24).find("key 122") == 0; })) << p.View.Dump();
-  p.Send("q");
-  ASSERT_TRUE(p.WaitExit());
-  EXPECT_EQ(p.ExitCode(), 0);
+  p.Resize(20, 60);
+  EXPECT_TRUE(p.WaitForText("this is 60x20.")) << p.View.Dump();
 }
 
 TEST(TerminalE2E, WithoutATerminalRefusesInOneLine) {
