@@ -4,15 +4,14 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +31,7 @@ TermState Term = [] {
   t.Caps = {true, true, {}, true, true, "\x1b[?1049h", "\x1b[?1049l"};
   t.ViewTop = 0;
   t.ViewRows = ScreenRows;
+  t.Clear = "\x1b[H\x1b[2J";
   t.Pen = -1;
   t.AtCol = t.AtRow = -1;
   t.WakeRead = t.WakeWrite = -1;
@@ -41,15 +41,28 @@ TermState Term = [] {
 
 namespace {
 
-// Taking and giving back the terminal; the handlers write these as they are.
-constexpr char EnterSeq[] = "\x1b[?1049h\x1b[?7l";
-constexpr char LeaveSeq[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// The modes taken with the terminal besides its alternate screen: no auto-wrap at the
+// right margin, and pastes bracketed so that the key decoder can tell them from typing.
+// Giving back undoes exactly these, and resets the colours that frames set.
+constexpr char EnterModes[] = "\x1b[?7l\x1b[?2004h";
+constexpr char LeaveModes[] = "\x1b[0m\x1b[?2004l\x1b[?7h";
 
 // Set while the terminal is ours, read by the signal handlers.
 volatile sig_atomic_t Active = 0;
+// Set by the handlers that wrote to the self-pipe: only then is there anything to read.
+volatile sig_atomic_t Woken = 0;
 
-constexpr int FatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int OtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+// Every signal whose default action ends the process (real-time ones aside, see
+// ForEachEndingSignal): the terminal is given back, then the signal ends the process.
+constexpr int EndingSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
+                                 SIGABRT, SIGUSR1, SIGUSR2, SIGALRM,   SIGPIPE, SIGXCPU, SIGXFSZ, SIGPROF,
+                                 SIGVTALRM, SIGSYS, SIGTRAP, SIGIO,   SIGPWR,  SIGSTKFLT};
+
+template <typename Fn>
+void ForEachEndingSignal(Fn fn) {
+  for (int s : EndingSignals) fn(s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) fn(s);
+}
 
 int64_t NowMs() {
   timespec ts;
@@ -76,12 +89,13 @@ void WriteAll(int fd, const char* p, size_t n) {
 
 // Async-signal-safe: puts the terminal back as it was found.
 void GiveBack() {
-  ssize_t ignored = write(Term.OutFd, LeaveSeq, sizeof LeaveSeq - 1);
+  ssize_t ignored = write(Term.OutFd, Term.LeaveBytes, Term.LeaveLen);
   (void)ignored;
   tcsetattr(Term.InFd, TCSANOW, &Term.Saved);
 }
 
 void Wake(char why) {
+  Woken = 1;
   if (Term.WakeWrite >= 0) {
     ssize_t ignored = write(Term.WakeWrite, &why, 1);
     (void)ignored;
@@ -117,7 +131,7 @@ void OnContinue(int) {
   int saved = errno;
   if (Active) {
     tcsetattr(Term.InFd, TCSANOW, &Term.Raw);
-    ssize_t ignored = write(Term.OutFd, EnterSeq, sizeof EnterSeq - 1);
+    ssize_t ignored = write(Term.OutFd, Term.EnterBytes, Term.EnterLen);
     (void)ignored;
     Wake('c');
   }
@@ -130,12 +144,36 @@ void OnResize(int) {
   errno = saved;
 }
 
-void Install(int sig, void (*fn)(int)) {
+// Catches sig, keeping the handler found. With keepIgnored a signal ignored from the
+// start stays ignored (nohup, a shell without job control): it cannot end or stop the
+// process, and catching it would make it do so.
+void Install(int sig, void (*fn)(int), bool keepIgnored) {
   struct sigaction sa {};
   sa.sa_handler = fn;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
-  sigaction(sig, &sa, nullptr);
+  if (sigaction(sig, nullptr, &Term.Previous[sig]) != 0) return;
+  if (keepIgnored && Term.Previous[sig].sa_handler == SIG_IGN) return;
+  if (sigaction(sig, &sa, nullptr) == 0) Term.Caught[sig] = true;
+}
+
+// Puts back every handler found at start.
+void UninstallAll() {
+  for (int s = 1; s < NSIG; ++s)
+    if (Term.Caught[s]) {
+      sigaction(s, &Term.Previous[s], nullptr);
+      Term.Caught[s] = false;
+    }
+}
+
+// The bytes that take and give back the terminal, built once for the signal handlers.
+void BuildModeBytes() {
+  std::string enter = Term.AltScreen ? Term.Caps.EnterAlt : std::string();
+  enter += EnterModes;
+  std::string leave = LeaveModes;
+  if (Term.AltScreen) leave += Term.Caps.LeaveAlt;
+  Term.EnterLen = enter.copy(Term.EnterBytes, sizeof Term.EnterBytes);
+  Term.LeaveLen = leave.copy(Term.LeaveBytes, sizeof Term.LeaveBytes);
 }
 
 void QuerySize() {
@@ -148,16 +186,109 @@ void QuerySize() {
 
 // Handles what the signal handlers left in the self-pipe: a resize or a return from a stop.
 void TakeWakeups() {
+  Woken = 0;
   char buf[64];
-  bool any = false;
-  while (read(Term.WakeRead, buf, sizeof buf) > 0) any = true;
-  if (!any) return;
+  while (read(Term.WakeRead, buf, sizeof buf) > 0) {
+  }
   QuerySize();
   Term.ShownValid = false;
   Term.NoticeShown = false;
 }
 
-bool TooSmall() { return Term.Cols < ScreenColumns || Term.Rows < ScreenRows; }
+// The least the editor can be shown on: every row it uses while it runs (row 25 is
+// used only by start-up messages that run to the bottom).
+constexpr int MinRows = ScreenRows - 1;
+
+bool TooSmall() { return Term.Cols < ScreenColumns || Term.Rows < MinRows; }
+
+// Something shows in screen row `row`: a glyph, or a background that is not black.
+bool RowHoldsSomething(int row) {
+  for (int col = 0; col < ScreenColumns; ++col) {
+    const uint8_t ch = CellChar(col, row), at = CellAttr(col, row);
+    if (((at >> 4) & 7) != 0 || (ch != 0x20 && ch != 0x00 && (at & 15) != 0)) return true;
+  }
+  return false;
+}
+
+// The screen rows the terminal shows: all 25, or on a terminal of 24 rows rows 1 to 24,
+// unless row 25 is in use (holds something, or the cursor), when the 24 rows that hold
+// the cursor are shown. A change of view repaints whole.
+void ChooseView() {
+  int top = 0, rows = ScreenRows;
+  if (Term.Rows < ScreenRows) {
+    rows = MinRows;
+    const int cursor = Term.WantRow;
+    if (cursor != 0 && (cursor >= ScreenRows - 1 || RowHoldsSomething(ScreenRows - 1))) top = 1;
+  }
+  if (top != Term.ViewTop || rows != Term.ViewRows) {
+    Term.ViewTop = top;
+    Term.ViewRows = rows;
+    Term.ShownValid = false;
+  }
+}
+
+void AppendNumber(std::string& out, int n) {
+  char b[12];
+  out.append(b, std::to_chars(b, b + sizeof b, n).ptr);
+}
+
+// The notice for a terminal below the least size: two lines that fit a 40x10 window,
+// saying what is needed and that keys do nothing now except Ctrl+C.
+void AppendNotice(std::string& out) {
+  out += "\x1b[0m";
+  out += Term.Clear;
+  out += "Too small: needs 80x24, this is ";
+  AppendNumber(out, Term.Cols);
+  out += 'x';
+  AppendNumber(out, Term.Rows);
+  out += '.';
+  AppendCursorTo(out, 0, 1);
+  out += "Keys are ignored; Ctrl+C quits unsaved.";
+  Term.Pen = -1;
+  Term.AtCol = Term.AtRow = -1;
+  Term.ShownValid = false;
+  Term.NoticeShown = true;
+}
+
+// Keys that come while the screen cannot be seen are dropped, unfinished sequences too,
+// so that nothing typed blind acts later; Ctrl+C ends the run without saving.
+void DropUnseenKeys() {
+  for (const KeyPress& k : Term.Ready)
+    if (k.Char == 3) {
+      Term.Unseen = true;  // nothing of the screen goes to the primary screen either
+      Halt(ExitInterrupted);
+    }
+  Term.Ready.clear();
+  InitKeyDecoder(Term.Decoder);
+}
+
+// The last screen row on view that holds text, or ViewTop - 1.
+int LastTextRow() {
+  for (int row = Term.ViewTop + Term.ViewRows - 1; row >= Term.ViewTop; --row)
+    for (int col = 0; col < ScreenColumns; ++col)
+      if (CellChar(col, row) != 0x20 && CellChar(col, row) != 0x00) return row;
+  return Term.ViewTop - 1;
+}
+
+// The rows of the final screen that are on view, up to the last one with text, trailing
+// blanks cut, plain; as text lines for the primary screen.
+std::string FinalText() {
+  std::string text;
+  for (int row = Term.ViewTop, last = LastTextRow(); row <= last; ++row) {
+    int stop = ScreenColumns;
+    while (stop > 0 && (CellChar(stop - 1, row) == 0x20 || CellChar(stop - 1, row) == 0x00)) --stop;
+    for (int col = 0; col < stop; ++col) {
+      char b[4];
+      uint8_t ch = CellChar(col, row);
+      if (Term.Utf8)
+        text.append(b, Cp437Utf8(ch, b));
+      else
+        text += Cp437Ascii(ch);
+    }
+    text += "\r\n";
+  }
+  return text;
+}
 
 void LeaveAtExit() { TermFinish(); }
 
@@ -177,26 +308,29 @@ bool NamesUtf8Locale() {
 
 void TermStart() {
   if (Term.Real) return;
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    std::fprintf(stderr, "%s: standard input and output must be a terminal.\n", program_invocation_short_name);
-    Halt(1);
-  }
+  const char* me = program_invocation_short_name;
   Term.InFd = STDIN_FILENO;
   Term.OutFd = STDOUT_FILENO;
-
-  // The character set of the user's locale decides UTF-8 or the ASCII stand-ins.
-  std::string before = std::setlocale(LC_CTYPE, nullptr);
-  if (std::setlocale(LC_CTYPE, "")) {
-    Term.Utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  } else {
-    // The locale named is not installed here (common over SSH): its name still says
-    // what the user's terminal speaks.
-    Term.Utf8 = NamesUtf8Locale();
+  // The modes are read before anything else: a descriptor that is no terminal, or one
+  // that has hung up, ends the run here with its reason.
+  if (tcgetattr(Term.InFd, &Term.Saved) != 0 || !isatty(Term.OutFd)) {
+    if (errno == ENOTTY || errno == EINVAL || errno == EBADF)
+      std::fprintf(stderr, "%s: standard input and output must be a terminal.\n", me);
+    else
+      std::fprintf(stderr, "%s: cannot read the terminal's settings: %s.\n", me, std::strerror(errno));
+    Halt(ExitNoTerminal);
   }
-  std::setlocale(LC_CTYPE, before.c_str());
-  Term.Colours = QueryColourCount(Term.OutFd, Term.EraseInColour);
+  std::string why;
+  if (!QueryTerminal(Term.OutFd, why)) {
+    std::fprintf(stderr, "%s: %s\n", me, why.c_str());
+    Halt(ExitNoTerminal);
+  }
+  // The character set that the locale names decides UTF-8 or the ASCII stand-ins; the
+  // locale itself is not loaded (the conversion has its own tables).
+  Term.Utf8 = NamesUtf8Locale();
+  Term.AltScreen = !Term.Caps.EnterAlt.empty();
+  BuildModeBytes();
 
-  tcgetattr(Term.InFd, &Term.Saved);
   Term.Raw = Term.Saved;
   Term.Raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   Term.Raw.c_oflag &= ~OPOST;
@@ -216,14 +350,14 @@ void TermStart() {
   Term.NoticeShown = false;
   Term.Real = true;
 
-  for (int s : FatalSignals) Install(s, OnFatalSignal);
-  Install(SIGTSTP, OnStop);
-  Install(SIGCONT, OnContinue);
-  Install(SIGWINCH, OnResize);
+  ForEachEndingSignal([](int s) { Install(s, OnFatalSignal, true); });
+  Install(SIGTSTP, OnStop, true);
+  Install(SIGCONT, OnContinue, false);
+  Install(SIGWINCH, OnResize, false);
   std::atexit(LeaveAtExit);
 
   tcsetattr(Term.InFd, TCSADRAIN, &Term.Raw);
-  WriteAll(Term.OutFd, EnterSeq, sizeof EnterSeq - 1);
+  WriteAll(Term.OutFd, Term.EnterBytes, Term.EnterLen);
   Active = 1;
 }
 
@@ -235,6 +369,8 @@ void TermSetRendering(int colours, bool utf8, bool eraseInColour) {
   Term.EraseInColour = eraseInColour;
   Term.Cols = ScreenColumns;
   Term.Rows = ScreenRows;
+  Term.ViewTop = 0;
+  Term.ViewRows = ScreenRows;
 }
 
 void TermInvalidate() { Term.ShownValid = false; }
@@ -243,13 +379,14 @@ void TermPresentTo(std::string& out) { RenderFrame(out); }
 
 void TermPresent() {
   if (!Term.Real) return;
-  if (Term.WakeRead >= 0) TakeWakeups();
+  if (Woken) TakeWakeups();
   Term.Frame.clear();
   if (TooSmall()) {
     if (Term.NoticeShown) return;
-    RenderSmallNotice(Term.Frame);
+    AppendNotice(Term.Frame);
   } else {
     Term.NoticeShown = false;
+    ChooseView();
     RenderFrame(Term.Frame);
   }
   if (!Term.Frame.empty()) WriteAll(Term.OutFd, Term.Frame.data(), Term.Frame.size());
@@ -293,10 +430,12 @@ size_t TermFetchKeys(KeyPress* out, size_t max, int timeoutMs) {
       if (n > 0) {
         DecodeKeyBytes(Term.Decoder, buf, static_cast<size_t>(n), now, Term.Ready);
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        raise(SIGHUP);  // the terminal has gone: end as a hang-up does
+        // The terminal has gone (a hang-up, whatever the signal mask says): end the run.
+        Halt(ExitNoTerminal);
       }
     }
     if (KeyDecodeWaitMs(Term.Decoder, now) == 0) DecodeKeyTimeout(Term.Decoder, now, Term.Ready);
+    if (TooSmall()) DropUnseenKeys();
     if (!Term.Ready.empty()) continue;
     if (timeoutMs == 0 || (timeoutMs > 0 && now >= deadline)) return 0;
   }
@@ -304,36 +443,34 @@ size_t TermFetchKeys(KeyPress* out, size_t max, int timeoutMs) {
 
 void TermFinish() {
   if (!Term.Real) return;
-  if (!TooSmall()) TermPresent();
-  Active = 0;
-  WriteAll(Term.OutFd, LeaveSeq, sizeof LeaveSeq - 1);
-  tcsetattr(Term.InFd, TCSADRAIN, &Term.Saved);
-  Term.Real = false;
-  struct sigaction sa {};
-  sa.sa_handler = SIG_DFL;
-  sigemptyset(&sa.sa_mask);
-  for (int s : FatalSignals) sigaction(s, &sa, nullptr);
-  for (int s : OtherSignals) sigaction(s, &sa, nullptr);
-
-  // The final screen's text stays readable on the primary screen: its rows up to the
-  // last one with text, trailing blanks cut, plain.
-  int last = -1;
-  for (int row = 0; row < ScreenRows; ++row)
-    for (int col = 0; col < ScreenColumns; ++col)
-      if (CellChar(col, row) != 0x20 && CellChar(col, row) != 0x00) last = row;
-  std::string text;
-  for (int row = 0; row <= last; ++row) {
-    int end = ScreenColumns;
-    while (end > 0 && (CellChar(end - 1, row) == 0x20 || CellChar(end - 1, row) == 0x00)) --end;
-    for (int col = 0; col < end; ++col) {
-      char b[4];
-      uint8_t ch = CellChar(col, row);
-      if (Term.Utf8)
-        text.append(b, Cp437Utf8(ch, b));
-      else
-        text += Cp437Ascii(ch);
-    }
-    text += "\r\n";
+  if (Woken) TakeWakeups();
+  // Leaving the alternate screen brings back what was there before: the final screen
+  // is then written as text lines below it, not painted. Without an alternate screen
+  // the final screen is painted and stays, the cursor on the line below its text.
+  const bool paint = !Term.AltScreen && !TooSmall();
+  if (TooSmall()) {
+    Term.ViewTop = 0;  // nothing was on view: every row goes to the primary screen
+    Term.ViewRows = ScreenRows;
+  } else {
+    ChooseView();
   }
-  WriteAll(Term.OutFd, text.data(), text.size());
+  std::string out;
+  bool lineBelow = false;
+  if (paint) {
+    const int last = LastTextRow(), bottom = Term.ViewTop + Term.ViewRows - 1;
+    lineBelow = last >= bottom;
+    TermSetCursor(0, lineBelow ? bottom : last + 1);
+    RenderFrame(out);
+  } else if (!Term.AltScreen) {
+    out += "\x1b[0m";
+    out += Term.Clear;  // the notice goes
+  }
+  out.append(Term.LeaveBytes, Term.LeaveLen);
+  if (lineBelow) out += "\r\n";
+  if (!paint && !Term.Unseen) out += FinalText();
+  WriteAll(Term.OutFd, out.data(), out.size());
+  tcsetattr(Term.InFd, TCSADRAIN, &Term.Saved);
+  Active = 0;
+  Term.Real = false;
+  UninstallAll();
 }

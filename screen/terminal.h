@@ -4,9 +4,11 @@
 #include <cstddef>
 #include "screen/keypress.h"
 
-// Takes the real terminal: refuses with a one-line message and exit code 1 when
-// standard input or output is not a terminal. Raw mode, alternate screen, no auto-wrap,
-// handlers that give the terminal back on every way out.
+// Takes the real terminal: refuses with a one-line message and ExitNoTerminal, before
+// anything is drawn, when standard input or output is not a terminal (or cannot be
+// read) and when $TERM has no terminfo entry or no cursor addressing. Raw mode, the
+// alternate screen where the entry has one, no auto-wrap, bracketed paste, handlers that
+// give the terminal back on every signal that would end the process.
 void TermStart();
 bool TermIsReal();
 
@@ -21,9 +23,12 @@ void TermBell();
 
 // Waits up to timeoutMs (-1: for ever, 0: not at all) for key presses and stores
 // up to max of them in out; answers how many. A call that may wait presents first.
-// Headless: always 0.
+// Below 80x24 keys are dropped, and Ctrl+C ends the run (Halt, ExitInterrupted); a
+// terminal that has gone ends it too (ExitNoTerminal). Headless: always 0.
 size_t TermFetchKeys(KeyPress* out, size_t max, int timeoutMs);
 
-// Presents the final screen, restores the tty, leaves the alternate screen and prints
-// the final screen's text rows on the primary screen. Safe to call more than once.
+// Gives the terminal back as it was found (modes, handlers). With an alternate screen it
+// is left unpainted and the final screen's text rows are printed on the primary screen;
+// without one the final screen is painted and the cursor put below it. Safe to call more
+// than once.
 void TermFinish();

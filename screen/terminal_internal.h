@@ -1,6 +1,7 @@
 // Inside the terminal layer: the state record shared by its files, and the hooks that
 // let tests and the bench take a frame into memory instead of the terminal.
 #pragma once
+#include <signal.h>
 #include <termios.h>
 
 #include <cstdint>
@@ -45,6 +46,17 @@ struct TermState {
   KeyDecoder Decoder;                  // key bytes not yet complete
   std::vector<KeyPress> Ready;         // decoded presses not yet fetched
   std::string Frame;                   // the frame being built (kept to reuse its storage)
+
+  // Taking and giving back the terminal (terminal.cpp, terminal_caps.cpp).
+  std::string Clear;                   // the entry's clear: blank screen, cursor home
+  bool AltScreen;                      // the alternate screen was entered (the entry has smcup)
+  char EnterBytes[256];                // sent to take the terminal (and again after a stop)
+  size_t EnterLen;
+  char LeaveBytes[256];                // sent to give it back, also from the signal handlers
+  size_t LeaveLen;
+  struct sigaction Previous[NSIG];     // the handlers found at start, put back at the end
+  bool Caught[NSIG];                   // the layer has its own handler on this signal now
+  bool Unseen;                         // ended while the screen could not be seen: no final text
 };
 
 extern TermState Term;
@@ -55,9 +67,12 @@ void RenderFrame(std::string& out);
 // Appends the notice for a terminal smaller than the screen; the next frame repaints whole.
 void RenderSmallNotice(std::string& out);
 
-// Colours the terminal on fd has, from terminfo (8 when it cannot tell); whether it
-// clears in the background colour in force.
-int QueryColourCount(int fd, bool& eraseInColour);
+// Reads the terminfo entry of $TERM into Term (Caps, Colours, EraseInColour, Clear).
+// False, with why set to one line for the user, when there is none or it cannot place
+// the cursor: such a terminal cannot show the screen.
+bool QueryTerminal(int fd, std::string& why);
+// Appends the move of the terminal's cursor to 0-based (col, row), by the entry's cup.
+void AppendCursorTo(std::string& out, int col, int row);
 
 // For tests and the bench: how frames are rendered, and a full repaint next time.
 void TermSetRendering(int colours, bool utf8, bool eraseInColour = true);

@@ -3,6 +3,8 @@
 // that signal, without touching STRINGS.DAT; a stop and a resize give the whole page
 // back afterwards, and the edits made before them are still saved by F10.
 #include <signal.h>
+#include <string.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include "screen/halt.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/hardening_support.h"
+#include "tests/e2e/terminal_support.h"
 
 #if VLM_HAVE_EDITOR
 
@@ -22,112 +26,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// STRINGS.DAT of version 1.3 whose slot k holds "|11Prompt <k> |07here", with bytes
-// behind each text that are not zero, so that a save that rewrites them shows.
-std::string KnownStrings() {
-  return StringsFile([](int k) { return "|11Prompt " + std::to_string(k) + " |07here"; }, '\x5A');
-}
-
-// What the emulator shows: every cell's text and colours, and the cursor.
-struct Picture {
-  std::vector<std::string> Text;
-  std::vector<int> Fg, Bg;
-  int Col = -1, Row = -1;
-};
-
-Picture Take(const VtView& v) {
-  Picture p;
-  for (int r = 0; r < v.Rows; ++r)
-    for (int c = 0; c < v.Cols; ++c) {
-      p.Text.push_back(v.CellText(c, r));
-      p.Fg.push_back(v.CellFg(c, r));
-      p.Bg.push_back(v.CellBg(c, r));
-    }
-  v.Cursor(p.Col, p.Row);
-  return p;
-}
-
-// Nothing shows in cell i: a blank, or a glyph drawn in its background colour.
-bool Unseen(const Picture& p, size_t i) { return p.Text[i] == " " || (p.Fg[i] >= 0 && p.Fg[i] == p.Bg[i]); }
-
-// Equal as the eye sees it, cell by cell, and the cursor unless b's is -1: cells where
-// nothing shows need only the same background.
-bool SamePicture(const Picture& a, const Picture& b, std::string* why = nullptr) {
-  if (a.Text.size() != b.Text.size()) {
-    if (why) *why = "sizes differ";
-    return false;
-  }
-  for (size_t i = 0; i < a.Text.size(); ++i) {
-    const bool same = Unseen(a, i) && Unseen(b, i) ? a.Bg[i] == b.Bg[i]
-                                                   : a.Text[i] == b.Text[i] && a.Fg[i] == b.Fg[i] && a.Bg[i] == b.Bg[i];
-    if (!same) {
-      if (why)
-        *why = "cell " + std::to_string(i % 80) + "," + std::to_string(i / 80) + ": '" + a.Text[i] + "' " +
-               std::to_string(a.Fg[i]) + "/" + std::to_string(a.Bg[i]) + " against '" + b.Text[i] + "' " +
-               std::to_string(b.Fg[i]) + "/" + std::to_string(b.Bg[i]);
-      return false;
-    }
-  }
-  if (b.Col >= 0 && (a.Col != b.Col || a.Row != b.Row)) {
-    if (why)
-      *why = "cursor " + std::to_string(a.Col) + "," + std::to_string(a.Row) + " against " + std::to_string(b.Col) +
-             "," + std::to_string(b.Row);
-    return false;
-  }
-  return true;
-}
-
-// The bytes on their own, fed to a fresh 80x25 emulator.
-Picture PaintedBy(const std::string& bytes) {
-  VtView v(25, 80);
-  v.Feed(bytes);
-  return Take(v);
-}
-
 enum class Phase { ItemList, LineRead };
 enum class Action { Fatal, StopContinue, ShrinkAndBack };
 
 struct Case {
-  const char* Name;
+  std::string Name;
   Phase When;
   Action What;
   int Sig;  // for Fatal
 };
 
-const char* const Typed = "qzx";  // typed into item 1's line; no prompt holds it
+bool PageOneUp(const VtView& v) { return v.AltScreen && PageUp(v, 0); }
 
-std::string CursorText(const VtView& v) {
-  int col = -1, row = -1;
-  v.Cursor(col, row);
-  return "cursor at " + std::to_string(col) + "," + std::to_string(row);
-}
-
-bool PageOneUp(const VtView& v) {
-  return v.AltScreen && v.RowText(0).find("VELMORAN") != std::string::npos &&
-         v.RowText(2).find("Prompt 0 here") != std::string::npos &&
-         v.RowText(23).find("ESC: exit") != std::string::npos;
-}
-
-// The column at which text (plain ASCII) stands on a row, or -1.
-int ColumnOf(const VtView& v, int row, const std::string& text) {
-  for (int c = 0; c + static_cast<int>(text.size()) <= v.Cols; ++c) {
-    bool here = true;
-    for (size_t i = 0; i < text.size() && here; ++i) here = v.CellText(c + static_cast<int>(i), row) == text.substr(i, 1);
-    if (here) return c;
-  }
-  return -1;
-}
-
-// The line of item 1 is open with Typed in it and the cursor just behind it.
-bool LineTyped(const VtView& v) {
-  const int at = ColumnOf(v, 2, Typed);
-  int col = -1, row = -1;
-  v.Cursor(col, row);
-  return at >= 0 && row == 2 && col == at + 3 && v.RowText(2).find("Prompt 0 here") == std::string::npos;
+// Every signal whose default action ends the process, besides those of the table below.
+std::vector<std::pair<int, std::string>> MoreEndingSignals() {
+  std::vector<std::pair<int, std::string>> sigs = {
+      {SIGBUS, "SIGBUS"},       {SIGFPE, "SIGFPE"},   {SIGILL, "SIGILL"},   {SIGABRT, "SIGABRT"},
+      {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"}, {SIGPIPE, "SIGPIPE"},
+      {SIGXCPU, "SIGXCPU"},     {SIGXFSZ, "SIGXFSZ"}, {SIGPROF, "SIGPROF"}, {SIGVTALRM, "SIGVTALRM"},
+      {SIGSYS, "SIGSYS"},       {SIGTRAP, "SIGTRAP"}, {SIGIO, "SIGIO"},     {SIGPWR, "SIGPWR"},
+      {SIGSTKFLT, "SIGSTKFLT"},
+  };
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigs.push_back({s, "SIGRTMIN+" + std::to_string(s - SIGRTMIN)});
+  return sigs;
 }
 
 TEST(HardeningSignals, EveryInterruptionGivesTheTerminalBackAndKeepsTheFile) {
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"SIGTERM in the item list", Phase::ItemList, Action::Fatal, SIGTERM},
       {"SIGHUP in the item list", Phase::ItemList, Action::Fatal, SIGHUP},
       {"SIGINT in the item list", Phase::ItemList, Action::Fatal, SIGINT},
@@ -143,6 +68,9 @@ TEST(HardeningSignals, EveryInterruptionGivesTheTerminalBackAndKeepsTheFile) {
       {"resize to 60x20 and back in the item list", Phase::ItemList, Action::ShrinkAndBack, 0},
       {"resize to 60x20 and back while a line is read", Phase::LineRead, Action::ShrinkAndBack, 0},
   };
+  for (const auto& [sig, name] : MoreEndingSignals()) cases.push_back({name + " in the item list", Phase::ItemList, Action::Fatal, sig});
+  for (int sig : {SIGUSR1, SIGALRM, SIGPIPE, SIGXFSZ, SIGRTMIN, SIGRTMAX})
+    cases.push_back({std::string(strsignal(sig)) + " while a line is read", Phase::LineRead, Action::Fatal, sig});
   const std::string original = KnownStrings();
   for (const Case& k : cases) {
     SCOPED_TRACE(k.Name);
@@ -183,7 +111,7 @@ TEST(HardeningSignals, EveryInterruptionGivesTheTerminalBackAndKeepsTheFile) {
         EXPECT_FALSE(p.View.AltScreen);
       } else {
         p.Resize(20, 60);
-        ASSERT_TRUE(p.WaitForText("Terminal too small: needs 80x25, this one is 60x20.")) << p.View.Dump();
+        ASSERT_TRUE(p.WaitForText("Too small: needs 80x24, this is 60x20.")) << p.View.Dump();
       }
       const size_t mark = p.Output.size();
       if (k.What == Action::StopContinue)
@@ -213,6 +141,7 @@ TEST(HardeningSignals, EveryInterruptionGivesTheTerminalBackAndKeepsTheFile) {
     }
     EXPECT_TRUE(SameModes(before, p.Modes()));
     EXPECT_FALSE(p.View.AltScreen);
+    EXPECT_TRUE(PasteModeLeft(p.Output));
     std::string expected = original;
     std::set<std::string> left = files;
     if (k.What != Action::Fatal && k.When == Phase::LineRead) {
@@ -225,6 +154,40 @@ TEST(HardeningSignals, EveryInterruptionGivesTheTerminalBackAndKeepsTheFile) {
     }
     EXPECT_EQ(ReadBytes(dir / "STRINGS.DAT"), expected);
     EXPECT_EQ(Entries(dir.Path), left);
+  }
+}
+
+// A hang-up with SIGHUP blocked (as a parent may leave the mask): the end of input on
+// the terminal ends the run at once, in the item list and in a line being read, and
+// STRINGS.DAT stays as it was.
+TEST(HardeningSignals, HangUpWithSighupBlockedEndsTheRun) {
+  const std::string original = KnownStrings();
+  for (Phase when : {Phase::ItemList, Phase::LineRead}) {
+    SCOPED_TRACE(when == Phase::ItemList ? "in the item list" : "while a line is read");
+    Scratch dir;
+    ASSERT_FALSE(dir.Path.empty());
+    fs::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", dir / "VLM-STR.DAT");
+    WriteBytes(dir / "STRINGS.DAT", original);
+    const std::set<std::string> files = Entries(dir.Path);
+
+    PtyProgram p;
+    PtyOptions o;
+    o.Argv = {TERMDEMO_PATH, "blockhup", VLMSTR_PATH};
+    o.Cwd = dir.Path;
+    ASSERT_TRUE(p.Start(o)) << p.Error;
+    ASSERT_TRUE(p.WaitFor([&] { return PageOneUp(p.View); })) << p.View.Dump();
+    if (when == Phase::LineRead) {
+      p.SendKey(VTERM_KEY_ENTER);
+      p.Send(Typed);
+      ASSERT_TRUE(p.WaitFor([&] { return LineTyped(p.View); })) << p.View.Dump();
+    }
+    // The far end goes away: the terminal hangs up.
+    close(p.Master);
+    p.Master = -1;
+    ASSERT_TRUE(p.WaitExit()) << "still running after the hang-up";
+    EXPECT_EQ(p.ExitCode(), ExitNoTerminal);
+    EXPECT_EQ(ReadBytes(dir / "STRINGS.DAT"), original);
+    EXPECT_EQ(Entries(dir.Path), files);
   }
 }
 

@@ -5,6 +5,11 @@
 //   termdemo cursor C R    a picture with the cursor at column C, row R
 //   termdemo pattern       row r all letter 'A'+r in attribute (r%7+1)*16+15
 //   termdemo fatal         "Too many opened windows" once a key comes, exit code 1
+//   termdemo handlers      the pattern, with handlers of its own on SIGUSR1, SIGTERM and
+//                          SIGWINCH set before the terminal is taken; q ends the terminal
+//                          and prints "handlers kept" if they are back, else "handlers lost"
+//   termdemo blockhup PROGRAM ARGS...    runs PROGRAM with SIGHUP blocked, as a parent may leave it
+//   termdemo ignore N PROGRAM ARGS...    runs PROGRAM with signal number N ignored
 // Keys: q ends (code 0), x throws out of main, s raises SIGSEGV; any other key shows as
 // "key <char> <scan>" on row 24 (the last row).
 #include <signal.h>
@@ -13,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <stdexcept>
 #include <string>
 
@@ -25,6 +29,9 @@
 #include "tests/support/cells.h"
 
 namespace {
+
+bool HandlersMode = false;  // termdemo handlers
+void OwnHandler(int) {}
 
 void PutText(int col, int row, const char* s, uint8_t attr) {
   for (; *s && col < ScreenColumns; ++s, ++col) Put(col, row, static_cast<uint8_t>(*s), attr);
@@ -40,6 +47,17 @@ void Clear() {
     KeyPress keys[16];
     size_t n = TermFetchKeys(keys, 16, -1);
     for (size_t i = 0; i < n; ++i) {
+      if (keys[i].Char == 'q' && HandlersMode) {
+        TermFinish();
+        bool kept = true;
+        for (int s : {SIGUSR1, SIGTERM, SIGWINCH}) {
+          struct sigaction now {};
+          sigaction(s, nullptr, &now);
+          kept = kept && now.sa_handler == OwnHandler;
+        }
+        std::puts(kept ? "handlers kept" : "handlers lost");
+        std::exit(0);
+      }
       if (keys[i].Char == 'q') {
         Clear();
         PutText(0, 0, "termdemo done", 7);
@@ -58,6 +76,24 @@ void Clear() {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "pattern";
+  if (mode == "blockhup" && argc > 2) {
+    sigset_t hup;
+    sigemptyset(&hup);
+    sigaddset(&hup, SIGHUP);
+    sigprocmask(SIG_BLOCK, &hup, nullptr);
+    execv(argv[2], argv + 2);
+    std::perror(argv[2]);
+    return 127;
+  }
+  if (mode == "ignore" && argc > 3) {
+    signal(std::atoi(argv[2]), SIG_IGN);
+    execv(argv[3], argv + 3);
+    std::perror(argv[3]);
+    return 127;
+  }
+  constexpr int OwnSignals[] = {SIGUSR1, SIGTERM, SIGWINCH};
+  if (mode == "handlers")
+    for (int s : OwnSignals) signal(s, OwnHandler);
   TermStart();
   InitWindows();
   Clear();
@@ -72,7 +108,8 @@ int main(int argc, char** argv) {
   } else if (mode == "cursor" && argc > 3) {
     PutText(0, 10, "cursor", 7);
     TermSetCursor(std::atoi(argv[2]), std::atoi(argv[3]));
-  } else if (mode == "pattern") {
+  } else if (mode == "pattern" || mode == "handlers") {
+    HandlersMode = mode == "handlers";
     for (int r = 0; r < ScreenRows; ++r)
       for (int c = 0; c < ScreenColumns; ++c)
         Put(c, r, static_cast<uint8_t>('A' + r), static_cast<uint8_t>((r % 7 + 1) * 16 + 15));

@@ -1,7 +1,13 @@
 // The terminal layer end to end: termdemo in a pseudo-terminal, read back through libvterm;
 // and frames rendered in memory fed to the emulator.
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -9,10 +15,13 @@
 #include <gtest/gtest.h>
 
 #include "screen/engine.h"
+#include "screen/halt.h"
 #include "screen/terminal.h"
 #include "screen/terminal_internal.h"
+#include "tests/e2e/hardening_support.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/cells.h"
+#include "tests/e2e/terminal_support.h"
 
 namespace {
 
@@ -103,6 +112,63 @@ TEST(TerminalE2E, UninstalledUtf8LocaleStillShowsUnicode) {
   for (int c : {0x01, 0xB3, 0xDB, 0xFE}) EXPECT_EQ(p.View.CellText(c % 64, c / 64), Glyph(c)) << "code " << c;
 }
 
+// The first of LC_ALL, LC_CTYPE and LANG that is set names the character set.
+TEST(TerminalE2E, TheLocaleNamesDecideUtf8InTheirOrder) {
+  struct Case {
+    const char* Lang;
+    std::vector<std::string> Env;
+    bool Utf8;
+  } cases[] = {
+      {"C.UTF-8", {"LC_ALL=C"}, false},
+      {"C.UTF-8", {"LC_CTYPE=POSIX"}, false},
+      {"C", {"LC_CTYPE=en_US.utf8"}, true},
+      {"C", {"LC_ALL=de_DE.UTF-8", "LC_CTYPE=C"}, true},
+      {"C.UTF-8", {"LC_ALL=", "LC_CTYPE=C"}, false},
+      {"C.UTF-8", {"LC_ALL=", "LC_CTYPE="}, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string("LANG=") + k.Lang + (k.Env.empty() ? "" : " " + k.Env[0]));
+    PtyOptions o = Demo({"glyphs"});
+    o.Lang = k.Lang;
+    o.Env = k.Env;
+    PtyProgram p;
+    ASSERT_TRUE(p.Start(o)) << p.Error;
+    ASSERT_TRUE(p.WaitForText("glyphs")) << p.View.Dump();
+    EXPECT_EQ(p.View.CellText(0xDB % 64, 0xDB / 64), k.Utf8 ? Glyph(0xDB) : "#");
+  }
+}
+
+// The character set is told from the locale's name: no locale file is loaded for it
+// (a loaded one stays mapped into the process).
+TEST(TerminalE2E, NoLocaleIsLoaded) {
+  std::vector<std::string> programs = {TERMDEMO_PATH};
+#if VLM_HAVE_EDITOR
+  programs.push_back(VLMSTR_PATH);
+#endif
+  for (const std::string& program : programs) {
+    SCOPED_TRACE(program);
+    Scratch dir;
+    std::filesystem::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", dir / "VLM-STR.DAT");
+    PtyOptions o;
+    o.Argv = {program};
+    o.Cwd = dir.Path;
+    PtyProgram p;
+    ASSERT_TRUE(p.Start(o)) << p.Error;
+    ASSERT_TRUE(p.WaitFor([&] { return p.View.AltScreen && p.View.RowText(0) != ""; })) << p.View.Dump();
+    std::ifstream maps("/proc/" + std::to_string(p.Pid) + "/maps");
+    std::string line, found;
+    bool any = false;
+    while (std::getline(maps, line)) {
+      any = true;
+      if (line.find("/locale") != std::string::npos) found += line + "\n";
+    }
+    EXPECT_TRUE(any);
+    EXPECT_EQ(found, "");
+    p.Signal(SIGTERM);
+    ASSERT_TRUE(p.WaitExit());
+  }
+}
+
 TEST(TerminalE2E, AllColourPairsOnSixteenColours) {
   PtyProgram p;
   ASSERT_TRUE(p.Start(Demo({"colours"}))) << p.Error;
@@ -190,10 +256,46 @@ TEST(TerminalE2E, EveryWayOutRestoresTheTerminal) {
     EXPECT_EQ(p.TermSignal(), k.EndSignal);
     EXPECT_TRUE(SameModes(p.Initial, p.Modes()));
     EXPECT_FALSE(p.View.AltScreen);
+    EXPECT_TRUE(PasteModeLeft(p.Output));
     if (k.After != nullptr) {
       EXPECT_TRUE(p.View.Contains(k.After)) << p.View.Dump();
     }
   }
+}
+
+// The handlers found at start are put back when the terminal is given back; a signal
+// that would end the process, ignored from the start, stays ignored.
+TEST(TerminalE2E, TheHandlersFoundAreKept) {
+  {
+    PtyProgram p;
+    ASSERT_TRUE(p.Start(Demo({"handlers"}))) << p.Error;
+    ASSERT_TRUE(p.WaitFor([&] { return PatternShown(p.View); })) << p.View.Dump();
+    p.Send("q");
+    ASSERT_TRUE(p.WaitExit());
+    EXPECT_EQ(p.ExitCode(), 0);
+    EXPECT_TRUE(p.View.Contains("handlers kept")) << p.View.Dump();
+  }
+  {
+    PtyProgram p;
+    PtyOptions o = Demo({"pattern"});
+    o.Argv.insert(o.Argv.begin(), {TERMDEMO_PATH, "ignore", std::to_string(SIGUSR1)});
+    ASSERT_TRUE(p.Start(o)) << p.Error;
+    ASSERT_TRUE(p.WaitFor([&] { return PatternShown(p.View); })) << p.View.Dump();
+    p.Signal(SIGUSR1);
+    p.Send("z");
+    ASSERT_TRUE(p.WaitFor([&] { return p.View.RowText(24).find("key 122") == 0; })) << p.View.Dump();
+    p.Send("q");
+    ASSERT_TRUE(p.WaitExit());
+    EXPECT_EQ(p.ExitCode(), 0);
+  }
+  // A resize is followed whatever: SIGWINCH ignored does not stop it.
+  PtyProgram p;
+  PtyOptions o = Demo({"pattern"});
+  o.Argv.insert(o.Argv.begin(), {TERMDEMO_PATH, "ignore", std::to_string(SIGWINCH)});
+  ASSERT_TRUE(p.Start(o)) << p.Error;
+  ASSERT_TRUE(p.WaitFor([&] { return PatternShown(p.View); })) << p.View.Dump();
+  p.Resize(20, 60);
+  EXPECT_TRUE(p.WaitForText("this is 60x20.")) << p.View.Dump();
 }
 
 TEST(TerminalE2E, WithoutATerminalRefusesInOneLine) {
@@ -207,23 +309,134 @@ TEST(TerminalE2E, WithoutATerminalRefusesInOneLine) {
   }
 }
 
+// Leaving the alternate screen: the modes taken are given back and the final screen is
+// written as text on the primary screen, without being painted first.
+TEST(TerminalE2E, TheEndLeavesTheAlternateScreenWithoutPaintingIt) {
+  PtyProgram p;
+  ASSERT_TRUE(p.Start(Demo({"pattern"}))) << p.Error;
+  ASSERT_TRUE(p.WaitFor([&] { return p.View.AltScreen && PatternShown(p.View); })) << p.View.Dump();
+  EXPECT_EQ(p.Output.rfind("\x1b[?1049h\x1b[22;0;0t\x1b[?7l\x1b[?2004h", 0), 0u) << "taken with the entry's smcup";
+  const size_t mark = p.Output.size();
+  p.Send("q");
+  ASSERT_TRUE(p.WaitExit());
+  EXPECT_EQ(p.Output.substr(mark), "\x1b[0m\x1b[?2004l\x1b[?7h\x1b[?1049l\x1b[23;0;0ttermdemo done\r\n");
+}
+
+// Below 80x24 a notice of two lines that fit a 40x10 window, redrawn on every resize;
+// at 80x24 the 24 rows that hold the cursor; larger, the screen at the top left.
 TEST(TerminalE2E, SmallTerminalShowsNoticeThenRepaintsWhenLargeEnough) {
   PtyOptions o = Demo({"pattern"});
   o.Rows = 20;
   o.Cols = 60;
   PtyProgram p;
   ASSERT_TRUE(p.Start(o)) << p.Error;
-  ASSERT_TRUE(p.WaitForText("Terminal too small: needs 80x25, this one is 60x20.")) << p.View.Dump();
+  ASSERT_TRUE(p.WaitForText("Too small: needs 80x24, this is 60x20.")) << p.View.Dump();
+  p.Resize(10, 40);
+  ASSERT_TRUE(p.WaitFor([&] { return p.View.RowText(0) == "Too small: needs 80x24, this is 40x10."; })) << p.View.Dump();
+  EXPECT_EQ(p.View.RowText(1), "Keys are ignored; Ctrl+C quits unsaved.");
+  for (int r = 2; r < 10; ++r) EXPECT_EQ(p.View.RowText(r), "") << "row " << r;
   p.Resize(25, 80);
   ASSERT_TRUE(p.WaitFor([&] { return PatternShown(p.View); })) << p.View.Dump();
   // Larger: the screen stands at the top left, the rest blank.
   p.Resize(30, 100);
   ASSERT_TRUE(p.WaitFor([&] { return PatternShown(p.View) && p.View.RowText(25).empty(); })) << p.View.Dump();
   for (int r = 0; r < 25; ++r) EXPECT_EQ(p.View.CellText(80, r), " ") << "row " << r;
+  for (auto [rows, cols] : {std::pair{23, 80}, std::pair{24, 79}}) {
+    p.Resize(rows, cols);
+    ASSERT_TRUE(p.WaitForText("this is " + std::to_string(cols) + "x" + std::to_string(rows) + ".")) << p.View.Dump();
+  }
+  // The pattern fills row 25 too: at 24 rows, rows 2 to 25 are on view.
   p.Resize(24, 80);
-  ASSERT_TRUE(p.WaitForText("this one is 80x24")) << p.View.Dump();
+  ASSERT_TRUE(p.WaitFor([&] {
+    for (int r = 0; r < 24; ++r)
+      if (p.View.RowText(r) != std::string(80, static_cast<char>('B' + r))) return false;
+    return true;
+  })) << p.View.Dump();
   p.Resize(25, 80);
   EXPECT_TRUE(p.WaitFor([&] { return PatternShown(p.View); })) << p.View.Dump();
+}
+
+// On a terminal of 24 rows: rows 1 to 24, or, when row 25 is in use, the 24 rows that
+// hold the cursor.
+TEST(TerminalE2E, TwentyFourRowsShowTheRowsInUse) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Args;
+    int TextRow;            // the row "cursor" or "glyphs" stands on
+    int CursorCol, CursorRow;
+  } cases[] = {
+      {"row 25 unused", {"glyphs"}, 10, 0, 23},
+      {"cursor on row 25", {"cursor", "5", "24"}, 9, 5, 23},
+      {"cursor on row 1", {"cursor", "7", "0"}, 10, 7, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    PtyOptions o = Demo(k.Args);
+    o.Rows = 24;
+    PtyProgram p;
+    ASSERT_TRUE(p.Start(o)) << p.Error;
+    const std::string text = k.Args[0];
+    int col = -1, row = -1;
+    EXPECT_TRUE(p.WaitFor([&] {
+      p.View.Cursor(col, row);
+      return p.View.RowText(k.TextRow) == text && col == k.CursorCol && row == k.CursorRow;
+    })) << p.View.Dump() << "cursor " << col << "," << row;
+    if (text == "glyphs") {
+      for (int c = 0; c < 256; ++c) EXPECT_EQ(p.View.CellText(c % 64, c / 64), Glyph(c)) << "code " << c;
+    }
+  }
+}
+
+// A terminal that has hung up before the program starts is refused in one line.
+TEST(TerminalE2E, ATerminalThatCannotBeReadIsRefusedInOneLine) {
+  int master = -1, slave = -1, err[2];
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  ASSERT_EQ(pipe(err), 0);
+  close(master);  // the slave hangs up
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(slave, 0);
+    dup2(slave, 1);
+    dup2(err[1], 2);
+    close(err[0]);
+    execl(TERMDEMO_PATH, TERMDEMO_PATH, "pattern", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(err[1]);
+  close(slave);
+  std::string said;
+  char buf[512];
+  for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
+  close(err[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), ExitNoTerminal);
+  EXPECT_EQ(said, "termdemo: cannot read the terminal's settings: Input/output error.\n");
+}
+
+// Per key one read of the terminal and one write of the frame: the self-pipe is read
+// only after a signal has written to it.
+TEST(TerminalE2E, AKeyCostsOneReadAndOneWrite) {
+  PtyProgram p;
+  ASSERT_TRUE(p.Start(Demo({"pattern"}))) << p.Error;
+  ASSERT_TRUE(p.WaitFor([&] { return PatternShown(p.View); })) << p.View.Dump();
+  long reads0 = 0, writes0 = 0;
+  // The first key after start may still find the frame being written; count from the second.
+  p.Send("a");
+  ASSERT_TRUE(p.WaitFor([&] { return p.View.RowText(24).find("key  97") == 0; })) << p.View.Dump();
+  reads0 = IoCounter(p.Pid, "syscr");
+  writes0 = IoCounter(p.Pid, "syscw");
+  ASSERT_GE(reads0, 0) << "no I/O counters here";
+  const char keys[] = "bcdefghijk";
+  for (const char* c = keys; *c; ++c) {
+    p.Send(std::string(1, *c));
+    char shown[16];
+    std::snprintf(shown, sizeof shown, "key %3d", *c);
+    ASSERT_TRUE(p.WaitFor([&] { return p.View.RowText(24).find(shown) == 0; })) << p.View.Dump();
+  }
+  EXPECT_EQ(IoCounter(p.Pid, "syscr") - reads0, 10);
+  EXPECT_EQ(IoCounter(p.Pid, "syscw") - writes0, 10);
 }
 
 TEST(TerminalE2E, StopGivesTheTerminalBackAndContinueRepaintsWhole) {

@@ -1,0 +1,117 @@
+// The editor under the terminal types a sysop logs in with, run for real in a
+// pseudo-terminal: the same cells under every one, the alternate screen only where the
+// entry has it; a terminal that cannot place the cursor is refused before anything shows.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "screen/halt.h"
+#include "tests/e2e/harness.h"
+#include "tests/e2e/terminal_support.h"
+
+#if VLM_HAVE_EDITOR
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The picture without its colours, for a terminal that has none.
+Picture Uncoloured(Picture p) {
+  for (size_t i = 0; i < p.Text.size(); ++i) {
+    if (p.Fg[i] >= 0 && p.Fg[i] == p.Bg[i]) p.Text[i] = " ";  // what could not be seen is a blank
+    p.Fg[i] = p.Bg[i] = -1;
+  }
+  return p;
+}
+
+TEST(TerminalTypes, EveryTerminalShowsTheSameCells) {
+  struct Case {
+    const char* Term;
+    bool Alternate;  // the entry has smcup and rmcup
+    bool Colours;    // the entry has colours: they are compared too
+  } cases[] = {{"xterm-256color", true, true}, {"xterm", true, true}, {"screen-256color", true, true},
+               {"tmux-256color", true, true},  {"linux", false, true}, {"vt220", false, false},
+               {"vt100", false, false}};
+  std::vector<Picture> reference;  // the first terminal's, step by step
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string("TERM=") + k.Term);
+    Scratch dir;
+    fs::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", dir / "VLM-STR.DAT");
+    const std::string original = KnownStrings();
+    WriteBytes(dir / "STRINGS.DAT", original);
+    PtyProgram p;
+    PtyOptions o;
+    o.Argv = {VLMSTR_PATH};
+    o.Cwd = dir.Path;
+    o.Term = k.Term;
+    ASSERT_TRUE(p.Start(o)) << p.Error;
+    for (size_t i = 0; i < std::size(EditSteps); ++i) {
+      SCOPED_TRACE(EditSteps[i].Name);
+      EditSteps[i].Keys(p);
+      ASSERT_TRUE(p.WaitFor([&] { return EditSteps[i].Done(p.View); })) << p.View.Dump();
+      EXPECT_EQ(p.View.AltScreen, k.Alternate);
+      if (reference.size() <= i) {
+        reference.push_back(Take(p.View));
+      } else {
+        std::string why;
+        auto same = [&] {
+          return k.Colours ? SamePicture(Take(p.View), reference[i], &why)
+                           : SamePicture(Uncoloured(Take(p.View)), Uncoloured(reference[i]), &why);
+        };
+        EXPECT_TRUE(p.WaitFor(same)) << why << "\n" << p.View.Dump();
+      }
+    }
+    p.SendKey(VTERM_KEY_FUNCTION(10));
+    ASSERT_TRUE(p.WaitExit()) << p.View.Dump();
+    EXPECT_EQ(p.ExitCode(), ExitOk);
+    // Left on the primary screen, or painted there: the sign-off alone, the cursor below it.
+    EXPECT_EQ(p.View.RowText(0), "xR/QB!");
+    for (int r = 1; r < 25; ++r) EXPECT_EQ(p.View.RowText(r), "") << "row " << r;
+    int col = -1, row = -1;
+    p.View.Cursor(col, row);
+    EXPECT_EQ(col, 0);
+    EXPECT_EQ(row, 1);
+    EXPECT_FALSE(p.View.AltScreen);
+    EXPECT_EQ(p.Output.find("\x1b[?1049") != std::string::npos, k.Alternate);
+    EXPECT_TRUE(SameModes(p.Initial, p.Modes()));
+    std::string expected = original;
+    expected.replace(6 + 18 * 81, 4, std::string("\x03") + Typed);
+    EXPECT_EQ(ReadBytes(dir / "STRINGS.DAT"), expected);
+  }
+}
+
+// No cursor addressing, no entry, no TERM: one line, before anything is drawn or the
+// terminal's modes are touched.
+TEST(TerminalTypes, ATerminalThatCannotPlaceTheCursorIsRefused) {
+  struct Case {
+    const char* Term;
+    const char* Said;
+  } cases[] = {
+      {"dumb", "vlmstr: TERM=dumb cannot place the cursor; a full-screen terminal is needed.\r\n"},
+      {"no-such-terminal",
+       "vlmstr: TERM=no-such-terminal is not known here (no terminfo entry); set TERM to the terminal's type.\r\n"},
+      {"", "vlmstr: TERM is not set; set it to the terminal's type (for example TERM=xterm-256color).\r\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string("TERM=") + k.Term);
+    Scratch dir;
+    fs::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", dir / "VLM-STR.DAT");
+    const std::set<std::string> files = Entries(dir.Path);
+    PtyProgram p;
+    PtyOptions o;
+    o.Argv = {VLMSTR_PATH};
+    o.Cwd = dir.Path;
+    o.Term = k.Term;
+    ASSERT_TRUE(p.Start(o)) << p.Error;
+    ASSERT_TRUE(p.WaitExit()) << p.View.Dump();
+    EXPECT_EQ(p.ExitCode(), ExitNoTerminal);
+    EXPECT_EQ(p.Output, k.Said);
+    EXPECT_TRUE(SameModes(p.Initial, p.Modes()));
+    EXPECT_EQ(Entries(dir.Path), files) << "nothing is read or made before the refusal";
+  }
+}
+
+}  // namespace
+
+#endif
