@@ -125,5 +125,5 @@ void ExitEditor() {
   SetColourTextMode();
   WinGotoXY(1, 1);
   Con << "xR/QB!" << LineEnd;
-  Halt(0);
+  Halt(ExitOk);
 }
