@@ -4,10 +4,9 @@
 
 #include <cstring>
 
-#include "screen/terminal.h"
-
 uint8_t ScreenBuffer[ScreenCells * 2];
 EngineState Engine;
+ScreenCues Cues;
 
 namespace {
 
@@ -167,10 +166,11 @@ int16_t WindowWrite(const char* chars, size_t n) {
 
 void PlaceCursor() {
   const WindowSlot& s = CurrentSlotRef();
-  TermSetCursor(uint8_t(s.Left + s.CursorX), uint8_t(s.Top + s.CursorY));
+  Cues.CursorCol = uint8_t(s.Left + s.CursorX);
+  Cues.CursorRow = uint8_t(s.Top + s.CursorY);
 }
 
-void Beep() { TermBell(); }
+void Beep() { Cues.Bell = true; }
 
 void ClearRect(CellRect r, uint8_t attr) { Fill(ToScreen(r), Blank, attr); }
 

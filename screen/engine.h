@@ -38,6 +38,16 @@ struct EngineState {
 
 extern EngineState Engine;
 
+// What the screen asks of the terminal besides its cells; the terminal reads it when it
+// presents. Kept apart from EngineState, which the window manager saves and restores
+// whole: a restored state must not move the terminal cursor.
+struct ScreenCues {
+  int CursorCol, CursorRow;  // 0-based screen cell where PlaceCursor last put the cursor
+  bool Bell;                 // a bell was written and not yet sounded
+};
+
+extern ScreenCues Cues;
+
 // A rectangle in window coordinates of the current slot, inclusive.
 struct CellRect {
   uint8_t Left, Top, Right, Bottom;

@@ -32,8 +32,8 @@ TermState Term = [] {
   t.ViewTop = 0;
   t.ViewRows = ScreenRows;
   t.Clear = "\x1b[H\x1b[2J";
-  t.Pen = -1;
-  t.AtCol = t.AtRow = -1;
+  t.Render.Pen = -1;
+  t.Render.AtCol = t.Render.AtRow = -1;
   t.WakeRead = t.WakeWrite = -1;
   InitKeyDecoder(t.Decoder);
   return t;
@@ -191,7 +191,7 @@ void TakeWakeups() {
   while (read(Term.WakeRead, buf, sizeof buf) > 0) {
   }
   QuerySize();
-  Term.ShownValid = false;
+  Term.Render.ShownValid = false;
   Term.NoticeShown = false;
 }
 
@@ -217,13 +217,13 @@ void ChooseView() {
   int top = 0, rows = ScreenRows;
   if (Term.Rows < ScreenRows) {
     rows = MinRows;
-    const int cursor = Term.WantRow;
+    const int cursor = Cues.CursorRow;
     if (cursor != 0 && (cursor >= ScreenRows - 1 || RowHoldsSomething(ScreenRows - 1))) top = 1;
   }
   if (top != Term.ViewTop || rows != Term.ViewRows) {
     Term.ViewTop = top;
     Term.ViewRows = rows;
-    Term.ShownValid = false;
+    Term.Render.ShownValid = false;
   }
 }
 
@@ -244,9 +244,9 @@ void AppendNotice(std::string& out) {
   out += '.';
   AppendCursorTo(out, 0, 1);
   out += "Keys are ignored; Ctrl+C quits unsaved.";
-  Term.Pen = -1;
-  Term.AtCol = Term.AtRow = -1;
-  Term.ShownValid = false;
+  Term.Render.Pen = -1;
+  Term.Render.AtCol = Term.Render.AtRow = -1;
+  Term.Render.ShownValid = false;
   Term.NoticeShown = true;
 }
 
@@ -346,7 +346,7 @@ void TermStart() {
     Term.WakeWrite = fds[1];
   }
   QuerySize();
-  Term.ShownValid = false;
+  Term.Render.ShownValid = false;
   Term.NoticeShown = false;
   Term.Real = true;
 
@@ -373,9 +373,9 @@ void TermSetRendering(int colours, bool utf8, bool eraseInColour) {
   Term.ViewRows = ScreenRows;
 }
 
-void TermInvalidate() { Term.ShownValid = false; }
+void TermInvalidate() { Term.Render.ShownValid = false; }
 
-void TermPresentTo(std::string& out) { RenderFrame(out); }
+void TermPresentTo(std::string& out) { RenderFrame(Term.Render, out); }
 
 void TermPresent() {
   if (!Term.Real) return;
@@ -387,22 +387,22 @@ void TermPresent() {
   } else {
     Term.NoticeShown = false;
     ChooseView();
-    RenderFrame(Term.Frame);
+    RenderFrame(Term.Render, Term.Frame);
   }
   if (!Term.Frame.empty()) WriteAll(Term.OutFd, Term.Frame.data(), Term.Frame.size());
 }
 
 void TermSetCursor(int column, int row) {
-  Term.WantCol = column;
-  Term.WantRow = row;
+  Cues.CursorCol = column;
+  Cues.CursorRow = row;
 }
 
 void TermCursor(int& column, int& row) {
-  column = Term.WantCol;
-  row = Term.WantRow;
+  column = Cues.CursorCol;
+  row = Cues.CursorRow;
 }
 
-void TermBell() { Term.Bell = true; }
+void TermBell() { Cues.Bell = true; }
 
 size_t TermFetchKeys(KeyPress* out, size_t max, int timeoutMs) {
   if (!Term.Real || max == 0) return 0;
@@ -460,7 +460,7 @@ void TermFinish() {
     const int last = LastTextRow(), bottom = Term.ViewTop + Term.ViewRows - 1;
     lineBelow = last >= bottom;
     TermSetCursor(0, lineBelow ? bottom : last + 1);
-    RenderFrame(out);
+    RenderFrame(Term.Render, out);
   } else if (!Term.AltScreen) {
     out += "\x1b[0m";
     out += Term.Clear;  // the notice goes

@@ -23,12 +23,21 @@ struct TermCaps {
   std::string LeaveAlt;     // leave it (rmcup)
 };
 
+// What the renderer knows of the terminal between frames; RenderFrame reads and updates it.
+struct RenderState {
+  uint8_t Shown[ScreenCells * 2];  // the cells the terminal shows, by screen row (when ShownValid)
+  bool ShownValid;                 // false: the next frame repaints everything
+  int ShownTop;                    // the ViewTop those cells were drawn with
+  int Pen;                         // pen in force, background*16 + foreground as shown here; -1 unknown
+  int AtCol, AtRow;                // the terminal's cursor, in terminal rows; -1 unknown
+};
+
 struct TermState {
   bool Real;                           // TermStart has taken the terminal
   int InFd, OutFd;                     // the terminal's input and output
   termios Saved;                       // tty modes as found, put back on every way out
   termios Raw;                         // the modes the layer runs in
-  int Colours;                         // colours the terminal has (8, 16, 256 ...)
+  int Colours;                         // colours the terminal has (8, 16, 256 ...); below 8: none
   bool EraseInColour;                  // clearing fills with the background in force (bce)
   bool Utf8;                           // glyphs as UTF-8; otherwise the ASCII stand-ins
   int Cols, Rows;                      // the terminal's size
@@ -36,12 +45,7 @@ struct TermState {
   int ViewTop;                         // the screen row shown on the terminal's first row (0 or 1)
   int ViewRows;                        // screen rows shown: 25, or 24 on a terminal of 24 rows
   bool NoticeShown;                    // the too-small notice is on the terminal now
-  uint8_t Shown[ScreenCells * 2];      // the cells the terminal shows (when ShownValid)
-  bool ShownValid;                     // false: the next present repaints everything
-  int Pen;                             // colours in force: background*16 + foreground, -1 unknown
-  int AtCol, AtRow;                    // where the terminal's cursor is, -1 unknown
-  int WantCol, WantRow;                // where the cursor goes at the next present
-  bool Bell;                           // sound the bell at the next present
+  RenderState Render;                  // what the terminal shows now, its pen and its cursor
   int WakeRead, WakeWrite;             // self-pipe the signal handlers wake the key wait with
   KeyDecoder Decoder;                  // key bytes not yet complete
   std::vector<KeyPress> Ready;         // decoded presses not yet fetched
@@ -61,11 +65,10 @@ struct TermState {
 
 extern TermState Term;
 
-// Appends to out the bytes that make the terminal show ScreenBuffer, the bell and the
-// cursor, given what Term says it shows now; afterwards Term records the new state.
-void RenderFrame(std::string& out);
-// Appends the notice for a terminal smaller than the screen; the next frame repaints whole.
-void RenderSmallNotice(std::string& out);
+// Appends to out the bytes that make the terminal show ScreenBuffer's rows on view, the
+// bell and the cursor of Cues, given what r says it shows now; afterwards r records the
+// new state and the bell is taken. The terminal's kind and capabilities come from Term.
+void RenderFrame(RenderState& r, std::string& out);
 
 // Reads the terminfo entry of $TERM into Term (Caps, Colours, EraseInColour, Clear).
 // False, with why set to one line for the user, when there is none or it cannot place

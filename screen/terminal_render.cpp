@@ -1,10 +1,16 @@
-// Frames for the terminal: only the cells that changed, the fewest colour changes and
-// the shortest cursor moves we know, the cursor placed last.
+// Frames for the terminal: only the cells that look different, the fewest colour changes
+// and the shortest cursor moves we know, blank runs erased where the terminal erases in the
+// colour in force, the cursor placed last with the pen ready for the cell under it (so a
+// typed character costs one byte).
 //
 // Colours: the PC's attribute has blue in bit 0 and ANSI has red in bit 0, so bits 0
 // and 2 swap. Bright foregrounds are 90-97 on a terminal of 16 or more colours and bold
-// on an 8-colour one. The blink bit (7) is not shown: the background stays 0-7.
-#include <cstdio>
+// on an 8-colour one. The blink bit (7) is not shown: the background stays 0-7. On a
+// terminal without colours a background other than black shows as reverse video and a
+// bright foreground as bold.
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "screen/cp437.h"
@@ -12,79 +18,115 @@
 
 namespace {
 
+constexpr int Unknown = -1;
+
+bool Mono() { return Term.Colours < 8; }
+
 int AnsiOf(int pc) { return (pc & 0x0A) | ((pc & 1) << 2) | ((pc >> 2) & 1); }
 
 void AppendNumber(std::string& out, int n) {
   char b[12];
-  int len = std::snprintf(b, sizeof b, "%d", n);
-  out.append(b, static_cast<size_t>(len));
+  const auto r = std::to_chars(b, b + sizeof b, n);
+  out.append(b, r.ptr);
 }
 
-// The foreground's SGR parameter (bright as 90-97 or, on 8 colours, as 30-37 with bold apart).
-int FgParam(int fg) {
-  if (Term.Colours >= 16 && (fg & 8)) return 90 + AnsiOf(fg & 7);
-  return 30 + AnsiOf(fg & 7);
+size_t Digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+
+// ESC [ n <final>, with n left out when it is 1.
+size_t CsiCost(int n) { return 3 + (n != 1 ? Digits(n) : 0); }
+
+void AppendCsi(std::string& out, int n, char final) {
+  out += "\x1b[";
+  if (n != 1) AppendNumber(out, n);
+  out += final;
 }
 
-// Appends the SGR that turns pen `from` (-1 unknown) into `to`.
+int Fg(int pen) { return pen & 15; }
+int Bg(int pen) { return (pen >> 4) & 7; }
+
+// What a cell looks like here: the byte to send for it, the pen it needs (background*16 +
+// foreground, as this terminal can show them) and whether it shows only its background.
+struct Look {
+  uint8_t Ch;
+  uint8_t Pen;
+  bool Blank;
+};
+
+bool IsBlank(uint8_t c) { return c == 0x20 || c == 0x00; }
+
+Look LookOf(uint8_t ch, uint8_t at) {
+  // A glyph in its own background's colour shows nothing (the windows' black frames):
+  // it looks, and is sent, as a blank.
+  const bool blank = IsBlank(ch) || (at & 15) == ((at >> 4) & 7);
+  uint8_t pen = at & 0x7F;
+  if (Mono()) pen = uint8_t(((at >> 4) & 7 ? 0x70 : 0x00) | (at & 8 ? 0x0F : 0x07));
+  return {blank ? uint8_t(' ') : ch, pen, blank};
+}
+
+Look LookAt(const uint8_t* cells, int col, int row) {
+  const int i = (row * ScreenColumns + col) * 2;
+  return LookOf(cells[i], cells[i + 1]);
+}
+
+// Two looks are the same on the screen: both blank on one background, or equal.
+bool SameLook(const Look& a, const Look& b) {
+  if (a.Blank || b.Blank) return a.Blank == b.Blank && Bg(a.Pen) == Bg(b.Pen);
+  return a.Ch == b.Ch && a.Pen == b.Pen;
+}
+
+// Whether blanks on this background may be made by erasing: the terminal erases in the
+// background colour in force, or, without colours, in its plain look.
+bool CanErase(int bg) { return Term.Caps.CupIsAnsi && (Mono() ? bg == 0 : Term.EraseInColour); }
+
+// The SGR parameters of a pen from nothing.
+void AppendPenParams(std::string& s, int pen) {
+  const int fg = Fg(pen), bg = Bg(pen);
+  if (Mono()) {
+    if (fg & 8) s += ";1";
+    if (bg) s += ";7";
+    return;
+  }
+  if (Term.Colours < 16 && (fg & 8)) s += ";1";
+  s += ';';
+  AppendNumber(s, (Term.Colours >= 16 && (fg & 8) ? 90 : 30) + AnsiOf(fg & 7));
+  s += ';';
+  AppendNumber(s, 40 + AnsiOf(bg));
+}
+
+// Appends the SGR that turns pen `from` (-1 unknown) into `to`: the changed parameters
+// alone, or a reset and the whole pen when that is shorter.
 void AppendPen(std::string& out, int from, int to) {
   if (from == to) return;
-  const int fg = to & 15, bg = (to >> 4) & 7;
-  const bool eight = Term.Colours < 16;
-  std::string full = "\x1b[0;";
-  if (eight && (fg & 8)) full += "1;";
-  AppendNumber(full, FgParam(fg));
-  full += ';';
-  AppendNumber(full, 40 + AnsiOf(bg));
+  std::string full = "\x1b[0";
+  AppendPenParams(full, to);
   full += 'm';
   if (from < 0) {
     out += full;
     return;
   }
   std::string part = "\x1b[";
-  const int ofg = from & 15, obg = (from >> 4) & 7;
-  auto sep = [&] {
+  auto param = [&](const char* p) {
     if (part.size() > 2) part += ';';
+    part += p;
   };
-  if (eight && (fg & 8) != (ofg & 8)) {
-    sep();
-    part += (fg & 8) ? "1" : "22";
-  }
-  if (FgParam(fg) != FgParam(ofg)) {
-    sep();
-    AppendNumber(part, FgParam(fg));
-  }
-  if (bg != obg) {
-    sep();
-    AppendNumber(part, 40 + AnsiOf(bg));
+  auto number = [&](int n) {
+    if (part.size() > 2) part += ';';
+    AppendNumber(part, n);
+  };
+  const int fg = Fg(to), bg = Bg(to), ofg = Fg(from), obg = Bg(from);
+  if (Mono()) {
+    if ((fg & 8) != (ofg & 8)) param(fg & 8 ? "1" : "22");
+    if ((bg != 0) != (obg != 0)) param(bg ? "7" : "27");
+  } else {
+    const bool sixteen = Term.Colours >= 16;
+    if (!sixteen && (fg & 8) != (ofg & 8)) param(fg & 8 ? "1" : "22");
+    const int fgParam = (sixteen && (fg & 8) ? 90 : 30) + AnsiOf(fg & 7);
+    const int ofgParam = (sixteen && (ofg & 8) ? 90 : 30) + AnsiOf(ofg & 7);
+    if (fgParam != ofgParam) number(fgParam);
+    if (bg != obg) number(40 + AnsiOf(bg));
   }
   part += 'm';
   out += part.size() < full.size() ? part : full;
-}
-
-bool IsBlank(uint8_t c) { return c == 0x20 || c == 0x00; }
-
-// A glyph in its own background's colour shows nothing (the windows' black frames):
-// it looks, and is sent, as a blank.
-bool LooksBlank(uint8_t ch, uint8_t at) { return IsBlank(ch) || (at & 15) == ((at >> 4) & 7); }
-
-uint8_t ShownChar(uint8_t ch, uint8_t at) { return LooksBlank(ch, at) ? uint8_t(' ') : ch; }
-
-// The pen a cell needs given the pen in force: a blank needs only its background, except
-// from the cursor rightwards on its row, where typing follows in the blanks' own colours.
-int PenFor(uint8_t ch, uint8_t attr, int pen, bool typingAhead) {
-  int want = attr & 0x7F;
-  if (pen >= 0 && LooksBlank(ch, attr) && !typingAhead && ((pen >> 4) & 7) == ((want >> 4) & 7)) return pen;
-  return want;
-}
-
-bool TypingAhead(int col, int row) { return row == Term.WantRow && col >= Term.WantCol; }
-
-// Two cells look the same: equal, or both blank on the same background (outside the
-// typing zone, where the blanks' own colour is wanted in force).
-bool SameLook(uint8_t ch, uint8_t at, uint8_t shownCh, uint8_t shownAt, bool typingAhead) {
-  if (ch == shownCh && at == shownAt) return true;
-  return !typingAhead && LooksBlank(ch, at) && LooksBlank(shownCh, shownAt) && ((at >> 4) & 7) == ((shownAt >> 4) & 7);
 }
 
 size_t GlyphBytes(uint8_t ch, char* b) {
@@ -98,134 +140,195 @@ void AppendGlyph(std::string& out, uint8_t ch) {
   out.append(b, GlyphBytes(ch, b));
 }
 
-// The shortest move we know from the terminal's cursor to (col, row). With only the row
-// known, a carriage return first makes the column known too.
-void AppendMove(std::string& out, int col, int row) {
-  const int c0 = Term.AtCol, r0 = Term.AtRow;
+// The shortest move we know from the terminal's cursor to (col, row), terminal rows. With
+// only the row known, a carriage return first makes the column known too. Without the
+// ANSI form of cursor addressing, only carriage return, line feed and the entry's own cup.
+void AppendMove(RenderState& r, std::string& out, int col, int row) {
+  const int c0 = r.AtCol, r0 = r.AtRow;
   if (c0 == col && r0 == row) return;
-  auto csi = [](std::string& s, int n, char f) {
-    s += "\x1b[";
-    if (n != 1) AppendNumber(s, n);
-    s += f;
-  };
-  std::string best = "\x1b[";
-  if (row != 0 || col != 0) AppendNumber(best, row + 1);
-  if (col != 0) {
-    best += ';';
-    AppendNumber(best, col + 1);
+  const bool ansi = Term.Caps.CupIsAnsi;
+  std::string best;
+  if (ansi) {
+    best = "\x1b[";
+    if (row != 0 || col != 0) AppendNumber(best, row + 1);
+    if (col != 0) {
+      best += ';';
+      AppendNumber(best, col + 1);
+    }
+    best += 'H';
+  } else {
+    AppendCursorTo(best, col, row);
   }
-  best += 'H';
-  if (r0 >= 0) {
+  if (r0 >= 0 && (ansi || (row >= r0 && col == 0))) {
     // From column 0 of the row after a carriage return; line feeds only here, where
     // a terminal that adds a carriage return to them lands on the same cell.
     std::string cr = "\r";
-    if (row > r0 && row - r0 <= 3)
+    if (row > r0 && (row - r0 <= 3 || !ansi))
       cr.append(static_cast<size_t>(row - r0), '\n');
     else if (row > r0)
-      csi(cr, row - r0, 'B');
+      AppendCsi(cr, row - r0, 'B');
     else if (row < r0)
-      csi(cr, r0 - row, 'A');
-    if (col > 0) csi(cr, col, 'C');
+      AppendCsi(cr, r0 - row, 'A');
+    if (col > 0) AppendCsi(cr, col, 'C');
     if (cr.size() < best.size()) best = cr;
   }
-  if (r0 >= 0 && c0 >= 0) {
+  if (ansi && r0 >= 0 && c0 >= 0) {
     std::string rel;
-    if (row > r0) csi(rel, row - r0, 'B');
-    if (row < r0) csi(rel, r0 - row, 'A');
-    if (col > c0) csi(rel, col - c0, 'C');
-    if (col < c0) csi(rel, c0 - col, 'D');
+    if (row > r0) AppendCsi(rel, row - r0, 'B');
+    if (row < r0) AppendCsi(rel, r0 - row, 'A');
+    if (col > c0) AppendCsi(rel, col - c0, 'C');
+    if (col < c0) AppendCsi(rel, c0 - col, 'D');
     if (rel.size() < best.size()) best = rel;
   }
   out += best;
-  Term.AtCol = col;
-  Term.AtRow = row;
+  r.AtCol = col;
+  r.AtRow = row;
 }
 
-// Moves along a row from the cursor to col by writing again the unchanged cells between,
-// when that is shorter than a cursor move and needs no colour change.
-bool RewriteGap(std::string& out, const uint8_t* cells, int col, int row) {
-  if (Term.AtRow != row || Term.AtCol < 0 || Term.AtCol >= col || Term.Pen < 0) return false;
-  const int gap = col - Term.AtCol;
-  const int moveCost = gap == 1 ? 3 : (gap < 10 ? 4 : 5);
-  if (gap >= moveCost) return false;
+// Bytes of a move along a row by gap cells to the right.
+size_t ForwardCost(int gap) { return gap <= 0 ? 0 : CsiCost(gap); }
+
+// Moves along a row from the cursor to col by writing again the cells between, when
+// that is shorter than a cursor move and needs no colour change.
+bool RewriteGap(RenderState& r, std::string& out, const uint8_t* cells, int col, int row, int trow) {
+  if (r.AtRow != trow || r.AtCol < 0 || r.AtCol >= col || r.Pen < 0) return false;
+  const size_t moveCost = Term.Caps.CupIsAnsi ? ForwardCost(col - r.AtCol) : 1000;
   char b[4];
   size_t cost = 0;
-  for (int c = Term.AtCol; c < col; ++c) {
-    const uint8_t ch = cells[(row * ScreenColumns + c) * 2], at = cells[(row * ScreenColumns + c) * 2 + 1];
-    if (PenFor(ch, at, Term.Pen, TypingAhead(c, row)) != Term.Pen) return false;
-    cost += GlyphBytes(ShownChar(ch, at), b);
+  for (int c = r.AtCol; c < col; ++c) {
+    const Look k = LookAt(cells, c, row);
+    if (k.Blank ? Bg(k.Pen) != Bg(r.Pen) : k.Pen != r.Pen) return false;
+    cost += GlyphBytes(k.Ch, b);
+    if (cost >= moveCost) return false;
   }
-  if (cost >= static_cast<size_t>(moveCost)) return false;
-  for (int c = Term.AtCol; c < col; ++c) {
-    const int i = (row * ScreenColumns + c) * 2;
-    AppendGlyph(out, ShownChar(cells[i], cells[i + 1]));
-  }
-  Term.AtCol = col;
+  for (int c = r.AtCol; c < col; ++c) AppendGlyph(out, LookAt(cells, c, row).Ch);
+  r.AtCol = col;
   return true;
+}
+
+void Reach(RenderState& r, std::string& out, const uint8_t* cells, int col, int row, int trow) {
+  if (!RewriteGap(r, out, cells, col, row, trow)) AppendMove(r, out, col, trow);
+}
+
+// The pen for blanks on background bg: only the background changes, unless the next glyph
+// written on this background wants a foreground too, which then comes in the same SGR.
+int BlankPen(const RenderState& r, const Look* now, const bool* need, int from, int bg) {
+  if (r.Pen >= 0 && Bg(r.Pen) == bg) return r.Pen;
+  for (int c = from; c < ScreenColumns; ++c) {
+    if (!need[c]) continue;
+    if (Bg(now[c].Pen) != bg) break;
+    if (!now[c].Blank) return now[c].Pen;
+  }
+  if (r.Pen < 0) return bg * 16 + 7;
+  return bg * 16 + Fg(r.Pen);
+}
+
+// Sends one row's cells that look different, terminal row trow.
+void RenderRow(RenderState& r, std::string& out, const uint8_t* cells, int row, int trow, bool full) {
+  Look now[ScreenColumns];
+  bool need[ScreenColumns];
+  for (int c = 0; c < ScreenColumns; ++c) {
+    now[c] = LookAt(cells, c, row);
+    need[c] = full || !SameLook(now[c], LookAt(r.Shown, c, row));
+  }
+  const bool el = Term.Caps.HasEl, ech = Term.Caps.HasEch;
+  int c = 0;
+  while (c < ScreenColumns) {
+    if (!need[c]) {
+      ++c;
+      continue;
+    }
+    const Look& k = now[c];
+    const int bg = Bg(k.Pen);
+    if (k.Blank && !full && (el || ech) && CanErase(bg)) {
+      // The run of blanks on this background from c: end is where it stops, last the
+      // last cell in it that must change, next the next such cell after the run.
+      int end = c;
+      while (end < ScreenColumns && now[end].Blank && Bg(now[end].Pen) == bg) ++end;
+      int last = c;
+      for (int i = c; i < end; ++i)
+        if (need[i]) last = i;
+      int next = end;
+      while (next < ScreenColumns && !need[next]) ++next;
+      const int n = last - c + 1;
+      const size_t rest = next < ScreenColumns ? 1 : 0;
+      const size_t gap = static_cast<size_t>(next - last - 1);
+      const size_t spaces = static_cast<size_t>(n) + (rest ? std::min(gap, ForwardCost(next - last - 1)) : 0);
+      const size_t byEch = ech ? CsiCost(n) + (rest ? ForwardCost(next - c) : 0) : SIZE_MAX;
+      const size_t byEl = el && end == ScreenColumns ? 3 : SIZE_MAX;
+      if (std::min(byEch, byEl) < spaces) {
+        Reach(r, out, cells, c, row, trow);
+        const int pen = BlankPen(r, now, need, c, bg);
+        AppendPen(out, r.Pen, pen);
+        r.Pen = pen;
+        if (byEl <= byEch) {
+          out += "\x1b[K";
+          break;
+        }
+        AppendCsi(out, n, 'X');
+        c = last + 1;
+        continue;
+      }
+    }
+    Reach(r, out, cells, c, row, trow);
+    const int pen = k.Blank ? BlankPen(r, now, need, c, bg) : k.Pen;
+    AppendPen(out, r.Pen, pen);
+    r.Pen = pen;
+    AppendGlyph(out, k.Ch);
+    // At the right margin the cursor may stay or not, by terminal: ask no more of it.
+    r.AtCol = c + 1 < Term.Cols && c + 1 < ScreenColumns ? c + 1 : Unknown;
+    ++c;
+  }
 }
 
 }  // namespace
 
-void RenderFrame(std::string& out) {
+void RenderFrame(RenderState& r, std::string& out) {
   const uint8_t* cells = ScreenBuffer;
-  bool full = !Term.ShownValid;
-  if (full && Term.EraseInColour) {
-    // Cleared in light grey on black, the screen is blanks in attribute 7: from there
-    // only the cells that differ are sent.
-    out += "\x1b[0;37;40m\x1b[H\x1b[2J";
-    for (int i = 0; i < ScreenCells; ++i) {
-      Term.Shown[i * 2] = ' ';
-      Term.Shown[i * 2 + 1] = 7;
+  const int top = Term.ViewTop < 0 ? 0 : Term.ViewTop;
+  const int bottom = std::min(ScreenRows, top + Term.ViewRows);  // rows on view: top to bottom - 1
+  if (r.ShownValid && r.ShownTop != top) r.ShownValid = false;
+  bool full = false;  // every cell of the rows on view is sent
+  if (!r.ShownValid) {
+    if (Mono() || Term.EraseInColour) {
+      // Cleared in light grey on black (plain, without colours), the screen is blanks in
+      // attribute 7: from there only the cells that differ are sent.
+      out += Mono() ? "\x1b[0m" : "\x1b[0;37;40m";
+      r.Pen = 7;
+      for (int i = 0; i < ScreenCells; ++i) {
+        r.Shown[i * 2] = ' ';
+        r.Shown[i * 2 + 1] = 7;
+      }
+    } else {
+      out += "\x1b[0m";
+      r.Pen = Unknown;
+      full = true;
     }
-    Term.Pen = 7;
-    full = false;
-  } else if (full) {
-    out += "\x1b[0m\x1b[H\x1b[2J";
-    Term.Pen = -1;
-  }
-  if (!Term.ShownValid) {
-    Term.AtCol = 0;
-    Term.AtRow = 0;
+    out += Term.Clear;  // blank screen, cursor home
+    r.AtCol = r.AtRow = 0;
+    r.ShownTop = top;
   }
   constexpr size_t RowBytes = ScreenColumns * 2;
-  for (int row = 0; row < ScreenRows; ++row) {
-    if (!full && std::memcmp(cells + row * RowBytes, Term.Shown + row * RowBytes, RowBytes) == 0) continue;
-    for (int col = 0; col < ScreenColumns; ++col) {
-      const int i = (row * ScreenColumns + col) * 2;
-      const uint8_t ch = cells[i], at = cells[i + 1];
-      if (!full && SameLook(ch, at, Term.Shown[i], Term.Shown[i + 1], TypingAhead(col, row))) continue;
-      if (!RewriteGap(out, cells, col, row)) AppendMove(out, col, row);
-      const int pen = PenFor(ch, at, Term.Pen, TypingAhead(col, row));
-      AppendPen(out, Term.Pen, pen);
-      Term.Pen = pen;
-      AppendGlyph(out, ShownChar(ch, at));
-      // At the right margin the cursor may stay or not, by terminal: ask no more of it.
-      Term.AtCol = col + 1 < Term.Cols && col + 1 < ScreenColumns ? col + 1 : -1;
-    }
+  for (int row = top; row < bottom; ++row) {
+    if (!full && std::memcmp(cells + row * RowBytes, r.Shown + row * RowBytes, RowBytes) == 0) continue;
+    RenderRow(r, out, cells, row, row - top, full);
   }
-  std::memcpy(Term.Shown, cells, sizeof Term.Shown);
-  Term.ShownValid = true;
-  if (Term.Bell) {
+  std::memcpy(r.Shown, cells, sizeof r.Shown);
+  r.ShownValid = true;
+  if (Cues.Bell) {
     out += '\a';
-    Term.Bell = false;
+    Cues.Bell = false;
   }
-  int col = Term.WantCol, row = Term.WantRow;
-  if (col < 0) col = 0;
-  if (row < 0) row = 0;
-  if (col >= ScreenColumns) col = ScreenColumns - 1;
-  if (row >= ScreenRows) row = ScreenRows - 1;
-  AppendMove(out, col, row);
-}
-
-void RenderSmallNotice(std::string& out) {
-  out += "\x1b[0m\x1b[H\x1b[2J";
-  out += "Terminal too small: needs 80x25, this one is ";
-  AppendNumber(out, Term.Cols);
-  out += 'x';
-  AppendNumber(out, Term.Rows);
-  out += ".\x1b[2;1HPlease enlarge the window.";
-  Term.Pen = -1;
-  Term.AtCol = Term.AtRow = -1;
-  Term.ShownValid = false;
-  Term.NoticeShown = true;
+  const int col = std::clamp(Cues.CursorCol, 0, ScreenColumns - 1);
+  const int row = std::clamp(Cues.CursorRow, 0, ScreenRows - 1);
+  if (row < top || row >= bottom) return;  // off the view: the cursor is not sent either
+  AppendMove(r, out, col, row - top);
+  // Typing goes on in the colours of the cell under the cursor: set them now, so that a
+  // typed character costs only itself. A cell whose foreground is its background (a
+  // black frame) is no place to type.
+  const uint8_t at = cells[(row * ScreenColumns + col) * 2 + 1];
+  if ((at & 15) == ((at >> 4) & 7)) return;
+  const int pen = LookAt(cells, col, row).Pen;
+  AppendPen(out, r.Pen, pen);
+  r.Pen = pen;
 }

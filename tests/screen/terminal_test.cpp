@@ -12,55 +12,129 @@
 
 namespace {
 
-// A blank screen in attribute 7 already shown, the cursor at (col, row).
-void ShownBlank(int colours, int col, int row) {
+struct Change {
+  int Col, Row;
+  uint8_t Ch, Attr;
+};
+
+// The terminal as the layer describes it by default: ANSI moves, el and ech, every row on view.
+void DefaultTerminal(int colours) {
   TermSetRendering(colours, true);
+  Term.Caps.CupIsAnsi = true;
+  Term.Caps.Cup.clear();
+  Term.Caps.HasEl = Term.Caps.HasEch = true;
+  Term.ViewTop = 0;
+  Term.ViewRows = ScreenRows;
+}
+
+// A blank screen in attribute 7 with the changes `before` already shown, the cursor at (col, row).
+void Shown(const std::vector<Change>& before, int col, int row) {
   for (int r = 0; r < ScreenRows; ++r)
     for (int c = 0; c < ScreenColumns; ++c) Put(c, r, ' ', 7);
+  for (const Change& c : before) Put(c.Col, c.Row, c.Ch, c.Attr);
   TermSetCursor(col, row);
   TermInvalidate();
   std::string first;
   TermPresentTo(first);
 }
 
-struct Change {
-  int Col, Row;
-  uint8_t Ch, Attr;
-};
+void ShownBlank(int colours, int col, int row) {
+  DefaultTerminal(colours);
+  Shown({}, col, row);
+}
+
+std::vector<Change> Span(int from, int to, int row, uint8_t ch, uint8_t attr) {
+  std::vector<Change> v;
+  for (int c = from; c <= to; ++c) v.push_back({c, row, ch, attr});
+  return v;
+}
+
+std::vector<Change> Join(std::vector<Change> a, const std::vector<Change>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 TEST(TerminalFrames, SendOnlyWhatChanged) {
+  const std::string fifty(50, ' ');
   struct Case {
     const char* Name;
     int Colours;
-    int FromCol, FromRow;          // cursor of the frame already shown
+    void (*Setup)();               // the terminal's kind, after the defaults
+    std::vector<Change> Before;    // cells of the frame already shown, besides blanks
+    int FromCol, FromRow;          // its cursor
     std::vector<Change> Changes;
     int ToCol, ToRow;              // cursor of the new frame
     bool Bell;
-    const char* Bytes;
+    std::string Bytes;
   } cases[] = {
-      {"nothing changed", 16, 0, 0, {}, 0, 0, false, ""},
-      {"cursor only", 16, 0, 0, {}, 4, 2, false, "\x1b[3;5H"},
-      {"one cell", 16, 0, 0, {{10, 5, 'A', 7}}, 0, 0, false, "\x1b[6;11HA\x1b[H"},
-      {"typed at the cursor", 16, 10, 5, {{10, 5, 'x', 7}}, 11, 5, false, "x"},
-      {"new colours", 16, 0, 0, {{0, 1, 'B', 0x1F}}, 0, 0, false, "\r\n\x1b[97;44mB\x1b[H"},
-      {"blink bit not shown", 16, 0, 0, {{0, 1, 'B', 0x9F}}, 0, 0, false, "\r\n\x1b[97;44mB\x1b[H"},
-      {"bright as bold on 8 colours", 8, 0, 0, {{0, 1, 'C', 0x0E}}, 0, 0, false, "\r\n\x1b[1;33mC\x1b[H"},
-      {"bold off again on 8 colours", 8, 0, 0, {{0, 1, 'C', 0x0E}, {1, 1, 'D', 0x02}}, 0, 0, false,
-       "\r\n\x1b[1;33mC\x1b[22;32mD\x1b[H"},
-      {"a blank in another foreground looks the same", 16, 0, 0, {{5, 1, ' ', 0x0C}}, 0, 0, false, ""},
-      {"a blank keeps the pen's foreground", 16, 0, 0, {{4, 1, 'Q', 0x1E}, {5, 1, ' ', 0x1C}}, 0, 0, false,
-       "\x1b[2;5H\x1b[93;44mQ \x1b[H"},
-      {"right of the cursor a blank takes its colour", 16, 0, 0, {{5, 0, ' ', 0x0C}}, 0, 0, false,
-       "\x1b[5C\x1b[91m \r"},
-      {"short gaps are written over", 16, 0, 0, {{3, 0, 'X', 7}, {5, 0, 'X', 7}}, 0, 0, false, "   X X\r"},
-      {"long gap is a move", 16, 0, 0, {{1, 0, 'X', 7}, {30, 0, 'Y', 7}}, 31, 0, false, " X\x1b[28CY"},
-      {"next row", 16, 0, 0, {{79, 0, 'E', 7}, {0, 1, 'F', 7}}, 1, 1, false, "\x1b[79CE\r\nF"},
-      {"glyph as UTF-8, blanks written over", 16, 0, 0, {{2, 0, 0xC9, 7}}, 3, 0, false, "  \xE2\x95\x94"},
-      {"bell", 16, 0, 0, {}, 0, 0, true, "\a"},
+      {"nothing changed", 16, nullptr, {}, 0, 0, {}, 0, 0, false, ""},
+      {"cursor only", 16, nullptr, {}, 0, 0, {}, 4, 2, false, "\x1b[3;5H"},
+      {"one cell", 16, nullptr, {}, 0, 0, {{10, 5, 'A', 7}}, 0, 0, false, "\x1b[6;11HA\x1b[H"},
+      {"typed at the cursor", 16, nullptr, {}, 10, 5, {{10, 5, 'x', 7}}, 11, 5, false, "x"},
+      {"typed in a field of its own colours", 16, nullptr, Span(30, 50, 2, ' ', 0x0F), 30, 2, {{30, 2, 'a', 0x0F}},
+       31, 2, false, "a"},
+      {"the pen is left set for the cell under the cursor", 16, nullptr, {{5, 2, ' ', 0x1F}}, 0, 0, {}, 5, 2, false,
+       "\x1b[3;6H\x1b[97;44m"},
+      {"new colours, then the pen back for the cursor", 16, nullptr, {}, 0, 0, {{0, 1, 'B', 0x1F}}, 0, 0, false,
+       "\r\n\x1b[97;44mB\x1b[H\x1b[37;40m"},
+      {"blink bit not shown", 16, nullptr, {}, 0, 0, {{0, 1, 'B', 0x9F}}, 0, 0, false,
+       "\r\n\x1b[97;44mB\x1b[H\x1b[37;40m"},
+      {"bright as bold on 8 colours", 8, nullptr, {}, 0, 0, {{0, 1, 'C', 0x0E}}, 0, 0, false,
+       "\r\n\x1b[1;33mC\x1b[H\x1b[22;37m"},
+      {"bold off again on 8 colours", 8, nullptr, {}, 0, 0, {{0, 1, 'C', 0x0E}, {1, 1, 'D', 0x02}}, 0, 0, false,
+       "\r\n\x1b[1;33mC\x1b[22;32mD\x1b[H\x1b[37m"},
+      {"a blank in another foreground looks the same", 16, nullptr, {}, 0, 0, {{5, 1, ' ', 0x0C}}, 0, 0, false, ""},
+      {"a blank keeps the pen's foreground", 16, nullptr, {}, 0, 0, {{4, 1, 'Q', 0x1E}, {5, 1, ' ', 0x1C}}, 0, 0,
+       false, "\x1b[2;5H\x1b[93;44mQ \x1b[H\x1b[37;40m"},
+      {"short gaps are written over", 16, nullptr, {}, 0, 0, {{3, 0, 'X', 7}, {5, 0, 'X', 7}}, 0, 0, false,
+       "   X X\r"},
+      {"long gap is a move", 16, nullptr, {}, 0, 0, {{1, 0, 'X', 7}, {30, 0, 'Y', 7}}, 31, 0, false, " X\x1b[28CY"},
+      {"next row", 16, nullptr, {}, 0, 0, {{79, 0, 'E', 7}, {0, 1, 'F', 7}}, 1, 1, false, "\x1b[79CE\r\nF"},
+      {"glyph as UTF-8, blanks written over", 16, nullptr, {}, 0, 0, {{2, 0, 0xC9, 7}}, 3, 0, false,
+       "  \xE2\x95\x94"},
+      {"bell", 16, nullptr, {}, 0, 0, {}, 0, 0, true, "\a"},
+      {"blanks to the end of the row are erased", 16, nullptr, Span(10, 59, 3, 'x', 7), 0, 0,
+       Span(10, 59, 3, ' ', 7), 0, 0, false, "\x1b[4;11H\x1b[K\x1b[H"},
+      {"blanks inside the row are erased by count", 16, nullptr, Span(10, 39, 3, 'x', 7), 0, 0,
+       Join(Span(10, 39, 3, ' ', 7), {{45, 3, 'z', 7}}), 0, 0, false, "\x1b[4;11H\x1b[30X\x1b[35Cz\x1b[H"},
+      {"a few blanks are written, not erased", 16, nullptr, Span(10, 12, 3, 'x', 7), 0, 0, Span(10, 12, 3, ' ', 7),
+       0, 0, false, "\x1b[4;11H   \x1b[H"},
+      {"erasing on a background sends only the background", 16, nullptr, Span(10, 59, 3, 'x', 0x1E), 0, 0,
+       Span(10, 79, 3, ' ', 0x1E), 0, 0, false, "\x1b[4;11H\x1b[44m\x1b[K\x1b[H\x1b[40m"},
+      {"without el and ech blanks are written", 16, [] { Term.Caps.HasEl = Term.Caps.HasEch = false; },
+       Span(10, 59, 3, 'x', 7), 0, 0, Span(10, 59, 3, ' ', 7), 0, 0, false, "\x1b[4;11H" + fifty + "\x1b[H"},
+      {"without erasing in colour blanks are written", 16, [] { Term.EraseInColour = false; },
+       Span(10, 59, 3, 'x', 7), 0, 0, Span(10, 59, 3, ' ', 7), 0, 0, false, "\x1b[4;11H" + fifty + "\x1b[H"},
+      {"a view from the second row: rows move up one, row 1 is not sent", 16,
+       [] {
+         Term.ViewTop = 1;
+         Term.ViewRows = 24;
+       },
+       {}, 0, 1, {{0, 0, 'Z', 7}, {3, 24, 'B', 7}}, 0, 1, false, "\x1b[24;4HB\x1b[H"},
+      {"a cursor off the view is not sent", 16,
+       [] {
+         Term.ViewTop = 1;
+         Term.ViewRows = 24;
+       },
+       {}, 0, 1, {}, 5, 0, false, ""},
+      {"no colours: a background as reverse, a bright foreground as bold", -1, nullptr, {}, 0, 0,
+       {{0, 1, 'B', 0x1F}}, 0, 0, false, "\r\n\x1b[1;7mB\x1b[H\x1b[0m"},
+      {"no colours: a dark glyph on black is plain", -1, nullptr, {}, 0, 0, {{0, 1, 'C', 0x04}}, 0, 0, false,
+       "\r\nC\x1b[H"},
+      {"no colours: plain blanks are erased", -1, nullptr, Span(10, 59, 3, 'x', 0x1F), 0, 0,
+       Span(10, 79, 3, ' ', 0x07), 0, 0, false, "\x1b[4;11H\x1b[K\x1b[H"},
+      {"cursor moves through the terminal's own cup", 16,
+       [] {
+         Term.Caps.CupIsAnsi = false;
+         Term.Caps.Cup = "\x1bY%p1%' '%+%c%p2%' '%+%c";
+       },
+       {}, 0, 0, {{10, 5, 'A', 7}}, 0, 0, false, "\x1bY%*A\x1bY  "},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.Name);
-    ShownBlank(k.Colours, k.FromCol, k.FromRow);
+    DefaultTerminal(k.Colours);
+    if (k.Setup) k.Setup();
+    Shown(k.Before, k.FromCol, k.FromRow);
     for (const Change& c : k.Changes) Put(c.Col, c.Row, c.Ch, c.Attr);
     TermSetCursor(k.ToCol, k.ToRow);
     if (k.Bell) TermBell();
@@ -71,6 +145,7 @@ TEST(TerminalFrames, SendOnlyWhatChanged) {
     TermPresentTo(again);
     EXPECT_EQ(again, "") << "a second present with nothing new sends nothing";
   }
+  DefaultTerminal(16);
 }
 
 TEST(TerminalFrames, FullRepaintClearsAndSendsEveryCellThatIsNotBlank) {
