@@ -1,8 +1,12 @@
 // keystrokes: what the editor costs on the wire, keystroke by keystroke, how soon its
-// first frame stands and how much memory it takes, against whiptail and dialog.
+// first frame stands and how much memory it takes, against a floor program that only
+// writes the same first frame, and against whiptail and dialog showing a menu of 80 items.
 //
-//   keystrokes [--vlmstr PATH] [--variant LABEL=PATH]... [--samples DIR] [--runs N]
-//              [--idle-ms N] [--json PATH|-] [--no-peers] [--show]
+//   keystrokes [--vlmstr PATH] [--variant LABEL=PATH]... [--before PATH] [--samples DIR]
+//              [--runs N] [--idle-ms N] [--json PATH|-] [--no-peers] [--show]
+//
+// --before measures another build of the editor too and checks that both show the same
+// screens at every step.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +25,9 @@
 #ifndef VLM_DEFAULT_EDITOR
 #define VLM_DEFAULT_EDITOR ""
 #endif
+#ifndef VLM_FLOOR_PROGRAM
+#define VLM_FLOOR_PROGRAM ""
+#endif
 #ifndef VLM_SAMPLES_DIR
 #define VLM_SAMPLES_DIR "samples"
 #endif
@@ -30,19 +37,21 @@ namespace {
 struct Options {
   std::string Editor = VLM_DEFAULT_EDITOR;                    // the editor measured first, its goals judged
   std::vector<std::pair<std::string, std::string>> Variants;  // other builds of it, measured alongside
+  std::string Before;                                         // a build whose screens must be the same
+  std::string Floor = VLM_FLOOR_PROGRAM;                      // writes the first frame and nothing else
   std::string Samples = VLM_SAMPLES_DIR;                      // copied into the scratch directory
   int Runs = 11;                                              // counted runs per program
   int IdleMs = 40;                                            // quiet time that ends an action
   std::string Json;                                           // where the JSON goes, "-" stdout, "" nowhere
-  bool Peers = true;                                          // measure whiptail and dialog too
+  bool Peers = true;                                          // measure the floor, whiptail and dialog too
   bool Show = false;                                          // print the bytes of every action
 };
 
 [[noreturn]] void Usage(const char* why) {
   std::fprintf(stderr,
                "keystrokes: %s\n"
-               "usage: keystrokes [--vlmstr PATH] [--variant LABEL=PATH]... [--samples DIR] [--runs N]\n"
-               "                  [--idle-ms N] [--json PATH|-] [--no-peers] [--show]\n",
+               "usage: keystrokes [--vlmstr PATH] [--variant LABEL=PATH]... [--before PATH] [--samples DIR]\n"
+               "                  [--runs N] [--idle-ms N] [--json PATH|-] [--no-peers] [--show]\n",
                why);
   std::exit(2);
 }
@@ -69,6 +78,10 @@ Options Parse(int argc, char** argv) {
       const size_t eq = v.find('=');
       if (eq == std::string::npos || eq == 0 || eq + 1 == v.size()) Usage("--variant wants LABEL=PATH");
       o.Variants.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+    } else if (a == "--before") {
+      o.Before = value();
+    } else if (a == "--floor") {
+      o.Floor = value();
     } else if (a == "--samples") {
       o.Samples = value();
     } else if (a == "--runs") {
@@ -151,6 +164,16 @@ std::string CpuModel() {
   return "";
 }
 
+// A menu of 80 items, as the editor has 80 prompts.
+std::vector<std::string> MenuArgs(const std::string& path) {
+  std::vector<std::string> a{path, "--title", "Prompts", "--menu", "Choose a prompt to edit", "24", "78", "16"};
+  for (int i = 1; i <= 80; ++i) {
+    a.push_back(std::to_string(i));
+    a.push_back("Prompt number " + std::to_string(i));
+  }
+  return a;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,29 +186,43 @@ int main(int argc, char** argv) {
   setup.Env = {"PATH=/usr/bin:/bin", "HOME=" + dir, "TERM=xterm-256color", "LANG=C.UTF-8"};
 
   std::vector<ProgramRuns> programs;
-  programs.push_back({"vlmstr", Absolute(o.Editor), true, {}});
-  for (const auto& [label, path] : o.Variants) programs.push_back({label, Absolute(path), true, {}});
-  if (o.Peers)
+  programs.push_back({"vlmstr", Absolute(o.Editor), true, {}, {}, {}, {}});
+  for (const auto& [label, path] : o.Variants) programs.push_back({label, Absolute(path), true, {}, {}, {}, {}});
+  if (!o.Before.empty()) programs.push_back({"before", Absolute(o.Before), true, {}, {}, {}, {}});
+  if (o.Peers) {
+    if (o.Floor.empty() || access(o.Floor.c_str(), X_OK) != 0)
+      std::fprintf(stderr, "keystrokes: no floor program; not measured\n");
+    else
+      programs.push_back({"floor", Absolute(o.Floor), false, {}, {}, {}, {}});  // its frame comes from round 0
     for (const char* peer : {"whiptail", "dialog"}) {
       const std::string path = FindInPath(peer);
       if (path.empty())
         std::fprintf(stderr, "keystrokes: %s is not installed; not measured\n", peer);
       else
-        programs.push_back({peer, path, false, {}});
+        programs.push_back({std::string(peer) + " --menu", path, false, MenuArgs(path), "Choose a prompt", {}, {}});
     }
+  }
 
   // Round 0 warms the caches and creates STRINGS.DAT; it is not counted. The programs take
   // turns within a round so that a slow moment of the machine falls on all of them alike.
   for (int round = 0; round <= o.Runs; ++round) {
     for (ProgramRuns& p : programs) {
-      ProgramRun r = p.Editor ? RunEditorOnce(p.Path, setup)
-                              : RunPeerOnce({p.Path, "--msgbox", "text", "10", "40"}, "text", setup);
+      if (p.Name == "floor") {
+        // The editor's first frame of this round, as it wrote it.
+        const ProgramRun& first = round == 0 ? programs[0].Warmup : programs[0].Runs.back();
+        p.Args = {p.Path, first.Actions.at(0).Sent};
+        p.Expect = "F10: save";
+      }
+      ProgramRun r = p.Editor ? RunEditorOnce(p.Path, setup) : RunPeerOnce(p.Args, p.Expect, setup);
       if (!r.Ok) {
         std::fprintf(stderr, "keystrokes: %s, run %d: %s\n", p.Name.c_str(), round, r.Error.c_str());
         RemoveScratch(dir);
         return 1;
       }
-      if (round > 0) p.Runs.push_back(std::move(r));
+      if (round > 0)
+        p.Runs.push_back(std::move(r));
+      else
+        p.Warmup = std::move(r);
     }
   }
   RemoveScratch(dir);
@@ -221,5 +258,7 @@ int main(int argc, char** argv) {
       }
     }
   }
+  for (const GoalResult& g : goals)
+    if (g.Check && !g.Met) return 3;  // the screens differ between the builds
   return 0;
 }

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bench/keystrokes/session.h"
+
 namespace {
 
-constexpr double GoalRatio = 1.10;
-constexpr double GoalTypedBytes = 2;
-constexpr double GoalRssBytes = 2.2e6;  // 2.2 MB
+constexpr double GoalRatio = 1.02;        // bytes of every action against its bound
+constexpr double GoalTypedBytes = 1;      // a typed character
+constexpr double GoalRssBytes = 1.1e6;    // 1.1 MB
+constexpr double GoalFloorRatio = 1.25;   // first frame against the floor program's
+constexpr double GoalMenuRatio = 0.3;     // first frame against whiptail's menu of 80 items
 
 std::string Fmt(const char* format, double v) {
   char b[64];
@@ -17,7 +21,7 @@ std::string Fmt(const char* format, double v) {
 
 struct ActionFigures {
   std::string Name;
-  double Bytes, Bound, Ratio, Glyphs, Sgr, Moves, Changed, RunsOfCells;
+  double Bytes, Bound, Ratio, Glyphs, Sgr, Moves, Erases, Modes, Changed, RunsOfCells;
 };
 
 std::vector<double> Collect(const ProgramRuns& p, double (*get)(const ProgramRun&)) {
@@ -43,7 +47,7 @@ std::vector<ActionFigures> Actions(const ProgramRuns& p) {
   std::vector<ActionFigures> out;
   if (p.Runs.empty()) return out;
   for (size_t a = 0; a < p.Runs[0].Actions.size(); ++a) {
-    std::vector<double> bytes, bound, ratio, glyphs, sgr, moves, changed, runs;
+    std::vector<double> bytes, bound, ratio, glyphs, sgr, moves, erases, modes, changed, runs;
     for (const ProgramRun& r : p.Runs) {
       const ActionCost& c = r.Actions.at(a);
       const double total = static_cast<double>(c.Bound.Total());
@@ -53,11 +57,13 @@ std::vector<ActionFigures> Actions(const ProgramRuns& p) {
       glyphs.push_back(static_cast<double>(c.Bound.Glyphs));
       sgr.push_back(static_cast<double>(c.Bound.Sgr));
       moves.push_back(static_cast<double>(c.Bound.Moves));
+      erases.push_back(static_cast<double>(c.Bound.Erases));
+      modes.push_back(static_cast<double>(c.Bound.Modes));
       changed.push_back(c.Bound.Changed);
       runs.push_back(c.Bound.Runs);
     }
     out.push_back({p.Runs[0].Actions[a].Name, Median(bytes), Median(bound), Median(ratio), Median(glyphs),
-                   Median(sgr), Median(moves), Median(changed), Median(runs)});
+                   Median(sgr), Median(moves), Median(erases), Median(modes), Median(changed), Median(runs)});
   }
   return out;
 }
@@ -116,38 +122,84 @@ double Median(std::vector<double> v) {
   return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
+// Replays two builds' output of the same runs into two emulators and compares what they
+// show, as the eye sees it, and the cursor after every step. Empty when all is the same.
+std::string ScreenDifference(const ProgramRuns& a, const ProgramRuns& b) {
+  const size_t runs = std::min(a.Runs.size(), b.Runs.size());
+  for (size_t r = 0; r < runs; ++r) {
+    VtView va(SnapRows, SnapCols), vb(SnapRows, SnapCols);
+    const auto& xs = a.Runs[r].Actions;
+    const auto& ys = b.Runs[r].Actions;
+    if (xs.size() != ys.size()) return "run " + std::to_string(r + 1) + " has another number of steps";
+    for (size_t i = 0; i < xs.size(); ++i) {
+      va.Feed(xs[i].Sent);
+      vb.Feed(ys[i].Sent);
+      const Snapshot sa = Snap(va), sb = Snap(vb);
+      const std::string where = "run " + std::to_string(r + 1) + ", " + xs[i].Name;
+      if (sa.CursorCol != sb.CursorCol || sa.CursorRow != sb.CursorRow) return where + ": the cursor differs";
+      for (int row = 0; row < SnapRows; ++row)
+        for (int col = 0; col < SnapCols; ++col)
+          if (!LookAlike(CellAt(sa, col, row), CellAt(sb, col, row)))
+            return where + ": the cell at column " + std::to_string(col + 1) + ", row " + std::to_string(row + 1) +
+                   " differs";
+    }
+  }
+  return "";
+}
+
 std::vector<GoalResult> JudgeGoals(const std::vector<ProgramRuns>& programs) {
   std::vector<GoalResult> goals;
   const ProgramRuns* ed = FirstEditor(programs);
   if (ed == nullptr) return goals;
-  for (const ActionFigures& a : Actions(*ed)) {
-    GoalResult g{a.Name + ": at most 1.10x its bound", a.Ratio <= GoalRatio, ""};
-    g.Detail = Fmt("%.2fx", a.Ratio) + " (" + Fmt("%.0f", a.Bytes) + " bytes, bound " + Fmt("%.0f", a.Bound) + ")";
+  const std::vector<ActionFigures> acts = Actions(*ed);
+  for (const ActionFigures& a : acts) {
+    GoalResult g{a.Name + ": at most 1.02x its bound", a.Ratio <= GoalRatio, ""};
+    g.Detail = Fmt("%.3fx", a.Ratio) + " (" + Fmt("%.0f", a.Bytes) + " bytes, bound " + Fmt("%.0f", a.Bound) + ")";
     if (!g.Met)
       g.Detail += ": missed by " + Fmt("%.0f", a.Bytes - GoalRatio * a.Bound) + " bytes (" +
-                  Fmt("%.0f%%", (a.Ratio / GoalRatio - 1) * 100) + ")";
+                  Fmt("%.1f%%", (a.Ratio / GoalRatio - 1) * 100) + ")";
     goals.push_back(g);
   }
-  const std::vector<ActionFigures> acts = Actions(*ed);
   if (!acts.empty()) {
     const ActionFigures& typed = acts.back();
-    GoalResult g{"Typed character: at most 2 bytes", typed.Bytes <= GoalTypedBytes, Fmt("%.0f bytes", typed.Bytes)};
+    GoalResult g{"Typed character: 1 byte", typed.Bytes <= GoalTypedBytes, Fmt("%.0f bytes", typed.Bytes)};
     if (!g.Met) g.Detail += ": missed by " + Fmt("%.0f", typed.Bytes - GoalTypedBytes);
     goals.push_back(g);
   }
-  if (const ProgramRuns* wt = Find(programs, "whiptail")) {
-    const double mine = FirstFrameMs(*ed), half = FirstFrameMs(*wt) / 2;
-    GoalResult g{"First frame: at most half of whiptail's time", mine <= half,
-                 Fmt("%.2f ms", mine) + " against " + Fmt("%.2f ms", half)};
-    if (!g.Met) g.Detail += ": missed by " + Fmt("%.2f ms", mine - half);
+  const double mine = FirstFrameMs(*ed);
+  if (const ProgramRuns* fl = Find(programs, "floor")) {
+    const double limit = FirstFrameMs(*fl) * GoalFloorRatio;
+    GoalResult g{"First frame: at most 1.25x the floor's", mine <= limit,
+                 Fmt("%.3f ms", mine) + " against " + Fmt("%.3f ms", FirstFrameMs(*fl)) + " (" +
+                     Fmt("%.2fx", mine / FirstFrameMs(*fl)) + ")"};
+    if (!g.Met) g.Detail += ": missed by " + Fmt("%.3f ms", mine - limit);
     goals.push_back(g);
   } else {
-    goals.push_back({"First frame: at most half of whiptail's time", false, "whiptail was not measured"});
+    goals.push_back({"First frame: at most 1.25x the floor's", false, "the floor was not measured"});
+  }
+  if (const ProgramRuns* wt = Find(programs, "whiptail --menu")) {
+    const double limit = FirstFrameMs(*wt) * GoalMenuRatio;
+    GoalResult g{"First frame: at most 0.3x whiptail's menu of 80 items", mine <= limit,
+                 Fmt("%.3f ms", mine) + " against " + Fmt("%.3f ms", FirstFrameMs(*wt)) + " (" +
+                     Fmt("%.2fx", mine / FirstFrameMs(*wt)) + ")"};
+    if (!g.Met) g.Detail += ": missed by " + Fmt("%.3f ms", mine - limit);
+    goals.push_back(g);
+  } else {
+    goals.push_back({"First frame: at most 0.3x whiptail's menu of 80 items", false, "whiptail was not measured"});
   }
   const double rssBytes = PeakKb(*ed) * 1024;
-  GoalResult g{"Peak RSS: at most 2.2 MB", rssBytes <= GoalRssBytes, Fmt("%.2f MB", rssBytes / 1e6)};
-  if (!g.Met) g.Detail += ": missed by " + Fmt("%.2f MB", (rssBytes - GoalRssBytes) / 1e6);
+  GoalResult g{"Peak RSS: at most 1.1 MB", rssBytes <= GoalRssBytes, Fmt("%.3f MB", rssBytes / 1e6)};
+  if (!g.Met) g.Detail += ": missed by " + Fmt("%.3f MB", (rssBytes - GoalRssBytes) / 1e6);
   goals.push_back(g);
+  if (const ProgramRuns* before = Find(programs, "before")) {
+    const std::string diff = ScreenDifference(*before, *ed);
+    GoalResult c{"Screens: the same as the build before at every step", diff.empty(),
+                 diff.empty() ? std::to_string(ed->Runs.size()) + " runs of " + std::to_string(acts.size()) +
+                                    " steps replayed into two emulators"
+                              : diff};
+    c.Check = true;
+    goals.push_back(c);
+  }
   return goals;
 }
 
@@ -167,13 +219,13 @@ std::string TableText(const BenchInfo& info, const std::vector<ProgramRuns>& pro
       continue;
     }
     out += "Bytes written by " + p.Name + ":\n\n";
-    out += "| Action | Bytes | Bound | Actual / bound | Bound: glyphs + SGR + moves | Changed cells in runs |\n";
+    out += "| Action | Bytes | Bound | Actual / bound | Bound: glyphs + SGR + moves + erases + modes | Changed cells in runs |\n";
     out += "|---|---:|---:|---:|---:|---:|\n";
     for (const ActionFigures& a : Actions(p))
       out += "| " + a.Name + " | " + Fmt("%.0f", a.Bytes) + " | " + Fmt("%.0f", a.Bound) + " | " +
-             Fmt("%.2f", a.Ratio) + " | " + Fmt("%.0f", a.Glyphs) + " + " + Fmt("%.0f", a.Sgr) + " + " +
-             Fmt("%.0f", a.Moves) + " | " + Fmt("%.0f", a.Changed) + " in " + Fmt("%.0f", a.RunsOfCells) +
-             " |\n";
+             Fmt("%.3f", a.Ratio) + " | " + Fmt("%.0f", a.Glyphs) + " + " + Fmt("%.0f", a.Sgr) + " + " +
+             Fmt("%.0f", a.Moves) + " + " + Fmt("%.0f", a.Erases) + " + " + Fmt("%.0f", a.Modes) + " | " +
+             Fmt("%.0f", a.Changed) + " in " + Fmt("%.0f", a.RunsOfCells) + " |\n";
     out += "\n";
   }
   for (const std::string& name : sameBytes) out += name + " wrote the same bytes as " + first->Name + ".\n";
@@ -183,12 +235,14 @@ std::string TableText(const BenchInfo& info, const std::vector<ProgramRuns>& pro
   for (const ProgramRuns& p : programs) {
     if (p.Runs.empty()) continue;
     const std::vector<double> times = Collect(p, [](const ProgramRun& r) { return r.FirstFrameMs; });
-    out += "| " + p.Name + " | " + Fmt("%.2f", FirstFrameMs(p)) + " | " +
-           Fmt("%.2f", *std::min_element(times.begin(), times.end())) + " | " +
-           Fmt("%.2f", PeakKb(p) * 1024 / 1e6) + " | " + Fmt("%.0f", FirstBytes(p)) + " |\n";
+    out += "| " + p.Name + " | " + Fmt("%.3f", FirstFrameMs(p)) + " | " +
+           Fmt("%.3f", *std::min_element(times.begin(), times.end())) + " | " +
+           Fmt("%.3f", PeakKb(p) * 1024 / 1e6) + " | " + Fmt("%.0f", FirstBytes(p)) + " |\n";
   }
   out += "\nGoals:\n";
-  for (const GoalResult& g : goals) out += std::string("- ") + (g.Met ? "met" : "MISSED") + ": " + g.Goal + ": " + g.Detail + "\n";
+  for (const GoalResult& g : goals)
+    out += std::string("- ") + (g.Met ? (g.Check ? "holds" : "met") : (g.Check ? "FAILS" : "MISSED")) + ": " +
+           g.Goal + ": " + g.Detail + "\n";
   return out;
 }
 
@@ -223,7 +277,8 @@ std::string JsonText(const BenchInfo& info, const std::vector<ProgramRuns>& prog
         out += "       {\"name\": " + JsonString(a.Name) + ", \"bytes\": " + JsonNumber(a.Bytes) +
                ", \"bound\": " + JsonNumber(a.Bound) + ", \"ratio\": " + JsonNumber(a.Ratio) +
                ", \"bound_glyphs\": " + JsonNumber(a.Glyphs) + ", \"bound_sgr\": " + JsonNumber(a.Sgr) +
-               ", \"bound_moves\": " + JsonNumber(a.Moves) + ", \"changed_cells\": " + JsonNumber(a.Changed) +
+               ", \"bound_moves\": " + JsonNumber(a.Moves) + ", \"bound_erases\": " + JsonNumber(a.Erases) +
+               ", \"bound_modes\": " + JsonNumber(a.Modes) + ", \"changed_cells\": " + JsonNumber(a.Changed) +
                ", \"cell_runs\": " + JsonNumber(a.RunsOfCells) + "}";
       }
       out += "\n     ]";

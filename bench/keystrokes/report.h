@@ -6,10 +6,13 @@
 #include "bench/keystrokes/scenario.h"
 
 struct ProgramRuns {
-  std::string Name;              // as shown in the table
-  std::string Path;              // the program measured
-  bool Editor = false;           // measured through every action, not just the first frame
-  std::vector<ProgramRun> Runs;  // the counted runs, all successful
+  std::string Name;               // as shown in the table
+  std::string Path;               // the program measured
+  bool Editor = false;            // measured through every action, not just the first frame
+  std::vector<std::string> Args;  // a peer's whole command line
+  std::string Expect;             // text on a peer's settled first screen
+  std::vector<ProgramRun> Runs;   // the counted runs, all successful
+  ProgramRun Warmup{};            // the uncounted first run
 };
 
 struct BenchInfo {
@@ -26,9 +29,11 @@ struct GoalResult {
   std::string Goal;    // what was asked
   bool Met = false;
   std::string Detail;  // the figures, and by how much it was missed
+  bool Check = false;  // a check that must hold (the same screens), not a goal
 };
 
-// The goals, judged on the first editor and the peer named "whiptail".
+// The goals, judged on the first editor, the floor and "whiptail --menu"; and, with a
+// build named "before", the check that both builds show the same screens at every step.
 std::vector<GoalResult> JudgeGoals(const std::vector<ProgramRuns>& programs);
 
 std::string TableText(const BenchInfo& info, const std::vector<ProgramRuns>& programs,

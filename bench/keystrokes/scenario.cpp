@@ -48,10 +48,10 @@ bool EditStarted(const Snapshot& s) {
 
 std::string Failure(const std::string& what, const Session& s) {
   return what + (s.Closed ? " (the program closed the terminal)" : "") + "; the screen:\n" +
-         ScreenDump(VtSnapshot(s.Screen));
+         ScreenDump(Snap(s.Screen));
 }
 
-void TakeEnd(ProgramRun& run, const PtyChild& c) {
+void TakeEnd(ProgramRun& run, const Session& c) {
   run.Wait4MaxRssKb = c.Usage.ru_maxrss;
   run.ExitCode = WIFEXITED(c.Status) ? WEXITSTATUS(c.Status) : -1;
 }
@@ -61,15 +61,17 @@ void TakeEnd(ProgramRun& run, const PtyChild& c) {
 ProgramRun RunEditorOnce(const std::string& exe, const RunSetup& setup) {
   ProgramRun run;
   Session s;
-  Snapshot before = VtSnapshot(s.Screen);
-  if (!StartInPty(s.Child, {exe}, setup.Env, setup.Dir, run.Error)) return run;
+  // A program finds the terminal in a state it does not know: the first frame's bound
+  // counts every cell, the pen and the cursor as to be set.
+  Snapshot before = UnknownScreen();
+  if (!StartSession(s, {exe}, setup.Env, setup.Dir, run.Error)) return run;
 
   if (!Settle(s, PageOneShown, setup.IdleMs, setup.DeadlineMs)) {
     run.Error = Failure("page 1 was not drawn", s);
     return run;
   }
-  run.FirstFrameMs = static_cast<double>(s.LastByteNs - s.Child.ExecNs) / 1e6;
-  Snapshot after = VtSnapshot(s.Screen);
+  run.FirstFrameMs = static_cast<double>(s.LastByteNs - s.ExecNs) / 1e6;
+  Snapshot after = Snap(s.Screen);
   run.Actions.push_back({"First frame", "", s.Bytes, LowerBound(before, after), s.Output});
 
   struct Step {
@@ -90,59 +92,60 @@ ProgramRun RunEditorOnce(const std::string& exe, const RunSetup& setup) {
   for (const Step& step : steps) {
     before = after;
     const size_t bytesBefore = s.Bytes, outputBefore = s.Output.size();
-    SendBytes(s.Child, step.Keys);
+    SendBytes(s, step.Keys);
     if (!Settle(s, step.Expected, setup.IdleMs, setup.DeadlineMs)) {
       run.Error = Failure(std::string(step.Name) + " did not show as expected", s);
       return run;
     }
-    after = VtSnapshot(s.Screen);
-    run.Actions.push_back(
-        {step.Name, step.Keys, s.Bytes - bytesBefore, LowerBound(before, after), s.Output.substr(outputBefore)});
+    after = Snap(s.Screen);
+    run.Actions.push_back({step.Name, step.Keys, s.Bytes - bytesBefore, LowerBound(before, after),
+                           s.Output.substr(outputBefore)});
   }
-  run.PeakKb = PeakRssKb(s.Child.Pid);
+  run.PeakKb = PeakRssKb(s.Pid);
 
   // Leave without saving: end the line, Esc, Yes.
   const auto any = [](const Snapshot&) { return true; };
-  SendBytes(s.Child, "\r");
+  SendBytes(s, "\r");
   Settle(s, any, setup.IdleMs, setup.DeadlineMs);
-  SendBytes(s.Child, "\x1b");
+  SendBytes(s, "\x1b");
   if (!Settle(s, [](const Snapshot& t) { return Contains(t, "Abort Configuration"); }, setup.IdleMs,
               setup.DeadlineMs)) {
     run.Error = Failure("the abort question did not come", s);
     return run;
   }
-  run.PeakKb = std::max(run.PeakKb, PeakRssKb(s.Child.Pid));
-  SendBytes(s.Child, "y\r");
-  if (!ReapWithin(s.Child, setup.DeadlineMs)) {
+  run.PeakKb = std::max(run.PeakKb, PeakRssKb(s.Pid));
+  SendBytes(s, "y\r");
+  if (!ReapWithin(s, setup.DeadlineMs)) {
     run.Error = "the editor did not end after Esc and Yes";
     return run;
   }
-  TakeEnd(run, s.Child);
+  TakeEnd(run, s);
   run.Ok = run.ExitCode == 0;
-  if (!run.Ok) run.Error = "the editor ended with status " + std::to_string(s.Child.Status);
+  if (!run.Ok) run.Error = "the editor ended with status " + std::to_string(s.Status);
   return run;
 }
 
 ProgramRun RunPeerOnce(const std::vector<std::string>& argv, const std::string& expectText, const RunSetup& setup) {
   ProgramRun run;
   Session s;
-  if (!StartInPty(s.Child, argv, setup.Env, setup.Dir, run.Error)) return run;
+  if (!StartSession(s, argv, setup.Env, setup.Dir, run.Error)) return run;
   if (!Settle(s, [&](const Snapshot& t) { return Contains(t, expectText); }, setup.IdleMs, setup.DeadlineMs)) {
     run.Error = Failure(argv[0] + " did not show \"" + expectText + "\"", s);
     return run;
   }
-  run.FirstFrameMs = static_cast<double>(s.LastByteNs - s.Child.ExecNs) / 1e6;
-  run.PeakKb = PeakRssKb(s.Child.Pid);
+  run.FirstFrameMs = static_cast<double>(s.LastByteNs - s.ExecNs) / 1e6;
+  run.PeakKb = PeakRssKb(s.Pid);
   ActionCost first;
   first.Name = "First frame";
   first.Bytes = s.Bytes;
+  first.Sent = s.Output;
   run.Actions.push_back(first);
-  SendBytes(s.Child, "\r");
-  if (!ReapWithin(s.Child, setup.DeadlineMs)) {
+  SendBytes(s, "\r");
+  if (!ReapWithin(s, setup.DeadlineMs)) {
     run.Error = argv[0] + " did not end after Enter";
     return run;
   }
-  TakeEnd(run, s.Child);
+  TakeEnd(run, s);
   run.Ok = true;
   return run;
 }

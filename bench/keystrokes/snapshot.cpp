@@ -27,3 +27,10 @@ std::string ScreenDump(const Snapshot& s) {
   }
   return out;
 }
+
+Snapshot UnknownScreen() {
+  Snapshot s;
+  s.Known = false;
+  s.CursorCol = s.CursorRow = -1;
+  return s;
+}

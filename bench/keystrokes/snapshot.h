@@ -15,9 +15,13 @@ struct SnapCell {
 
 struct Snapshot {
   std::array<SnapCell, SnapCols * SnapRows> Cells;  // row by row
-  int CursorCol = 0, CursorRow = 0;                  // where the next glyph goes
+  int CursorCol = 0, CursorRow = 0;                  // where the next glyph goes; -1: not known
   uint32_t PenFg = 0xF0F0F0, PenBg = 0x000000;       // colours the next glyph gets
+  bool Known = true;                                 // false: what the cells and the pen are is not known
 };
+
+// A terminal as a program finds it: screen, pen and cursor not known.
+Snapshot UnknownScreen();
 
 inline const SnapCell& CellAt(const Snapshot& s, int col, int row) { return s.Cells[row * SnapCols + col]; }
 inline SnapCell& CellAt(Snapshot& s, int col, int row) { return s.Cells[row * SnapCols + col]; }

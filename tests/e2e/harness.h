@@ -1,5 +1,5 @@
 // End-to-end harness: a program in a pseudo-terminal, its output pumped into an
-// in-process terminal emulator (libvterm) that tests read cell by cell.
+// in-process terminal emulator (libvterm, VtView) that tests read cell by cell.
 #pragma once
 #include <sys/types.h>
 #include <termios.h>
@@ -10,32 +10,8 @@
 #include <string>
 #include <vector>
 
-// A terminal emulator screen on its own: bytes in, cells out.
-struct VtView {
-  VTerm* Vt = nullptr;
-  VTermScreen* Screen = nullptr;
-  int Rows = 0, Cols = 0;
-  bool AltScreen = false;   // the program has the alternate screen now
-  int Bells = 0;            // bells heard
-  std::string Replies;      // bytes the emulator sends back (keys, answers to queries)
-
-  VtView(int rows, int cols);
-  ~VtView();
-  VtView(const VtView&) = delete;
-  VtView& operator=(const VtView&) = delete;
-
-  void Feed(const std::string& bytes);
-  void Resize(int rows, int cols);
-
-  std::string CellText(int col, int row) const;  // UTF-8; a blank cell is " "
-  int CellFg(int col, int row) const;            // palette index, -1 for the default colour
-  int CellBg(int col, int row) const;
-  bool CellBold(int col, int row) const;
-  std::string RowText(int row) const;            // the whole row, trailing blanks cut
-  bool Contains(const std::string& utf8) const;  // on some row
-  std::string Dump() const;                      // every row, for failure messages
-  void Cursor(int& col, int& row) const;
-};
+#include "tests/pty/pty.h"
+#include "tests/pty/vtview.h"
 
 struct PtyOptions {
   std::vector<std::string> Argv;   // program and arguments
