@@ -174,7 +174,10 @@ void AppendMove(RenderState& r, std::string& out, int col, int row) {
   }
   if (ansi && r0 >= 0 && c0 >= 0) {
     std::string rel;
-    if (row > r0) AppendCsi(rel, row - r0, 'B');
+    if (row > r0 && c0 == 0 && row - r0 <= 3)
+      rel.append(static_cast<size_t>(row - r0), '\n');  // from column 0, with or without a carriage return
+    else if (row > r0)
+      AppendCsi(rel, row - r0, 'B');
     if (row < r0) AppendCsi(rel, r0 - row, 'A');
     if (col > c0) AppendCsi(rel, col - c0, 'C');
     if (col < c0) AppendCsi(rel, c0 - col, 'D');
@@ -206,8 +209,38 @@ bool RewriteGap(RenderState& r, std::string& out, const uint8_t* cells, int col,
   return true;
 }
 
+// Brings the cursor to col on terminal row trow (screen row `row`) the shortest way we know:
+// writing the cells between again, a cursor move, or a move to the row's start and the
+// cells before col written again.
 void Reach(RenderState& r, std::string& out, const uint8_t* cells, int col, int row, int trow) {
-  if (!RewriteGap(r, out, cells, col, row, trow)) AppendMove(r, out, col, trow);
+  if (RewriteGap(r, out, cells, col, row, trow)) return;
+  const int atCol = r.AtCol, atRow = r.AtRow;
+  std::string direct;
+  AppendMove(r, direct, col, trow);
+  if (col > 0 && col < 8 && r.Pen >= 0 && (atRow != trow || atCol < 0 || atCol > col)) {
+    r.AtCol = atCol;
+    r.AtRow = atRow;
+    std::string viaStart;
+    AppendMove(r, viaStart, 0, trow);
+    if (viaStart.size() + 1 < direct.size() && RewriteGap(r, viaStart, cells, col, row, trow) &&
+        viaStart.size() < direct.size()) {
+      out += viaStart;
+      return;
+    }
+    r.AtCol = col;
+    r.AtRow = trow;
+  }
+  out += direct;
+}
+
+// Bytes Reach would send, nothing sent.
+size_t ReachCost(RenderState& r, const uint8_t* cells, int col, int row, int trow) {
+  const int atCol = r.AtCol, atRow = r.AtRow;
+  std::string s;
+  Reach(r, s, cells, col, row, trow);
+  r.AtCol = atCol;
+  r.AtRow = atRow;
+  return s.size();
 }
 
 // The pen for blanks on background bg: only the background changes, unless the next glyph
@@ -250,22 +283,36 @@ void RenderRow(RenderState& r, std::string& out, const uint8_t* cells, int row, 
         if (need[i]) last = i;
       int next = end;
       while (next < ScreenColumns && !need[next]) ++next;
-      const int n = last - c + 1;
+      // The erase may start earlier, on blanks of this background already shown, where
+      // the cursor gets to more cheaply (the row's start after a line feed).
+      int begin = c;
+      while (begin > 0 && !need[begin - 1] && now[begin - 1].Blank && Bg(now[begin - 1].Pen) == bg &&
+             !(r.AtRow == trow && r.AtCol >= begin))
+        --begin;
+      const size_t reachC = ReachCost(r, cells, c, row, trow);
+      const size_t reachBegin = begin < c ? ReachCost(r, cells, begin, row, trow) : reachC;
       const size_t rest = next < ScreenColumns ? 1 : 0;
       const size_t gap = static_cast<size_t>(next - last - 1);
-      const size_t spaces = static_cast<size_t>(n) + (rest ? std::min(gap, ForwardCost(next - last - 1)) : 0);
-      const size_t byEch = ech ? CsiCost(n) + (rest ? ForwardCost(next - c) : 0) : SIZE_MAX;
-      const size_t byEl = el && end == ScreenColumns ? 3 : SIZE_MAX;
-      if (std::min(byEch, byEl) < spaces) {
-        Reach(r, out, cells, c, row, trow);
+      const size_t spaces =
+          reachC + static_cast<size_t>(last - c + 1) + (rest ? std::min(gap, ForwardCost(next - last - 1)) : 0);
+      auto byEch = [&](int from) {
+        return ech ? CsiCost(last - from + 1) + (rest ? ForwardCost(next - from) : 0) : SIZE_MAX / 2;
+      };
+      const size_t elCost = el && end == ScreenColumns ? 3 : SIZE_MAX / 2;
+      const size_t echAtC = reachC + byEch(c), echAtBegin = reachBegin + byEch(begin);
+      const size_t elAtC = reachC + elCost, elAtBegin = reachBegin + elCost;
+      const size_t best = std::min({echAtC, echAtBegin, elAtC, elAtBegin});
+      if (best < spaces) {
+        const int from = (best == echAtC || best == elAtC) ? c : begin;
+        Reach(r, out, cells, from, row, trow);
         const int pen = BlankPen(r, now, need, c, bg);
         AppendPen(out, r.Pen, pen);
         r.Pen = pen;
-        if (byEl <= byEch) {
+        if (best == elAtC || best == elAtBegin) {
           out += "\x1b[K";
           break;
         }
-        AppendCsi(out, n, 'X');
+        AppendCsi(out, last - from + 1, 'X');
         c = last + 1;
         continue;
       }
