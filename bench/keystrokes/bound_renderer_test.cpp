@@ -170,3 +170,75 @@ TEST(BoundAgainstRenderer, RandomChangesNeverBeatTheBound) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frames after changes show what a whole repaint shows, on every kind of terminal the
+// layer knows: colours or none, erasing in colour or not, el and ech or not, 24 rows on view.
+TEST(RendererFrames, ChangesShowWhatAWholeRepaintShows) {
+  struct Kind {
+    const char* Name;
+    int Colours;
+    bool Bce, El, Ech;
+    int ViewTop, ViewRows;
+  } kinds[] = {
+      {"256 colours", 256, true, true, true, 0, 25},  {"8 colours", 8, true, true, true, 0, 25},
+      {"no bce", 16, false, true, true, 0, 25},        {"no el, no ech", 16, true, false, false, 0, 25},
+      {"no colours", -1, false, true, true, 0, 25},    {"24 rows from row 2", 256, true, true, true, 1, 24},
+      {"24 rows from row 1", -1, true, false, true, 0, 24},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.Name);
+    TermSetRendering(k.Colours, true, k.Bce);
+    Term.Caps.HasEl = k.El;
+    Term.Caps.HasEch = k.Ech;
+    Term.ViewTop = k.ViewTop;
+    Term.ViewRows = k.ViewRows;
+    std::mt19937 rng(11);
+    VtView v(k.ViewRows, SnapCols);
+    Page(1, 0);
+    TermSetCursor(0, 1);
+    TermInvalidate();
+    std::string frame;
+    TermPresentTo(frame);
+    v.Feed(frame);
+    for (int round = 0; round < 30; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      if (round % 5 == 4) {
+        Page(1 + round, round % 18);
+      } else {
+        const int count = round % 2 ? 3 : 200;
+        for (int n = 0; n < count; ++n) {
+          const int i = static_cast<int>(rng() % ScreenCells);
+          const uint8_t ch = rng() % 2 ? ' ' : static_cast<uint8_t>(rng() % 4 ? 'a' + rng() % 26 : rng());
+          Put(i % ScreenColumns, i / ScreenColumns, ch, static_cast<uint8_t>(rng() % 3 ? 0x07 + 0x10 * (rng() % 2) : rng()));
+        }
+      }
+      TermSetCursor(static_cast<int>(rng() % 80), k.ViewTop + static_cast<int>(rng() % k.ViewRows));
+      frame.clear();
+      TermPresentTo(frame);
+      v.Feed(frame);
+      VtView whole(k.ViewRows, SnapCols);
+      TermInvalidate();
+      frame.clear();
+      TermPresentTo(frame);
+      whole.Feed(frame);
+      const Snapshot a = Snap(v), b = Snap(whole);
+      for (int row = 0; row < k.ViewRows; ++row)
+        for (int col = 0; col < SnapCols; ++col) {
+          ASSERT_TRUE(LookAlike(CellAt(a, col, row), CellAt(b, col, row))) << col << "," << row;
+          if (!LooksBlank(CellAt(b, col, row))) {
+            ASSERT_EQ(v.CellBold(col, row), whole.CellBold(col, row)) << col << "," << row;
+          }
+        }
+      ASSERT_EQ(a.CursorCol, b.CursorCol);
+      ASSERT_EQ(a.CursorRow, b.CursorRow);
+    }
+  }
+  TermSetRendering(16, true, true);
+  Term.Caps.HasEl = Term.Caps.HasEch = true;
+  Term.ViewTop = 0;
+  Term.ViewRows = ScreenRows;
+}
+
+}  // namespace
