@@ -12,13 +12,9 @@
 #include "screen/engine.h"
 #include "screen/terminal.h"
 #include "screen/terminal_internal.h"
+#include "tests/support/cells.h"
 
 namespace {
-
-void Put(int col, int row, uint8_t ch, uint8_t attr) {
-  ScreenBuffer[(row * ScreenColumns + col) * 2] = ch;
-  ScreenBuffer[(row * ScreenColumns + col) * 2 + 1] = attr;
-}
 
 void Text(int col, int row, const std::string& s, uint8_t attr) {
   for (size_t i = 0; i < s.size() && col + static_cast<int>(i) < ScreenColumns; ++i)
