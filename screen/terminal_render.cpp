@@ -115,8 +115,14 @@ void AppendPen(std::string& out, int from, int to) {
   };
   const int fg = Fg(to), bg = Bg(to), ofg = Fg(from), obg = Bg(from);
   if (Mono()) {
-    if ((fg & 8) != (ofg & 8)) param(fg & 8 ? "1" : "22");
-    if ((bg != 0) != (obg != 0)) param(bg ? "7" : "27");
+    // Terminals of that age know no parameter that turns one attribute off (22, 27): a
+    // reset and the attributes that stay.
+    if (((ofg & 8) && !(fg & 8)) || (obg && !bg)) {
+      out += full;
+      return;
+    }
+    if ((fg & 8) != (ofg & 8)) param("1");
+    if ((bg != 0) != (obg != 0)) param("7");
   } else {
     const bool sixteen = Term.Colours >= 16;
     if (!sixteen && (fg & 8) != (ofg & 8)) param(fg & 8 ? "1" : "22");

@@ -214,6 +214,23 @@ TEST_F(EngineTest, TerminalCursorFollowsOnlyWhenAsked) {
   EXPECT_EQ(col, 12);
 }
 
+// The cursor place and the bell are the engine's record for the terminal, apart from the
+// state the window manager saves and restores: a restored state does not move the cursor.
+TEST_F(EngineTest, CursorPlaceAndBellAreKeptApartFromTheSavedState) {
+  Cues.Bell = false;
+  Write("a\ab");
+  EXPECT_TRUE(Cues.Bell);
+  EXPECT_EQ(Cues.CursorCol, 2);
+  EXPECT_EQ(Cues.CursorRow, 0);
+  const EngineState saved = Engine;
+  SetSlotCursor(40, 10);
+  PlaceCursor();
+  Engine = saved;
+  EXPECT_EQ(Cues.CursorCol, 39);
+  EXPECT_EQ(Cues.CursorRow, 9);
+  Cues.Bell = false;
+}
+
 TEST_F(EngineTest, CellsOffTheScreenAreNeverTouched) {
   // An unchecked cursor far below the screen writes nothing at all.
   auto before = Snapshot();

@@ -119,6 +119,8 @@ TEST(TerminalFrames, SendOnlyWhatChanged) {
        {}, 0, 1, {}, 5, 0, false, ""},
       {"no colours: a background as reverse, a bright foreground as bold", -1, nullptr, {}, 0, 0,
        {{0, 1, 'B', 0x1F}}, 0, 0, false, "\n\x1b[1;7mB\x1b[H\x1b[0m"},
+      {"no colours: bold off by a reset, reverse kept", -1, nullptr, {}, 0, 0, {{0, 1, 'B', 0x1F}, {1, 1, 'c', 0x17}}, 0,
+       0, false, "\n\x1b[1;7mB\x1b[0;7mc\x1b[H\x1b[0m"},
       {"no colours: a dark glyph on black is plain", -1, nullptr, {}, 0, 0, {{0, 1, 'C', 0x04}}, 0, 0, false,
        "\nC\x1b[H"},
       {"no colours: plain blanks are erased", -1, nullptr, Span(10, 59, 3, 'x', 0x1F), 0, 0,
