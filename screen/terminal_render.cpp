@@ -7,7 +7,7 @@
 // and 2 swap. Bright foregrounds are 90-97 on a terminal of 16 or more colours and bold
 // on an 8-colour one. The blink bit (7) is not shown: the background stays 0-7. On a
 // terminal without colours a background other than black shows as reverse video and a
-// bright foreground as bold.
+// bright foreground (9-15) as bold.
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -59,7 +59,9 @@ Look LookOf(uint8_t ch, uint8_t at) {
   // it looks, and is sent, as a blank.
   const bool blank = IsBlank(ch) || (at & 15) == ((at >> 4) & 7);
   uint8_t pen = at & 0x7F;
-  if (Mono()) pen = uint8_t(((at >> 4) & 7 ? 0x70 : 0x00) | (at & 8 ? 0x0F : 0x07));
+  // Without colours: reverse for a background, bold for a bright foreground (dark grey,
+  // 8, is the dim one and stays plain).
+  if (Mono()) pen = uint8_t(((at >> 4) & 7 ? 0x70 : 0x00) | ((at & 15) > 8 ? 0x0F : 0x07));
   return {blank ? uint8_t(' ') : ch, pen, blank};
 }
 

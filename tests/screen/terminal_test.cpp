@@ -123,6 +123,7 @@ TEST(TerminalFrames, SendOnlyWhatChanged) {
        0, false, "\n\x1b[1;7mB\x1b[0;7mc\x1b[H\x1b[0m"},
       {"no colours: a dark glyph on black is plain", -1, nullptr, {}, 0, 0, {{0, 1, 'C', 0x04}}, 0, 0, false,
        "\nC\x1b[H"},
+      {"no colours: dark grey is plain too", -1, nullptr, {}, 0, 0, {{0, 1, 'C', 0x08}}, 0, 0, false, "\nC\x1b[H"},
       {"no colours: plain blanks are erased", -1, nullptr, Span(10, 59, 3, 'x', 0x1F), 0, 0,
        Span(10, 79, 3, ' ', 0x07), 0, 0, false, "\n\n\n\x1b[K\x1b[H"},
       {"cursor moves through the terminal's own cup", 16,
