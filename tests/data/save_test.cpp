@@ -299,17 +299,28 @@ TEST_F(SaveTest, PermissionsAsAnUnprivilegedUser) {
   }
 }
 
+// A 16 KB tmpfs on the directory path, unmounted at the end: a disk that fills up at once.
+struct SmallTmpfs {
+  std::string Path;
+  bool Mounted = false;
+  std::string Error;
+  explicit SmallTmpfs(std::string path) : Path(std::move(path)) {
+    if (mount("tmpfs", Path.c_str(), "tmpfs", 0, "size=16k") != 0)
+      Error = std::strerror(errno);
+    else
+      Mounted = true;
+  }
+  ~SmallTmpfs() {
+    if (Mounted) umount2(Path.c_str(), MNT_DETACH);
+  }
+};
+
 TEST_F(SaveTest, FullFileSystem) {
-  std::string mnt = Dir + "/small";
-  ASSERT_EQ(mkdir(mnt.c_str(), 0755), 0);
-  if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=16k") != 0)
-    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << "); needs root";
-  struct Unmount {
-    std::string Path;
-    ~Unmount() { umount2(Path.c_str(), MNT_DETACH); }
-  } unmount{mnt};
+  ASSERT_EQ(mkdir((Dir + "/small").c_str(), 0755), 0);
+  SmallTmpfs small(Dir + "/small");
+  if (!small.Mounted) GTEST_SKIP() << "cannot mount a small tmpfs here (" << small.Error << "); needs root";
   SaveSys = RealSaveSysCalls();
-  std::filesystem::current_path(mnt);
+  std::filesystem::current_path(small.Path);
   const std::string old = OldImage();
   WriteFile("STRINGS.DAT", old);
   ASSERT_EQ(ReadFile("STRINGS.DAT"), old);
@@ -420,16 +431,11 @@ TEST_F(SaveTest, ABindMountedFileIsSavedInPlace) {
 // The disk full and the file short (another hard link keeps it in place): no room can be
 // reserved, so not one old byte is touched.
 TEST_F(SaveTest, FullFileSystemInPlace) {
-  std::string mnt = Dir + "/small";
-  ASSERT_EQ(mkdir(mnt.c_str(), 0755), 0);
-  if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=16k") != 0)
-    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << "); needs root";
-  struct Unmount {
-    std::string Path;
-    ~Unmount() { umount2(Path.c_str(), MNT_DETACH); }
-  } unmount{mnt};
+  ASSERT_EQ(mkdir((Dir + "/small").c_str(), 0755), 0);
+  SmallTmpfs small(Dir + "/small");
+  if (!small.Mounted) GTEST_SKIP() << "cannot mount a small tmpfs here (" << small.Error << "); needs root";
   SaveSys = RealSaveSysCalls();
-  std::filesystem::current_path(mnt);
+  std::filesystem::current_path(small.Path);
   const std::string old = OldImage().substr(0, 100);
   WriteFile("STRINGS.DAT", old);
   ASSERT_EQ(link("STRINGS.DAT", "copy.dat"), 0);

@@ -56,6 +56,15 @@ struct Editor {
     return a;
   }
   bool RowBlank(int row, int first, int last) const { return Cells(row, first, last) == std::string(last - first + 1, ' '); }
+  // Started on items of type lstr with slot 0 holding "Old text", and Enter pressed on
+  // item 1: its value column is blank and the line editor waits there.
+  bool StartEditingFirstItem() {
+    Definitions(editortest::DefinitionsText());
+    Strings(editortest::StringsBytes({{0, "Old text"}}));
+    if (!StartShown()) return false;
+    Key(VTERM_KEY_ENTER);
+    return P.WaitFor([&] { return RowBlank(3, 31, 79); });
+  }
   bool WaitCells(int row, int first, const std::string& text) {
     return P.WaitFor([&] { return Cells(row, first, first + Columns(text) - 1) == text; });
   }

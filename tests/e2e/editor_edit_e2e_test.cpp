@@ -19,11 +19,7 @@ std::string SaveAndReadSlot(Editor& e, int k) {
 
 TEST(EditorEditE2E, EnterGivesAnEmptyLineOfAtMost49Characters) {
   Editor e;
-  e.Definitions(editortest::DefinitionsText());
-  e.Strings(editortest::StringsBytes({{0, "Old text"}}));
-  ASSERT_TRUE(e.StartShown()) << e.P.Error;
-  e.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(e.P.WaitFor([&] { return e.RowBlank(3, 31, 79); })) << e.P.View.Dump();
+  ASSERT_TRUE(e.StartEditingFirstItem()) << e.P.Error << e.P.View.Dump();
   int col = 0, row = 0;
   e.P.View.Cursor(col, row);
   EXPECT_EQ(col + 1, 31);

@@ -14,11 +14,7 @@ const std::string KeyLike = "\x1b" "\r" "\x1b[21~" "\x1b[6~" "\x1b[B" "\x1b[D" "
 
 TEST(PasteE2E, LinesPastedIntoAnEditJoinWithBlanksAndNoKeyActs) {
   Editor e;
-  e.Definitions(editortest::DefinitionsText());
-  e.Strings(editortest::StringsBytes({{0, "Old text"}}));
-  ASSERT_TRUE(e.StartShown()) << e.P.Error;
-  e.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(e.P.WaitFor([&] { return e.RowBlank(3, 31, 79); })) << e.P.View.Dump();
+  ASSERT_TRUE(e.StartEditingFirstItem()) << e.P.Error << e.P.View.Dump();
 
   e.Type(Paste("first line\r\n" + KeyLike + "\r\nsecond\r\n"));
   e.Type("!");  // typed after the paste: still the same line
@@ -36,11 +32,7 @@ TEST(PasteE2E, LinesPastedIntoAnEditJoinWithBlanksAndNoKeyActs) {
 
 TEST(PasteE2E, PasteIntoAnEditKeepsToTheLengthLimit) {
   Editor e;
-  e.Definitions(editortest::DefinitionsText());
-  e.Strings(editortest::StringsBytes({{0, "Old text"}}));
-  ASSERT_TRUE(e.StartShown()) << e.P.Error;
-  e.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(e.P.WaitFor([&] { return e.RowBlank(3, 31, 79); })) << e.P.View.Dump();
+  ASSERT_TRUE(e.StartEditingFirstItem()) << e.P.Error << e.P.View.Dump();
   e.Type(Paste(std::string(30, 'a') + "\r\n" + std::string(30, 'b')));
   e.Key(VTERM_KEY_ENTER);
   const std::string line = std::string(30, 'a') + " " + std::string(18, 'b');  // 49 characters
