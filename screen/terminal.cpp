@@ -144,17 +144,22 @@ void OnResize(int) {
   errno = saved;
 }
 
-// Catches sig, keeping the handler found. With keepIgnored a signal ignored from the
-// start stays ignored (nohup, a shell without job control): it cannot end or stop the
-// process, and catching it would make it do so.
+// Catches sig, keeping the handler found, in one call. With keepIgnored a signal ignored
+// from the start stays ignored (nohup, a shell without job control): it cannot end or
+// stop the process, and catching it would make it do so; its handler is put back. The
+// caller blocks the signals meanwhile: one that came in between is then discarded when
+// SIG_IGN is put back, as it would have been, rather than caught.
 void Install(int sig, void (*fn)(int), bool keepIgnored) {
   struct sigaction sa {};
   sa.sa_handler = fn;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
-  if (sigaction(sig, nullptr, &Term.Previous[sig]) != 0) return;
-  if (keepIgnored && Term.Previous[sig].sa_handler == SIG_IGN) return;
-  if (sigaction(sig, &sa, nullptr) == 0) Term.Caught[sig] = true;
+  if (sigaction(sig, &sa, &Term.Previous[sig]) != 0) return;
+  if (keepIgnored && Term.Previous[sig].sa_handler == SIG_IGN) {
+    sigaction(sig, &Term.Previous[sig], nullptr);
+    return;
+  }
+  Term.Caught[sig] = true;
 }
 
 // Puts back every handler found at start.
@@ -350,10 +355,14 @@ void TermStart() {
   Term.NoticeShown = false;
   Term.Real = true;
 
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
   ForEachEndingSignal([](int s) { Install(s, OnFatalSignal, true); });
   Install(SIGTSTP, OnStop, true);
   Install(SIGCONT, OnContinue, false);
   Install(SIGWINCH, OnResize, false);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   std::atexit(LeaveAtExit);
 
   tcsetattr(Term.InFd, TCSADRAIN, &Term.Raw);
