@@ -49,6 +49,8 @@ constexpr char LeaveModes[] = "\x1b[0m\x1b[?2004l\x1b[?7h";
 
 // Set while the terminal is ours, read by the signal handlers.
 volatile sig_atomic_t Active = 0;
+// Set once the modes have gone out: they go with the first frame, in the same write.
+volatile sig_atomic_t Entered = 0;
 // Set by the handlers that wrote to the self-pipe: only then is there anything to read.
 volatile sig_atomic_t Woken = 0;
 
@@ -89,8 +91,10 @@ void WriteAll(int fd, const char* p, size_t n) {
 
 // Async-signal-safe: puts the terminal back as it was found.
 void GiveBack() {
-  ssize_t ignored = write(Term.OutFd, Term.LeaveBytes, Term.LeaveLen);
-  (void)ignored;
+  if (Entered) {
+    ssize_t ignored = write(Term.OutFd, Term.LeaveBytes, Term.LeaveLen);
+    (void)ignored;
+  }
   tcsetattr(Term.InFd, TCSANOW, &Term.Saved);
 }
 
@@ -131,8 +135,10 @@ void OnContinue(int) {
   int saved = errno;
   if (Active) {
     tcsetattr(Term.InFd, TCSANOW, &Term.Raw);
-    ssize_t ignored = write(Term.OutFd, Term.EnterBytes, Term.EnterLen);
-    (void)ignored;
+    if (Entered) {
+      ssize_t ignored = write(Term.OutFd, Term.EnterBytes, Term.EnterLen);
+      (void)ignored;
+    }
     Wake('c');
   }
   errno = saved;
@@ -297,6 +303,13 @@ std::string FinalText() {
 
 void LeaveAtExit() { TermFinish(); }
 
+// The modes that take the terminal, at the front of the first write, when not yet sent.
+void TakeTerminalBytes(std::string& out) {
+  if (Entered) return;
+  out.append(Term.EnterBytes, Term.EnterLen);
+  Entered = 1;
+}
+
 // The locale the environment asks for (LC_ALL, then LC_CTYPE, then LANG) names UTF-8.
 bool NamesUtf8Locale() {
   for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
@@ -365,8 +378,9 @@ void TermStart() {
   sigprocmask(SIG_SETMASK, &before, nullptr);
   std::atexit(LeaveAtExit);
 
+  // The modes go out with the first frame (TakeTerminalBytes).
   tcsetattr(Term.InFd, TCSADRAIN, &Term.Raw);
-  WriteAll(Term.OutFd, Term.EnterBytes, Term.EnterLen);
+  Entered = 0;
   Active = 1;
 }
 
@@ -390,6 +404,7 @@ void TermPresent() {
   if (!Term.Real) return;
   if (Woken) TakeWakeups();
   Term.Frame.clear();
+  TakeTerminalBytes(Term.Frame);
   if (TooSmall()) {
     if (Term.NoticeShown) return;
     AppendNotice(Term.Frame);
@@ -464,6 +479,7 @@ void TermFinish() {
     ChooseView();
   }
   std::string out;
+  TakeTerminalBytes(out);  // the bytes sent are those of a run that showed a frame
   bool lineBelow = false;
   if (paint) {
     const int last = LastTextRow(), bottom = Term.ViewTop + Term.ViewRows - 1;
