@@ -46,6 +46,8 @@ struct StoreState {
   uint8_t Bytes[RecordSize]{};  // its first bytes as read,
   size_t Got = 0;               // and how many of them there were
   bool BackupDone = false;      // STRINGS.BAK has been written since the read
+  bool Swept = false;           // the leftovers of SweptName were removed from the locked
+  std::string SweptName;        // directory under the session lock held now
 };
 StoreState Store;
 
@@ -76,6 +78,8 @@ std::string Cause(int err) {
   const char* d = ::strerrordesc_np(err);
   return d ? d : "Unknown error " + std::to_string(err);
 }
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // A directory descriptor that can be read and synced, or only walked through.
 int OpenDirectory(int at, const char* name) {
@@ -308,6 +312,7 @@ std::string InUse(long pid) {
 bool LockStrings(std::string& message) {
   LastStringsExit = ExitOk;
   CloseFd(Store.LockFd);
+  Store.Swept = false;
   int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // A directory that cannot be opened cannot be locked either; the editor goes on
   // without the lock rather than refusing a sysop who may not read it.
@@ -349,8 +354,8 @@ bool OpenStringsFile(bool& missing, std::string& message) {
   // Under the session lock, the directory the links lead to is locked too, so that two
   // editors started in two directories that link to one file do not both edit it.
   struct stat locked, target;
-  if (Store.LockFd >= 0 && ::fstat(Store.LockFd, &locked) == 0 && ::fstat(Store.DirFd, &target) == 0 &&
-      (locked.st_dev != target.st_dev || locked.st_ino != target.st_ino)) {
+  const bool underLock = Store.LockFd >= 0 && ::fstat(Store.LockFd, &locked) == 0 && ::fstat(Store.DirFd, &target) == 0;
+  if (underLock && !SameFile(locked, target)) {
     int rc;
     while ((rc = ::flock(Store.DirFd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
@@ -363,8 +368,18 @@ bool OpenStringsFile(bool& missing, std::string& message) {
   }
   Store.Name = end.Name;
   Store.Open = true;
-  RemoveLeftovers(Store.DirFd, Store.Name);
-  RemoveLeftovers(Store.CwdFd, StringsBackupName);
+  // When the file and the backup are both in the locked directory, once under the
+  // session lock is enough: while it is held no save of this program can leave new
+  // leftovers there, and the open lock keeps the directory's identity its own.
+  struct stat cwd;
+  const bool inLocked = underLock && SameFile(target, locked) && ::fstat(Store.CwdFd, &cwd) == 0 &&
+                        SameFile(cwd, locked);
+  if (!(inLocked && Store.Swept && Store.SweptName == Store.Name)) {
+    RemoveLeftovers(Store.DirFd, Store.Name);
+    RemoveLeftovers(Store.CwdFd, StringsBackupName);
+    Store.Swept = inLocked;
+    Store.SweptName = Store.Name;
+  }
   missing = end.Missing;
   return true;
 }

@@ -168,6 +168,30 @@ TEST_F(StoreTest, LeftoversOfAKilledSaveAreRemovedAndItsBackOutLinkIgnored) {
   EXPECT_EQ(ReadFile("STRINGS.DAT." + alive + "-old"), OldImage());
 }
 
+// Under the session lock the leftovers are swept at the first open; a lock taken again
+// sweeps again.
+TEST_F(StoreTest, LeftoversAreSweptOnceUnderTheSessionLock) {
+  pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string leftover = "STRINGS.DAT." + std::to_string(gone) + "-0.tmp";
+  const std::string backupLeftover = "STRINGS.BAK." + std::to_string(gone) + "-1.tmp";
+  std::string message;
+  ASSERT_TRUE(LockStrings(message)) << message;
+  WriteFile(leftover, "half");
+  Load();
+  EXPECT_EQ(Listing(), "STRINGS.DAT");
+  WriteFile(leftover, "half");
+  WriteFile(backupLeftover, "half");
+  Load();
+  EXPECT_EQ(Listing(), "STRINGS.BAK." + std::to_string(gone) + "-1.tmp STRINGS.DAT STRINGS.DAT." +
+                           std::to_string(gone) + "-0.tmp")
+      << "swept once under the lock";
+  ASSERT_TRUE(LockStrings(message)) << message;
+  Load();
+  EXPECT_EQ(Listing(), "STRINGS.DAT");
+}
+
 TEST_F(StoreTest, TheBackupIsTheFileAsFirstLoaded) {
   Load();
   Edited();
