@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include "screen/console.h"
@@ -66,15 +67,20 @@ bool AtEnd() {
 // line end), or up to the end of the file. A missing line reads as empty.
 std::string ReadLine(size_t capacity) {
   std::string line;
-  for (;;) {
-    int c = Peek();
-    if (c < 0 || c == EndOfFileMark) break;
+  while (Peek() >= 0) {
+    // The run of the buffer up to a CR or the end-of-file mark is taken at once.
+    const char* run = Reader.Buf + Reader.Pos;
+    const char* const end = Reader.Buf + Reader.End;
+    const char* stop = run;
+    while (stop != end && *stop != '\r' && *stop != EndOfFileMark) ++stop;
+    const size_t length = static_cast<size_t>(stop - run);
+    if (line.size() < capacity) line.append(run, std::min(length, capacity - line.size()));
+    Reader.Pos += length;
+    if (stop == end) continue;
+    if (*stop == EndOfFileMark) break;
     ++Reader.Pos;
-    if (c == '\r') {
-      if (Peek() == '\n') ++Reader.Pos;
-      break;
-    }
-    if (line.size() < capacity) line.push_back(static_cast<char>(c));
+    if (Peek() == '\n') ++Reader.Pos;
+    break;
   }
   return line;
 }
