@@ -71,8 +71,10 @@ std::string ReadLine(size_t capacity) {
     // The run of the buffer up to a CR or the end-of-file mark is taken at once.
     const char* run = Reader.Buf + Reader.Pos;
     const char* const end = Reader.Buf + Reader.End;
-    const char* stop = run;
-    while (stop != end && *stop != '\r' && *stop != EndOfFileMark) ++stop;
+    const char* stop = static_cast<const char*>(std::memchr(run, '\r', static_cast<size_t>(end - run)));
+    if (!stop) stop = end;
+    if (const void* mark = std::memchr(run, EndOfFileMark, static_cast<size_t>(stop - run)))
+      stop = static_cast<const char*>(mark);
     const size_t length = static_cast<size_t>(stop - run);
     if (line.size() < capacity) line.append(run, std::min(length, capacity - line.size()));
     Reader.Pos += length;
