@@ -24,7 +24,32 @@ bool Mono() { return Term.Colours < 8; }
 
 int AnsiOf(int pc) { return (pc & 0x0A) | ((pc & 1) << 2) | ((pc >> 2) & 1); }
 
-void AppendNumber(std::string& out, int n) {
+// A short control sequence built on the stack: a cursor move or a pen change is a dozen
+// bytes at most, and the candidates are many per frame.
+struct Seq {
+  char B[32];
+  size_t N = 0;
+  size_t size() const { return N; }
+  Seq& operator+=(char c) {
+    B[N++] = c;
+    return *this;
+  }
+  Seq& operator+=(const char* text) {
+    while (*text) B[N++] = *text++;
+    return *this;
+  }
+  void append(const char* from, const char* to) {
+    while (from != to) B[N++] = *from++;
+  }
+  void append(size_t count, char c) {
+    while (count-- > 0) B[N++] = c;
+  }
+};
+
+std::string& operator+=(std::string& out, const Seq& seq) { return out.append(seq.B, seq.N); }
+
+template <typename Out>
+void AppendNumber(Out& out, int n) {
   char b[12];
   const auto r = std::to_chars(b, b + sizeof b, n);
   out.append(b, r.ptr);
@@ -35,7 +60,8 @@ size_t Digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 // ESC [ n <final>, with n left out when it is 1.
 size_t CsiCost(int n) { return 3 + (n != 1 ? Digits(n) : 0); }
 
-void AppendCsi(std::string& out, int n, char final) {
+template <typename Out>
+void AppendCsi(Out& out, int n, char final) {
   out += "\x1b[";
   if (n != 1) AppendNumber(out, n);
   out += final;
@@ -81,7 +107,7 @@ bool SameLook(const Look& a, const Look& b) {
 bool CanErase(int bg) { return Term.Caps.CupIsAnsi && (Mono() ? bg == 0 : Term.EraseInColour); }
 
 // The SGR parameters of a pen from nothing.
-void AppendPenParams(std::string& s, int pen) {
+void AppendPenParams(Seq& s, int pen) {
   const int fg = Fg(pen), bg = Bg(pen);
   if (Mono()) {
     if (fg & 8) s += ";1";
@@ -99,14 +125,16 @@ void AppendPenParams(std::string& s, int pen) {
 // alone, or a reset and the whole pen when that is shorter.
 void AppendPen(std::string& out, int from, int to) {
   if (from == to) return;
-  std::string full = "\x1b[0";
+  Seq full;
+  full += "\x1b[0";
   AppendPenParams(full, to);
   full += 'm';
   if (from < 0) {
     out += full;
     return;
   }
-  std::string part = "\x1b[";
+  Seq part;
+  part += "\x1b[";
   auto param = [&](const char* p) {
     if (part.size() > 2) part += ';';
     part += p;
@@ -155,23 +183,33 @@ void AppendMove(RenderState& r, std::string& out, int col, int row) {
   const int c0 = r.AtCol, r0 = r.AtRow;
   if (c0 == col && r0 == row) return;
   const bool ansi = Term.Caps.CupIsAnsi;
-  std::string best;
-  if (ansi) {
-    best = "\x1b[";
-    if (row != 0 || col != 0) AppendNumber(best, row + 1);
-    if (col != 0) {
-      best += ';';
-      AppendNumber(best, col + 1);
-    }
-    best += 'H';
-  } else {
+  if (!ansi) {
+    // The entry's own cup, or from column 0 of the row after a carriage return by line
+    // feeds, where a terminal that adds a carriage return to them lands on the same cell.
+    std::string best;
     AppendCursorTo(best, col, row);
+    if (r0 >= 0 && row >= r0 && col == 0 && static_cast<size_t>(1 + row - r0) < best.size()) {
+      best = "\r";
+      best.append(static_cast<size_t>(row - r0), '\n');
+    }
+    out += best;
+    r.AtCol = col;
+    r.AtRow = row;
+    return;
   }
-  if (r0 >= 0 && (ansi || (row >= r0 && col == 0))) {
-    // From column 0 of the row after a carriage return; line feeds only here, where
-    // a terminal that adds a carriage return to them lands on the same cell.
-    std::string cr = "\r";
-    if (row > r0 && (row - r0 <= 3 || !ansi))
+  Seq best;
+  best += "\x1b[";
+  if (row != 0 || col != 0) AppendNumber(best, row + 1);
+  if (col != 0) {
+    best += ';';
+    AppendNumber(best, col + 1);
+  }
+  best += 'H';
+  if (r0 >= 0) {
+    // From column 0 of the row after a carriage return.
+    Seq cr;
+    cr += "\r";
+    if (row > r0 && row - r0 <= 3)
       cr.append(static_cast<size_t>(row - r0), '\n');
     else if (row > r0)
       AppendCsi(cr, row - r0, 'B');
@@ -180,8 +218,8 @@ void AppendMove(RenderState& r, std::string& out, int col, int row) {
     if (col > 0) AppendCsi(cr, col, 'C');
     if (cr.size() < best.size()) best = cr;
   }
-  if (ansi && r0 >= 0 && c0 >= 0) {
-    std::string rel;
+  if (r0 >= 0 && c0 >= 0) {
+    Seq rel;
     if (row > r0 && c0 == 0 && row - r0 <= 3)
       rel.append(static_cast<size_t>(row - r0), '\n');  // from column 0, with or without a carriage return
     else if (row > r0)
