@@ -259,6 +259,7 @@ bool RewriteGap(RenderState& r, std::string& out, const uint8_t* cells, int col,
 // writing the cells between again, a cursor move, or a move to the row's start and the
 // cells before col written again.
 void Reach(RenderState& r, std::string& out, const uint8_t* cells, int col, int row, int trow) {
+  if (r.AtCol == col && r.AtRow == trow) return;  // there already: the common case, cell after cell
   if (RewriteGap(r, out, cells, col, row, trow)) return;
   const int atCol = r.AtCol, atRow = r.AtRow;
   std::string direct;
