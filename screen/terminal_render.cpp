@@ -80,7 +80,7 @@ struct Look {
 
 bool IsBlank(uint8_t c) { return c == 0x20 || c == 0x00; }
 
-Look LookOf(uint8_t ch, uint8_t at) {
+[[gnu::always_inline]] inline Look LookOf(uint8_t ch, uint8_t at) {
   // A glyph in its own background's colour shows nothing (the windows' black frames):
   // it looks, and is sent, as a blank.
   const bool blank = IsBlank(ch) || (at & 15) == ((at >> 4) & 7);
@@ -91,7 +91,7 @@ Look LookOf(uint8_t ch, uint8_t at) {
   return {blank ? uint8_t(' ') : ch, pen, blank};
 }
 
-Look LookAt(const uint8_t* cells, int col, int row) {
+[[gnu::always_inline]] inline Look LookAt(const uint8_t* cells, int col, int row) {
   const int i = (row * ScreenColumns + col) * 2;
   return LookOf(cells[i], cells[i + 1]);
 }
