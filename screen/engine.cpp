@@ -127,8 +127,10 @@ void ReleaseSlot() {
 
 void SetSlotCursor(uint8_t column, uint8_t row) { SetCursor(CurrentSlotRef(), column, row); }
 
-void WriteChar(uint8_t c) {
-  WindowSlot& s = CurrentSlotRef();
+namespace {
+
+// WriteChar in window slot s; inline, as console text comes a character at a time.
+[[gnu::always_inline]] inline void PutChar(WindowSlot& s, uint8_t c) {
   uint8_t column = s.CursorX;
   if (c < 32) {
     if (c == 7) {
@@ -158,8 +160,13 @@ void WriteChar(uint8_t c) {
   SetCursor(s, column, s.CursorY);
 }
 
+}  // namespace
+
+void WriteChar(uint8_t c) { PutChar(CurrentSlotRef(), c); }
+
 int16_t WindowWrite(const char* chars, size_t n) {
-  for (size_t i = 0; i < n; ++i) WriteChar(static_cast<uint8_t>(chars[i]));
+  WindowSlot& s = CurrentSlotRef();
+  for (size_t i = 0; i < n; ++i) PutChar(s, static_cast<uint8_t>(chars[i]));
   if (Engine.CursorFollow) PlaceCursor();
   return 0;
 }
