@@ -364,9 +364,10 @@ void RenderRow(RenderState& r, std::string& out, const uint8_t* cells, int row, 
         continue;
       }
     }
-    Reach(r, out, cells, c, row, trow);
+    // Cell after cell the cursor is there already and the pen mostly the same: no call.
+    if (r.AtCol != c || r.AtRow != trow) Reach(r, out, cells, c, row, trow);
     const int pen = k.Blank ? BlankPen(r, now, need, c, bg) : k.Pen;
-    AppendPen(out, r.Pen, pen);
+    if (pen != r.Pen) AppendPen(out, r.Pen, pen);
     r.Pen = pen;
     AppendGlyph(out, k.Ch);
     // At the right margin the cursor may stay or not, by terminal: ask no more of it.
