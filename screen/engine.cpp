@@ -206,22 +206,42 @@ void FrameWindow(uint8_t attr) {
 
 void ClearWindow(uint8_t attr) { Fill(InnerRect(CurrentSlotRef()), Blank, attr); }
 
+// Whether a row's elements from x = left to right are all on the screen: then they are
+// copied at once, being consecutive.
+bool RowOnScreen(int left, int right, int y) {
+  return left <= right && OnScreen(Element(left, y)) && OnScreen(Element(right, y));
+}
+
 void SaveWindow(uint8_t* buffer) {
   ScreenRect r = OuterRect(CurrentSlotRef());
-  for (int y = r.Top; y <= r.Bottom; ++y)
+  for (int y = r.Top; y <= r.Bottom; ++y) {
+    if (RowOnScreen(r.Left, r.Right, y)) {
+      const size_t bytes = static_cast<size_t>(r.Right - r.Left + 1) * 2;
+      std::memcpy(buffer, ScreenBuffer + Element(r.Left, y) * 2, bytes);
+      buffer += bytes;
+      continue;
+    }
     for (int x = r.Left; x <= r.Right; ++x) {
       GetCell(Element(x, y), buffer[0], buffer[1]);
       buffer += 2;
     }
+  }
 }
 
 void RestoreWindow(const uint8_t* buffer) {
   ScreenRect r = OuterRect(CurrentSlotRef());
-  for (int y = r.Top; y <= r.Bottom; ++y)
+  for (int y = r.Top; y <= r.Bottom; ++y) {
+    if (RowOnScreen(r.Left, r.Right, y)) {
+      const size_t bytes = static_cast<size_t>(r.Right - r.Left + 1) * 2;
+      std::memcpy(ScreenBuffer + Element(r.Left, y) * 2, buffer, bytes);
+      buffer += bytes;
+      continue;
+    }
     for (int x = r.Left; x <= r.Right; ++x) {
       PutCell(Element(x, y), buffer[0], buffer[1]);
       buffer += 2;
     }
+  }
 }
 
 void SetColourTextMode() {
