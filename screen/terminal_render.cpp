@@ -172,6 +172,10 @@ size_t GlyphBytes(uint8_t ch, char* b) {
 }
 
 void AppendGlyph(std::string& out, uint8_t ch) {
+  if (ch >= 0x20 && ch < 0x7F) {  // ASCII is itself in UTF-8 and in the stand-ins alike
+    out += static_cast<char>(ch);
+    return;
+  }
   char b[4];
   out.append(b, GlyphBytes(ch, b));
 }
