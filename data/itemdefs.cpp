@@ -63,10 +63,11 @@ bool AtEnd() {
   return c < 0 || c == EndOfFileMark;
 }
 
-// One line, cut to capacity: up to a CR (a LF right after it belongs to the
-// line end), or up to the end of the file. A missing line reads as empty.
-std::string ReadLine(size_t capacity) {
-  std::string line;
+// One line into `line`, cut to capacity: up to a CR (a LF right after it belongs to the
+// line end), or up to the end of the file. A missing line reads as empty. The caller's
+// string is reused, so that a line needs no allocation of its own.
+void ReadLine(size_t capacity, std::string& line) {
+  line.clear();
   while (Peek() >= 0) {
     // The run of the buffer up to a CR or the end-of-file mark is taken at once.
     const char* run = Reader.Buf + Reader.Pos;
@@ -84,7 +85,6 @@ std::string ReadLine(size_t capacity) {
     if (Peek() == '\n') ++Reader.Pos;
     break;
   }
-  return line;
 }
 
 bool SameKeyword(std::string_view a, std::string_view b) {
@@ -185,17 +185,20 @@ void ReadItemDefs() {
   WinGotoXY(1, 3);
   Con << "\xFE Reading Item ";
   ItemDef overflow;  // items past the table are read and checked, but not kept
+  std::string line;
   while (!AtEnd()) {
     ++ItemCount;
     WinGotoXY(16, 3);
     Con << ItemCount << " ...";
     ItemDef& item = ItemCount <= MaxItems ? ItemTable[ItemCount] : overflow;
     item = ItemDef{};
-    item.Name = ReadLine(35);
-    item.Help = ReadLine(80);
-    std::string typeLine = ReadLine(TypeLineCapacity);
-    item.Type = ParseItemType(typeLine);
-    if (item.Type == ItemType::Int) ParseItemRange(typeLine, item.Min, item.Max);
+    ReadLine(35, line);
+    item.Name = line;
+    ReadLine(80, line);
+    item.Help = line;
+    ReadLine(TypeLineCapacity, line);
+    item.Type = ParseItemType(line);
+    if (item.Type == ItemType::Int) ParseItemRange(line, item.Min, item.Max);
   }
 }
 
