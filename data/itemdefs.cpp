@@ -10,6 +10,7 @@
 #include <cstring>
 #include "screen/console.h"
 #include <string>
+#include <type_traits>
 
 #include "data/numbers.h"
 #include "screen/engine.h"
@@ -149,7 +150,12 @@ void ParseItemRange(std::string_view typeLine, int16_t& min, int16_t& max) {
 
 void ReadItemDefs() {
   ItemCount = 0;
-  for (ItemDef& d : ItemTable) d = ItemDef{};
+  // Only entries that hold something are cleared: the rest of the table is never written,
+  // so its memory is never taken (the table has room for 200 items; a file holds 80).
+  static_assert(std::is_trivially_copyable_v<ItemDef>);
+  static const ItemDef empty{};
+  for (ItemDef& d : ItemTable)
+    if (std::memcmp(&d, &empty, sizeof d) != 0) d = ItemDef{};
   // Non-blocking, so that opening a pipe in the file's place cannot hang.
   Reader.Fd = ::open(DefinitionsFileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (Reader.Fd < 0) {
