@@ -310,6 +310,16 @@ struct SmallTmpfs {
     else
       Mounted = true;
   }
+  // Fills what is left of it with a file "filler" in the current directory.
+  bool FillUp() const {
+    int fd = open("filler", O_WRONLY | O_CREAT, 0644);
+    if (fd < 0) return false;
+    char block[512] = {};
+    while (write(fd, block, sizeof block) > 0) {
+    }
+    close(fd);
+    return true;
+  }
   ~SmallTmpfs() {
     if (Mounted) umount2(Path.c_str(), MNT_DETACH);
   }
@@ -325,15 +335,7 @@ TEST_F(SaveTest, FullFileSystem) {
   WriteFile("STRINGS.DAT", old);
   ASSERT_EQ(ReadFile("STRINGS.DAT"), old);
   Reload();
-  // Fill what is left.
-  {
-    int fd = open("filler", O_WRONLY | O_CREAT, 0644);
-    ASSERT_GE(fd, 0);
-    char block[512] = {};
-    while (write(fd, block, sizeof block) > 0) {
-    }
-    close(fd);
-  }
+  ASSERT_TRUE(small.FillUp());
   const std::string edited = Edited();
   EXPECT_FALSE(SaveStrings());
   EXPECT_EQ(ReadFile("STRINGS.DAT"), old);
@@ -440,14 +442,7 @@ TEST_F(SaveTest, FullFileSystemInPlace) {
   WriteFile("STRINGS.DAT", old);
   ASSERT_EQ(link("STRINGS.DAT", "copy.dat"), 0);
   Reload();
-  {
-    int fd = open("filler", O_WRONLY | O_CREAT, 0644);
-    ASSERT_GE(fd, 0);
-    char block[512] = {};
-    while (write(fd, block, sizeof block) > 0) {
-    }
-    close(fd);
-  }
+  ASSERT_TRUE(small.FillUp());
   Edited();
   EXPECT_FALSE(SaveStrings());
   EXPECT_EQ(ReadFile("STRINGS.DAT"), old);

@@ -63,17 +63,22 @@ void ReplaceBehindTheEditor(const Editor& e, const std::string& bytes) {
   ASSERT_EQ(::rename((e.Dir / "other.tmp").c_str(), (e.Dir / "STRINGS.DAT").c_str()), 0);
 }
 
+// Started on Original() with item 1 edited to "Mine" (not saved yet).
+bool StartAndEditMine(Editor& e) {
+  e.Definitions(editortest::DefinitionsText());
+  e.Strings(Original());
+  if (!e.StartShown()) return false;
+  e.Key(VTERM_KEY_ENTER);
+  e.Type("Mine");
+  e.Key(VTERM_KEY_ENTER);
+  return e.WaitCells(3, 31, "Mine ");
+}
+
 const std::string ChangedMessage = "STRINGS.DAT changed on disk since it was loaded* F10: save anyway, ESC: exit";
 
 TEST(SaveLockE2E, AFileChangedOnDiskIsNotOverwrittenUntilF10Again) {
   Editor e;
-  e.Definitions(editortest::DefinitionsText());
-  e.Strings(Original());
-  ASSERT_TRUE(e.StartShown()) << e.P.Error;
-  e.Key(VTERM_KEY_ENTER);
-  e.Type("Mine");
-  e.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(e.WaitCells(3, 31, "Mine ")) << e.P.View.Dump();
+  ASSERT_TRUE(StartAndEditMine(e)) << e.P.Error << e.P.View.Dump();
   const std::string theirs = editortest::StringsBytes({{0, "Theirs"}, {1, "Second"}});
   ReplaceBehindTheEditor(e, theirs);
 
@@ -98,13 +103,7 @@ TEST(SaveLockE2E, AFileChangedOnDiskIsNotOverwrittenUntilF10Again) {
 
 TEST(SaveLockE2E, AFileChangedOnDiskIsLeftAsItIsWithEsc) {
   Editor e;
-  e.Definitions(editortest::DefinitionsText());
-  e.Strings(Original());
-  ASSERT_TRUE(e.StartShown()) << e.P.Error;
-  e.Key(VTERM_KEY_ENTER);
-  e.Type("Mine");
-  e.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(e.WaitCells(3, 31, "Mine ")) << e.P.View.Dump();
+  ASSERT_TRUE(StartAndEditMine(e)) << e.P.Error << e.P.View.Dump();
   // Written over in place, same length.
   std::string theirs = Original();
   theirs.replace(7, 5, "Other");
