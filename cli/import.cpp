@@ -3,6 +3,7 @@
 #include <map>
 
 #include "cli/commands.h"
+#include "cli/importparse.h"
 #include "cli/importsave.h"
 #include "cli/output.h"
 #include "cli/prompttext.h"
@@ -12,19 +13,14 @@ namespace {
 
 constexpr size_t ImportLimit = 1024 * 1024;
 
-// One prompt that the file sets.
-struct ImportLine {
-  int Item;            // 1 to 80
-  std::string Prompt;  // code page 437
-};
-
 std::string Trimmed(std::string_view s) {
   size_t b = s.find_first_not_of(' ');
   if (b == std::string_view::npos) return "";
   return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
 }
 
-// Reads one line of the text format; an empty message means the line is good.
+}  // namespace
+
 std::string ParseLine(std::string_view line, const DefsFile& defs, ImportLine& into, size_t& at) {
   size_t pos = 0;
   while (pos < line.size() && line[pos] == ' ') ++pos;
@@ -81,7 +77,6 @@ std::string ParseLine(std::string_view line, const DefsFile& defs, ImportLine& i
   return "";
 }
 
-// Reads the whole file; reports each bad line and answers false when there is one.
 bool ParseImport(const std::string& path, const std::string& text, const DefsFile& defs,
                  std::vector<ImportLine>& lines) {
   bool good = true;
@@ -114,8 +109,6 @@ bool ParseImport(const std::string& path, const std::string& text, const DefsFil
   }
   return good;
 }
-
-}  // namespace
 
 int ImportCommand(int argc, char** argv) {
   bool dryRun = false;

@@ -1,0 +1,191 @@
+// check and its readers on any VLM-STR.DAT and STRINGS.DAT. The input is a flags byte
+// (bit 0: no STRINGS.DAT, bit 1: no VLM-STR.DAT), the length of VLM-STR.DAT in two bytes
+// (low first), its bytes, and STRINGS.DAT: the rest. Oracles:
+//  - the readers: the definitions' items stay within their capacities and their lines
+//    within the file, the findings in line order; the strings image is the file's first
+//    6486 bytes, zero-filled, with the file's size;
+//  - check itself: it ends with success or "found", writes nothing to standard error,
+//    and every line of its report is printable UTF-8 of the known shapes, naming only
+//    lines the file has (as the editor reads lines: CR ends one, or LF in a file without
+//    CR; character 26 ends the file); the tally counts the lines; the report's length is
+//    bounded by the files' lines and the prompts.
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "data/itemdefs.h"
+#include "data/strings_file.h"
+#include "screen/halt.h"
+#include "fuzz/cli_fuzz_support.h"
+#include "fuzz/data_fuzz_support.h"
+#include "fuzz/fuzz_check.h"
+
+namespace {
+
+// The number of lines the editor reads in a definitions file.
+size_t ModelLineCount(std::string_view file) {
+  file = file.substr(0, file.find('\x1A'));
+  const bool lfOnly = file.find('\n') != std::string_view::npos && file.find('\r') == std::string_view::npos;
+  size_t lines = 0;
+  bool open = false;
+  for (size_t i = 0; i < file.size(); ++i) {
+    if (file[i] == (lfOnly ? '\n' : '\r')) {
+      ++lines;
+      open = false;
+      if (!lfOnly && i + 1 < file.size() && file[i + 1] == '\n') ++i;
+    } else {
+      open = true;
+    }
+  }
+  return lines + open;
+}
+
+void CheckReaders(bool defsPresent, bool stringsPresent, std::string_view stringsFile, size_t lineCount) {
+  const DefsFile defs = ReadDefinitions(DefinitionsFileName);
+  FUZZ_CHECK(defs.Opened == defsPresent);
+  FUZZ_CHECK(defs.Count >= 0 && defs.Items.size() == std::min<size_t>(defs.Count, MaxItems));
+  FUZZ_CHECK(static_cast<size_t>(defs.Count) <= (lineCount + 2) / 3);
+  for (const DefItem& d : defs.Items) {
+    FUZZ_CHECK(d.Name.size() <= 35 && d.Help.size() <= 80 && d.TypeLine.size() <= 35);
+    FUZZ_CHECK(d.NameLine >= 1 && static_cast<size_t>(d.NameLine) <= lineCount);
+  }
+  int last = 0;
+  for (const Finding& f : defs.Findings) {
+    FUZZ_CHECK(f.Line >= 0 && static_cast<size_t>(f.Line) <= lineCount);
+    const int line = f.Line ? f.Line : INT_MAX;
+    FUZZ_CHECK(line >= last);
+    last = line;
+  }
+  // The editor takes exactly 80 items.
+  if (DefinitionsUsable(defs)) FUZZ_CHECK(defsPresent && defs.Count == RequiredItems);
+
+  StringsImage image;
+  const StringsRead read = ReadStringsImage(StringsFileName, image);
+  FUZZ_CHECK(image.Exists == stringsPresent);
+  if (!stringsPresent) {
+    FUZZ_CHECK(read == StringsRead::Missing);
+    return;
+  }
+  std::string record(stringsFile.substr(0, sizeof(StringsRecord)));
+  record.resize(sizeof(StringsRecord), '\0');
+  FUZZ_CHECK(image.Size == stringsFile.size());
+  FUZZ_CHECK(std::memcmp(&image.Record, record.data(), record.size()) == 0);
+  const bool versionOk = std::memcmp(record.data(), CurrentVersion, sizeof CurrentVersion) == 0;
+  FUZZ_CHECK(read == (versionOk ? StringsRead::Ok : StringsRead::WrongVersion));
+  FUZZ_CHECK(PrintableUtf8(StringsReadMessage(StringsFileName, read, image)));
+}
+
+// Reads the place at the start of a report line: "VLM-STR.DAT:LINE", "VLM-STR.DAT",
+// "STRINGS.DAT" or "STRINGS.DAT: item N "NAME"[, column C]" and the ": " after it. Sets
+// kind to the offset after that; false for another shape.
+bool ReportPlace(const std::string& r, std::string& file, size_t& line, size_t& kind) {
+  size_t i = 0;
+  auto number = [&](size_t& n) {
+    const size_t from = i;
+    n = 0;
+    while (i < r.size() && r[i] >= '0' && r[i] <= '9' && i - from < 9) n = n * 10 + (r[i++] - '0');
+    return i > from && n > 0;
+  };
+  auto take = [&](std::string_view s) {
+    if (r.compare(i, s.size(), s) != 0) return false;
+    i += s.size();
+    return true;
+  };
+  line = 0;
+  if (take(DefinitionsFileName)) {
+    file = DefinitionsFileName;
+    if (r.compare(i, 2, ": ") != 0 && (!take(":") || !number(line))) return false;
+  } else if (take(StringsFileName)) {
+    file = StringsFileName;
+    if (take(": item ")) {
+      size_t item = 0, column = 0;
+      if (!number(item) || item > RequiredItems) return false;
+      if (take(" \"")) {
+        while (i < r.size() && r[i] != '"') i += r[i] == '\\' ? 2 : 1;
+        if (!take("\"")) return false;
+      }
+      if (take(", column ") && (!number(column) || column > 80)) return false;
+    }
+  } else {
+    return false;
+  }
+  kind = i + 2;
+  return take(": ");
+}
+
+void CheckReport(size_t lineCount) {
+  char name[] = "check";
+  char* argv[] = {name, nullptr};
+  const int code = CheckCommand(1, argv);
+  const std::string errors = TakeCaptured(Err);
+  FUZZ_CHECK(errors.empty());
+  const std::vector<std::string> report = SplitOutputLines(TakeCaptured(Out));
+  FUZZ_CHECK(!report.empty());
+  // At most a few findings a line, one for each item's length, one for each pipe code.
+  FUZZ_CHECK(report.size() <= 3 * lineCount + 8 + RequiredItems * (1 + 80 / 3));
+
+  int errorCount = 0, warningCount = 0;
+  size_t lastDefsLine = 0;
+  bool wholeFileSeen = false;
+  for (size_t k = 0; k + 1 < report.size(); ++k) {
+    const std::string& r = report[k];
+    FUZZ_CHECK(PrintableUtf8(r));
+    FUZZ_CHECK(r.size() < 1024);
+    std::string file;
+    size_t line = 0, kind = 0;
+    FUZZ_CHECK(ReportPlace(r, file, line, kind));
+    FUZZ_CHECK(line <= lineCount);
+    if (file == DefinitionsFileName) {
+      // In line order, what concerns the whole file after the numbered lines.
+      if (line == 0) wholeFileSeen = true;
+      FUZZ_CHECK(line == 0 || (!wholeFileSeen && line >= lastDefsLine));
+      if (line) lastDefsLine = line;
+    } else {
+      FUZZ_CHECK(line == 0);
+    }
+    const bool isError = r.compare(kind, 7, "error: ") == 0;
+    const bool isWarning = r.compare(kind, 9, "warning: ") == 0;
+    FUZZ_CHECK(isError != isWarning);
+    (isError ? errorCount : warningCount)++;
+  }
+  const std::string tally = std::to_string(errorCount) + (errorCount == 1 ? " error, " : " errors, ") +
+                            std::to_string(warningCount) + (warningCount == 1 ? " warning" : " warnings");
+  FUZZ_CHECK(report.back() == tally);
+  FUZZ_CHECK(code == (errorCount ? ExitFound : ExitOk));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  CaptureStream(Out, "check-output");
+  CaptureStream(Err, "check-errors");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  auto at = [&](size_t i) { return i < size ? data[i] : uint8_t{0}; };
+  const uint8_t flags = at(0);
+  const size_t body = size > 3 ? size - 3 : 0;
+  const size_t defsSize = std::min<size_t>(at(1) | at(2) << 8, body);
+  const std::string_view defsFile(reinterpret_cast<const char*>(data) + std::min<size_t>(size, 3), defsSize);
+  const std::string_view stringsFile(defsFile.data() + defsSize, body - defsSize);
+  const bool stringsPresent = !(flags & 1), defsPresent = !(flags & 2);
+
+  InScratchDir here;
+  ::unlink(DefinitionsFileName);
+  ::unlink(StringsFileName);
+  if (defsPresent) PutFile(DefinitionsFileName, reinterpret_cast<const uint8_t*>(defsFile.data()), defsFile.size());
+  if (stringsPresent)
+    PutFile(StringsFileName, reinterpret_cast<const uint8_t*>(stringsFile.data()), stringsFile.size());
+  const size_t lineCount = defsPresent ? ModelLineCount(defsFile) : 0;
+
+  CheckReaders(defsPresent, stringsPresent, stringsFile, lineCount);
+  CheckReport(lineCount);
+  return 0;
+}
