@@ -7,8 +7,8 @@
 //  - check itself: it ends with success or "found", writes nothing to standard error,
 //    and every line of its report is printable UTF-8 of the known shapes, naming only
 //    lines the file has (as the editor reads lines: CR ends one, or LF in a file without
-//    CR; character 26 ends the file); the tally counts the lines; the report's length is
-//    bounded by the files' lines and the prompts.
+//    CR; character 26 ends the file), a line about item N one of its three; the tally
+//    counts the lines; the report's length is bounded by the files' lines and the prompts.
 #include <unistd.h>
 
 #include <algorithm>
@@ -153,6 +153,17 @@ void CheckReport(size_t lineCount) {
     const bool isWarning = r.compare(kind, 9, "warning: ") == 0;
     FUZZ_CHECK(isError != isWarning);
     (isError ? errorCount : warningCount)++;
+    // A numbered line about item N is one of its three lines.
+    if (line) {
+      for (size_t i = r.find("item ", kind); i != std::string::npos; i = r.find("item ", i + 1)) {
+        size_t item = 0;
+        for (size_t j = i + 5; j < r.size() && r[j] >= '0' && r[j] <= '9' && item < 100000000; ++j)
+          item = item * 10 + (r[j] - '0');
+        if (item == 0) continue;
+        FUZZ_CHECK(line + 2 >= 3 * item && line <= 3 * item);
+        break;
+      }
+    }
   }
   const std::string tally = std::to_string(errorCount) + (errorCount == 1 ? " error, " : " errors, ") +
                             std::to_string(warningCount) + (warningCount == 1 ? " warning" : " warnings");
