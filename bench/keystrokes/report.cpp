@@ -167,26 +167,22 @@ std::vector<GoalResult> JudgeGoals(const std::vector<ProgramRuns>& programs) {
     goals.push_back(g);
   }
   const double mine = FirstFrameMs(*ed);
-  if (const ProgramRuns* fl = Find(programs, "floor")) {
-    const double limit = FirstFrameMs(*fl) * GoalFloorRatio;
-    GoalResult g{"First frame: at most 1.25x the floor's", mine <= limit,
-                 Fmt("%.3f ms", mine) + " against " + Fmt("%.3f ms", FirstFrameMs(*fl)) + " (" +
-                     Fmt("%.2fx", mine / FirstFrameMs(*fl)) + ")"};
+  // The first frame against a peer's: at most ratio times its time.
+  auto peerGoal = [&](const char* name, const char* peer, double ratio, const char* missing) {
+    const ProgramRuns* other = Find(programs, peer);
+    if (!other) {
+      goals.push_back({name, false, missing});
+      return;
+    }
+    const double theirs = FirstFrameMs(*other), limit = theirs * ratio;
+    GoalResult g{name, mine <= limit,
+                 Fmt("%.3f ms", mine) + " against " + Fmt("%.3f ms", theirs) + " (" + Fmt("%.2fx", mine / theirs) + ")"};
     if (!g.Met) g.Detail += ": missed by " + Fmt("%.3f ms", mine - limit);
     goals.push_back(g);
-  } else {
-    goals.push_back({"First frame: at most 1.25x the floor's", false, "the floor was not measured"});
-  }
-  if (const ProgramRuns* wt = Find(programs, "whiptail --menu")) {
-    const double limit = FirstFrameMs(*wt) * GoalMenuRatio;
-    GoalResult g{"First frame: at most 0.3x whiptail's menu of 80 items", mine <= limit,
-                 Fmt("%.3f ms", mine) + " against " + Fmt("%.3f ms", FirstFrameMs(*wt)) + " (" +
-                     Fmt("%.2fx", mine / FirstFrameMs(*wt)) + ")"};
-    if (!g.Met) g.Detail += ": missed by " + Fmt("%.3f ms", mine - limit);
-    goals.push_back(g);
-  } else {
-    goals.push_back({"First frame: at most 0.3x whiptail's menu of 80 items", false, "whiptail was not measured"});
-  }
+  };
+  peerGoal("First frame: at most 1.25x the floor's", "floor", GoalFloorRatio, "the floor was not measured");
+  peerGoal("First frame: at most 0.3x whiptail's menu of 80 items", "whiptail --menu", GoalMenuRatio,
+           "whiptail was not measured");
   const double rssBytes = PeakKb(*ed) * 1024;
   GoalResult g{"Peak RSS: at most 1.1 MB", rssBytes <= GoalRssBytes, Fmt("%.3f MB", rssBytes / 1e6)};
   if (!g.Met) g.Detail += ": missed by " + Fmt("%.3f MB", (rssBytes - GoalRssBytes) / 1e6);
