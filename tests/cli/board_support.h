@@ -41,7 +41,13 @@ struct Board : ScratchDir {
 };
 
 // The slot bytes of a STRINGS.DAT image: length byte then 80 characters.
-inline std::string SlotBytes(const std::string& file, int slot) { return file.substr(6 + 81 * slot, 81); }
+inline std::string SlotBytes(const std::string& file, int slot) { return file.substr(SlotOffset(slot), 81); }
+
+// The file with slot's length byte and text set; the bytes behind the text kept.
+inline std::string WithSlot(std::string file, int slot, const std::string& text) {
+  file.replace(SlotOffset(slot), 1 + text.size(), static_cast<char>(text.size()) + text);
+  return file;
+}
 
 // The lines of a text.
 inline std::vector<std::string> Lines(const std::string& text) {

@@ -8,12 +8,6 @@
 
 namespace {
 
-std::string WithSlot(std::string file, int slot, const std::string& text) {
-  file[6 + 81 * slot] = static_cast<char>(text.size());
-  file.replace(7 + 81 * slot, text.size(), text);
-  return file;
-}
-
 TEST(Diff, AgainstTheDefaultsAndAnotherFile) {
   Board board;
   RunResult r = board.Run({"diff"});

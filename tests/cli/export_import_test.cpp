@@ -26,7 +26,7 @@ std::string EveryByteStrings() {
 
 // The same file with every length byte 0: the texts gone, the bytes behind them kept.
 std::string LengthsCleared(std::string file) {
-  for (int k = 0; k < 80; ++k) file[6 + 81 * k] = 0;
+  for (int k = 0; k < PromptCount; ++k) file[SlotOffset(k)] = 0;
   return file;
 }
 
