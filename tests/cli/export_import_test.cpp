@@ -106,7 +106,12 @@ TEST(Export, FilesItCannotUse) {
   const RunResult r = fresh.Run({"export"});
   EXPECT_EQ(r.Code, ExitOk);
   EXPECT_EQ(r.Err, "vlmstr: STRINGS.DAT not found; reading the built-in default prompts\n");
-  EXPECT_EQ(Lines(r.Out).size(), 81u);
+  const auto freshLines = Lines(r.Out);
+  ASSERT_EQ(freshLines.size(), 81u);
+  EXPECT_EQ(freshLines[1], " 1 Press Enter to go on                \"|07Press |15ENTER|07 to continue|**\"");
+  // Item 19's default of 119 characters, cut to the slot's 80.
+  EXPECT_EQ(freshLines[19].substr(freshLines[19].find('"')),
+            "\"|08-+ |12|B4ENTER|B0|15 to quit|07, |12|B4FILENAME|B0|15 to download|07, |12|B4\\x18\"");
   EXPECT_FALSE(std::filesystem::exists(fresh / "STRINGS.DAT"));
 }
 
@@ -233,6 +238,10 @@ TEST(Import, DryRunListsTheChangesAndWritesNothing) {
   std::string expected = DefaultStrings();
   expected.replace(6, 6, "\x05|15Go");
   EXPECT_TRUE(fresh.Strings() == expected);
+  // The defaults themselves, as the board ships them: item 2's, and item 19's cut to 80.
+  EXPECT_EQ(SlotText(fresh.Strings(), 1), "|07F|15ile to view|07: |08|**");
+  EXPECT_EQ(SlotText(fresh.Strings(), 18),
+            "|08-+ |12|B4ENTER|B0|15 to quit|07, |12|B4FILENAME|B0|15 to download|07, |12|B4\x18");
 }
 
 TEST(Import, EveryErrorReportedWithItsLineAndNothingWritten) {

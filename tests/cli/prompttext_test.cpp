@@ -41,16 +41,17 @@ TEST(PromptText, EveryByteRoundTripsAloneAndTogether) {
 }
 
 TEST(PromptText, GlyphTableReadsBackBothWaysAndAmbiguousBytesAreEscaped) {
-  // Each byte that is written as its glyph reads back as that byte, and no two bytes share one.
+  // Exactly the controls, 0xF9, 0xFF, the quote and the backslash are escaped; every other
+  // byte is written as its glyph, reads back as that byte, and shares its glyph with none.
   std::map<uint32_t, int> owner;
   for (int b = 0; b < 256; ++b) {
+    const bool escaped = b < 0x20 || b == 0x7F || b == 0xF9 || b == 0xFF || b == '"' || b == '\\';
+    EXPECT_EQ(ByteIsEscaped(static_cast<uint8_t>(b)), escaped) << "byte " << b;
+    if (escaped) continue;
     const uint32_t cp = Cp437ToUnicode(static_cast<uint8_t>(b));
     uint8_t back = 0;
-    const bool reads = UnicodeToCp437(cp, back);
-    if (!ByteIsEscaped(static_cast<uint8_t>(b))) {
-      EXPECT_TRUE(reads && back == b) << "byte " << b;
-      EXPECT_TRUE(owner.emplace(cp, b).second) << "bytes " << owner[cp] << " and " << b << " share a glyph";
-    }
+    EXPECT_TRUE(UnicodeToCp437(cp, back) && back == b) << "byte " << b;
+    EXPECT_TRUE(owner.emplace(cp, b).second) << "bytes " << owner[cp] << " and " << b << " share a glyph";
   }
   // NUL shows as a blank, 0xFF as a no-break space, 0xF9 as 0xFA's dot: all three escaped.
   for (int b : {0x00, 0xFF, 0xF9, 0x07, 0x0A, 0x0D, 0x1B, 0x7F, int{'"'}, int{'\\'}})
