@@ -26,6 +26,8 @@ int UsageError(std::string_view message);
 std::string ItemHead(int item, std::string_view shownName);
 // One line of the text format: item number, name and the prompt in quotes.
 std::string PromptLine(int item, std::string_view name, std::string_view prompt);
+// A changed prompt as diff shows it: the line before with "-", the line after with "+".
+void WriteChange(int item, std::string_view name, std::string_view before, std::string_view after);
 // The header line of an export.
 extern const char* const ExportHeader;
 

@@ -34,6 +34,11 @@ std::string PromptLine(int item, std::string_view name, std::string_view prompt)
   return line;
 }
 
+void WriteChange(int item, std::string_view name, std::string_view before, std::string_view after) {
+  Out << '-' << PromptLine(item, name, before) << '\n';
+  Out << '+' << PromptLine(item, name, after) << '\n';
+}
+
 bool LoadNames(DefsFile& defs) {
   defs = ReadDefinitions(DefinitionsFileName);
   if (DefinitionsUsable(defs)) return true;

@@ -24,9 +24,7 @@ int DiffCommand(int argc, char** argv) {
     const std::string_view after = board.Record.Prompts[slot].View();
     if (before == after) continue;
     ++differ;
-    const std::string name = NameOf(defs, item);
-    Out << '-' << PromptLine(item, name, before) << '\n';
-    Out << '+' << PromptLine(item, name, after) << '\n';
+    WriteChange(item, NameOf(defs, item), before, after);
   }
   return differ ? ExitFound : ExitOk;
 }

@@ -152,10 +152,7 @@ int ImportCommand(int argc, char** argv) {
     PromptSlot& slot = image.Record.Prompts[SlotOfItem(line.Item)];
     if (slot.View() == line.Prompt) continue;
     ++changed;
-    if (dryRun) {
-      Out << '-' << PromptLine(line.Item, NameOf(defs, line.Item), slot.View()) << '\n';
-      Out << '+' << PromptLine(line.Item, NameOf(defs, line.Item), line.Prompt) << '\n';
-    }
+    if (dryRun) WriteChange(line.Item, NameOf(defs, line.Item), slot.View(), line.Prompt);
     slot.Assign(line.Prompt);
   }
   const std::string counts = std::to_string(changed) + (changed == 1 ? " prompt" : " prompts");
