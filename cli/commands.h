@@ -41,6 +41,9 @@ void DefaultImage(StringsImage& image);
 // Reads a STRINGS.DAT for a command; reports why not and sets exitCode when it cannot.
 // The board's own file, when missing, reads as the defaults (with a note on standard error).
 bool LoadImage(const std::string& path, bool boardFile, StringsImage& image, int& exitCode);
+// LoadNames, then LoadImage of the STRINGS.DAT at path (the board's own when it is that
+// name); false with exitCode set when either cannot be used.
+bool LoadBoard(const std::string& path, DefsFile& defs, StringsImage& image, int& exitCode);
 
 // The options of a command. Each entry's Id comes back to the handler with its argument.
 struct CommandOption {

@@ -70,3 +70,11 @@ bool LoadImage(const std::string& path, bool boardFile, StringsImage& image, int
   exitCode = StringsReadExit(result, boardFile);
   return false;
 }
+
+bool LoadBoard(const std::string& path, DefsFile& defs, StringsImage& image, int& exitCode) {
+  if (!LoadNames(defs)) {
+    exitCode = ExitDefinitions;
+    return false;
+  }
+  return LoadImage(path, path == StringsFileName, image, exitCode);
+}

@@ -11,10 +11,9 @@ int DiffCommand(int argc, char** argv) {
   if (args.size() > 1) return UsageError("diff: one other file at most");
 
   DefsFile defs;
-  if (!LoadNames(defs)) return ExitDefinitions;
   StringsImage board, other;
   int exitCode = ExitOk;
-  if (!LoadImage(StringsFileName, true, board, exitCode)) return exitCode;
+  if (!LoadBoard(StringsFileName, defs, board, exitCode)) return exitCode;
   if (!args.empty() && !LoadImage(args[0], false, other, exitCode)) return exitCode;
 
   int differ = 0;

@@ -21,10 +21,9 @@ int ExportCommand(int argc, char** argv) {
   if (args.size() > 1) return UsageError("export: one output file at most");
 
   DefsFile defs;
-  if (!LoadNames(defs)) return ExitDefinitions;
   StringsImage image;
   int exitCode = ExitOk;
-  if (!LoadImage(from, from == StringsFileName, image, exitCode)) return exitCode;
+  if (!LoadBoard(from, defs, image, exitCode)) return exitCode;
 
   std::string text = std::string(ExportHeader) + "\n";
   for (int item = 1; item <= RequiredItems; ++item)

@@ -55,10 +55,9 @@ int ShowCommand(int argc, char** argv) {
   const bool colour = when == When::Always ||
                       (when == When::Auto && ::isatty(Out.Fd) && !(noColour && *noColour));
   DefsFile defs;
-  if (!LoadNames(defs)) return ExitDefinitions;
   StringsImage image;
   int exitCode = ExitOk;
-  if (!LoadImage(StringsFileName, true, image, exitCode)) return exitCode;
+  if (!LoadBoard(StringsFileName, defs, image, exitCode)) return exitCode;
   for (int item : items) {
     Out << ItemHead(item, GlyphText(NameOf(defs, item)))
         << RenderPromptFully(image.Record.Prompts[SlotOfItem(item)].View(), colour) << '\n';
