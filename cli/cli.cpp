@@ -64,6 +64,11 @@ constexpr Command Commands[] = {{"export", ExportCommand},
   Halt(code);
 }
 
+// The option getopt_long just refused: its letter, or the argument as given for a long one.
+std::string RefusedOption(char** argv) {
+  return optopt ? std::string("-") + static_cast<char>(optopt) : std::string(argv[optind - 1]);
+}
+
 bool IsDirectory(const char* path) {
   struct stat st {};
   return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
@@ -98,10 +103,8 @@ void RunCommandLine(int argc, char** argv) {
         break;
       case ':':
         Finish(UsageError(std::string("option ") + argv[optind - 1] + " needs a directory"));
-      default: {
-        std::string option = optopt ? std::string("-") + static_cast<char>(optopt) : std::string(argv[optind - 1]);
-        Finish(UsageError("unknown option " + option));
-      }
+      default:
+        Finish(UsageError("unknown option " + RefusedOption(argv)));
     }
   }
   if (optind >= argc) return;
@@ -136,10 +139,7 @@ int ParseCommandOptions(int argc, char** argv, std::initializer_list<CommandOpti
       return ExitOk;
     }
     if (c == ':') return UsageError(command + ": option " + argv[optind - 1] + " needs a value");
-    if (c == '?') {
-      std::string option = optopt ? std::string("-") + static_cast<char>(optopt) : std::string(argv[optind - 1]);
-      return UsageError(command + ": unknown option " + option);
-    }
+    if (c == '?') return UsageError(command + ": unknown option " + RefusedOption(argv));
     if (std::string error = handle(c, optarg); !error.empty()) return UsageError(command + ": " + error);
   }
   for (int i = optind; i < argc; ++i) positionals.emplace_back(argv[i]);
