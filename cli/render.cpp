@@ -11,6 +11,7 @@ namespace {
 constexpr int AnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int PreviewForeground = 8, PreviewBackground = 0;
 
+// The UTF-8 glyph of a byte, bell and line ends as their look-alikes (a look-alike stays itself).
 void AppendGlyph(std::string& out, uint8_t b) {
   char glyph[4];
   out.append(glyph, Cp437Utf8(InertGlyph(b), glyph));
@@ -37,8 +38,7 @@ std::string RenderPromptFully(std::string_view text, bool colour) {
       out += AnsiColour(cell.Attr & 15, cell.Attr >> 4);
       shown = cell.Attr;
     }
-    char glyph[4];
-    out.append(glyph, Cp437Utf8(cell.Char, glyph));
+    AppendGlyph(out, cell.Char);
   }
   if (colour && shown >= 0) out += "\x1b[0m";
   return out;
