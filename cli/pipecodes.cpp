@@ -1,6 +1,6 @@
 #include "cli/pipecodes.h"
 
-#include "data/numbers.h"
+#include "data/pipetext.h"
 
 namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -20,7 +20,7 @@ std::vector<UnknownCode> UnknownPipeCodes(std::string_view text) {
   std::vector<UnknownCode> found;
   size_t i = 0;
   while (i < text.size()) {
-    if (text[i] != '|' || i + 2 >= text.size() || TextToInt(text.substr(i + 1, 2)) < 0) {
+    if (!BeginsCode(text, i)) {
       ++i;
       continue;
     }

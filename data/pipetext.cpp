@@ -8,16 +8,14 @@
 #include "screen/engine.h"
 #include "screen/windows.h"
 
+bool BeginsCode(std::string_view text, size_t i) {
+  return text[i] == '|' && i + 2 < text.size() && TextToInt(text.substr(i + 1, 2)) >= 0;
+}
+
 namespace {
 
 std::string_view Capped(std::string_view text) {
   return text.size() > MaxTextLength ? text.substr(0, MaxTextLength) : text;
-}
-
-// A "|" at i begins a code when two characters follow it, unless they read
-// as a negative number ("-1" to "-9").
-bool BeginsCode(std::string_view text, size_t i) {
-  return text[i] == '|' && i + 2 < text.size() && TextToInt(text.substr(i + 1, 2)) >= 0;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

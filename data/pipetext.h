@@ -22,6 +22,9 @@ std::vector<PipeCell> PipeCells(std::string_view text, uint8_t foreground, uint8
 
 // Writes text at the current window's cursor with its colour codes applied, within 47 columns.
 void ShowPipeText(std::string_view text, uint8_t foreground, uint8_t background);
+// Whether the "|" at i begins a code as text is measured: two characters follow it, and
+// they do not read as a negative number ("-1" to "-9").
+bool BeginsCode(std::string_view text, size_t i);
 uint8_t VisibleLength(std::string_view text);
 std::string StripColourCodes(std::string_view text);
 std::string PadToWidth(std::string_view text, int16_t width);
