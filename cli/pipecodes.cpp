@@ -5,8 +5,8 @@
 namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-}  // namespace
 
+// True for |00-|15, |B0-|B7, |CR, |**, |*#, |*@, |~1-|~3 and |G followed by a digit.
 bool KnownPipeCode(char a, char b) {
   if (IsDigit(a) && IsDigit(b)) return (a - '0') * 10 + (b - '0') <= 15;
   if (a == 'B') return b >= '0' && b <= '7';
@@ -15,6 +15,8 @@ bool KnownPipeCode(char a, char b) {
   if (a == '*') return b == '*' || b == '#' || b == '@';
   return a == 'C' && b == 'R';
 }
+
+}  // namespace
 
 std::vector<UnknownCode> UnknownPipeCodes(std::string_view text) {
   std::vector<UnknownCode> found;

@@ -4,15 +4,13 @@
 #include <string_view>
 #include <vector>
 
-// A code in a prompt outside the known set.
+// A code in a prompt outside the known set (|00-|15, |B0-|B7, |CR, |**, |*#, |*@,
+// |~1-|~3 and |G followed by a digit).
 struct UnknownCode {
   size_t Column;     // 1-based position of its "|" in the prompt
   std::string Code;  // the "|" and its two characters, code page 437
   std::string Hint;  // what was probably meant; may be empty
 };
-
-// True for |00-|15, |B0-|B7, |CR, |**, |*#, |*@, |~1-|~3 and |G followed by a digit.
-bool KnownPipeCode(char a, char b);
 
 // The codes of a prompt that are outside the known set, as the editor measures codes:
 // a "|" with two characters after it, unless they read as a negative number.

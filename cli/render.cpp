@@ -17,12 +17,13 @@ void AppendGlyph(std::string& out, uint8_t b) {
   out.append(glyph, Cp437Utf8(InertGlyph(b), glyph));
 }
 
-}  // namespace
-
+// The SGR sequence that selects a PC colour attribute's foreground and background.
 std::string AnsiColour(int foreground, int background) {
   const int fg = foreground < 8 ? 30 + AnsiOrder[foreground] : 90 + AnsiOrder[foreground - 8];
   return "\x1b[0;" + std::to_string(fg) + ";" + std::to_string(40 + AnsiOrder[background & 7]) + "m";
 }
+
+}  // namespace
 
 std::string GlyphText(std::string_view cp437) {
   std::string out;

@@ -12,8 +12,5 @@
 // on black and ends with the colours reset.
 std::string RenderPromptFully(std::string_view prompt, bool colour);
 
-// The SGR sequence that selects a PC colour attribute (background x 16 + foreground).
-std::string AnsiColour(int foreground, int background);
-
 // A code page 437 text as UTF-8 glyphs for a terminal (controls as look-alikes).
 std::string GlyphText(std::string_view cp437);
