@@ -18,17 +18,19 @@ TEST(Diff, AgainstTheDefaultsAndAnotherFile) {
   changed = WithSlot(changed, 42, "|15\"x\" said");  // item 77
   board.SetStrings(changed);
   r = board.Run({"diff"});
+  const std::string againstDefaults = r.Out;
   EXPECT_EQ(r.Code, ExitFound);
   EXPECT_EQ(r.Out,
             "- 1 Press Enter to go on                \"|07Press |15ENTER|07 to continue|**\"\n"
             "+ 1 Press Enter to go on                \"|15Go\"\n"
             "-77 Quote header                        \"|15|~1 |07said ...|CR\"\n"
             "+77 Quote header                        \"|15\\\"x\\\" said\"\n");
-  // Slot 14's default is cut to the slot's 80 characters, as the editor stores it.
+  // Against a file of the defaults, the same lines: slot 14's default is cut to the slot's
+  // 80 characters, as the editor stores it.
   WriteFile(board / "other.dat", DefaultStrings());
   r = board.Run({"diff", "other.dat"});
   EXPECT_EQ(r.Code, ExitFound);
-  EXPECT_EQ(Lines(r.Out).size(), 4u);
+  EXPECT_EQ(r.Out, againstDefaults);
   WriteFile(board / "other.dat", changed);
   r = board.Run({"diff", "other.dat"});
   EXPECT_EQ(r.Code, ExitOk);
