@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -236,11 +235,6 @@ void ChooseView() {
     Term.ViewRows = rows;
     Term.Render.ShownValid = false;
   }
-}
-
-void AppendNumber(std::string& out, int n) {
-  char b[12];
-  out.append(b, std::to_chars(b, b + sizeof b, n).ptr);
 }
 
 // The notice for a terminal below the least size: two lines that fit a 40x10 window,

@@ -4,7 +4,6 @@
 #include <curses.h>
 #include <term.h>
 
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,12 +33,6 @@ std::string StringCap(const char* name) {
 bool CupGives(const std::string& cup, int row, int col, const char* want) {
   const char* got = tiparm(cup.c_str(), row, col);
   return got != nullptr && std::strcmp(got, want) == 0;
-}
-
-void AppendNumber(std::string& out, int n) {
-  char b[12];
-  auto r = std::to_chars(b, b + sizeof b, n);
-  out.append(b, r.ptr);
 }
 
 }  // namespace
@@ -78,15 +71,7 @@ bool QueryTerminal(int fd, std::string& why) {
   return true;
 }
 
-void AppendCursorTo(std::string& out, int col, int row) {
-  if (Term.Caps.CupIsAnsi || Term.Caps.Cup.empty()) {
-    out += "\x1b[";
-    AppendNumber(out, row + 1);
-    out += ';';
-    AppendNumber(out, col + 1);
-    out += 'H';
-    return;
-  }
+void AppendEntryCup(std::string& out, int col, int row) {
   const char* s = tiparm(Term.Caps.Cup.c_str(), row, col);
   if (s != nullptr) out += s;
 }

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -74,8 +75,19 @@ void RenderFrame(RenderState& r, std::string& out);
 // False, with why set to one line for the user, when there is none or it cannot place
 // the cursor: such a terminal cannot show the screen.
 bool QueryTerminal(int fd, std::string& why);
-// Appends the move of the terminal's cursor to 0-based (col, row), by the entry's cup.
+// Appends the move of the terminal's cursor to 0-based (col, row): the ANSI form, the
+// 1s it would send left out, when the entry's cup is that form; the entry's cup otherwise.
 void AppendCursorTo(std::string& out, int col, int row);
+// Appends the entry's own cup to 0-based (col, row), expanded by tiparm.
+void AppendEntryCup(std::string& out, int col, int row);
+
+// Appends n in decimal, to a string or to a sequence the renderer builds on the stack.
+template <typename Out>
+void AppendNumber(Out& out, int n) {
+  char b[12];
+  const auto r = std::to_chars(b, b + sizeof b, n);
+  out.append(b, r.ptr);
+}
 
 // For tests and the bench: how frames are rendered, and a full repaint next time.
 void TermSetRendering(int colours, bool utf8, bool eraseInColour = true);
