@@ -50,8 +50,7 @@ bool QueryTerminal(int fd, std::string& why) {
   }
   TermCaps& c = Term.Caps;
   c.Cup = StringCap("cup");
-  c.CanAddress = !c.Cup.empty();
-  c.CupIsAnsi = c.CanAddress && CupGives(c.Cup, 0, 0, "\x1b[1;1H") && CupGives(c.Cup, 11, 22, "\x1b[12;23H");
+  c.CupIsAnsi = !c.Cup.empty() && CupGives(c.Cup, 0, 0, "\x1b[1;1H") && CupGives(c.Cup, 11, 22, "\x1b[12;23H");
   c.HasEl = !StringCap("el").empty();
   c.HasEch = !StringCap("ech").empty();
   c.EnterAlt = StringCap("smcup");
@@ -63,7 +62,7 @@ bool QueryTerminal(int fd, std::string& why) {
   const int colours = tigetnum(const_cast<char*>("colors"));
   Term.Colours = colours > 0 ? colours : 0;
   Term.EraseInColour = tigetflag(const_cast<char*>("bce")) > 0;
-  if (!c.CanAddress) {
+  if (c.Cup.empty()) {
     why = std::string("TERM=") + name + " cannot place the cursor; a full-screen terminal is needed.";
     return false;
   }

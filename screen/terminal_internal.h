@@ -15,12 +15,13 @@
 
 // What the terminal's terminfo entry says it can do; filled once when the terminal is taken.
 struct TermCaps {
-  bool CanAddress;          // has cursor addressing (cup); without it the terminal is refused
   bool CupIsAnsi;           // cup is CSI row;col H, so moves may be built by hand
-  std::string Cup;          // the entry's cup, for tparm when it is not the ANSI form
+  std::string Cup;          // the entry's cup (empty: none, and the terminal is refused), for
+                            // tiparm when it is not the ANSI form
   bool HasEl;               // erase to end of line (el)
   bool HasEch;              // erase characters (ech)
-  std::string EnterAlt;     // enter the alternate screen (smcup); empty: the terminal has none
+  std::string EnterAlt;     // enter the alternate screen (smcup); empty: the terminal has none,
+                            // and the screen is painted on the primary one
   std::string LeaveAlt;     // leave it (rmcup)
 };
 
@@ -34,7 +35,6 @@ struct RenderState {
 };
 
 struct TermState {
-  bool Real;                           // TermStart has taken the terminal
   int InFd, OutFd;                     // the terminal's input and output
   termios Saved;                       // tty modes as found, put back on every way out
   termios Raw;                         // the modes the layer runs in
@@ -54,7 +54,6 @@ struct TermState {
 
   // Taking and giving back the terminal (terminal.cpp, terminal_caps.cpp).
   std::string Clear;                   // the entry's clear: blank screen, cursor home
-  bool AltScreen;                      // the alternate screen was entered (the entry has smcup)
   char EnterBytes[256];                // sent to take the terminal (and again after a stop)
   size_t EnterLen;
   char LeaveBytes[256];                // sent to give it back, also from the signal handlers
