@@ -3,13 +3,13 @@
 #include "input/fieldlist.h"
 
 #include <algorithm>
-#include "screen/console.h"
 #include <new>
 #include <unordered_set>
 
 #include "data/numbers.h"
 #include "input/keyboard.h"
 #include "input/lineeditor.h"
+#include "screen/console.h"
 #include "screen/halt.h"
 #include "screen/windows.h"
 #include "screen/winout.h"

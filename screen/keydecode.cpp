@@ -316,11 +316,10 @@ void StartPaste(KeyDecoder& d, int64_t nowMs) {
   d.PasteAfterCr = false;
 }
 
+// What else the paste kept is read only inside one, and StartPaste sets it afresh.
 void EndPaste(KeyDecoder& d) {
   Clear(d);
   d.InPaste = false;
-  d.PasteBlanks = 0;
-  d.PasteAfterCr = false;
 }
 
 void EmitPasted(KeyDecoder& d, uint8_t c, std::vector<KeyPress>& out) {

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +27,7 @@ TermState Term = [] {
   t.Utf8 = true;
   t.Cols = ScreenColumns;
   t.Rows = ScreenRows;
-  t.Caps = {true, true, {}, true, true, "\x1b[?1049h", "\x1b[?1049l"};
+  t.Caps = {true, {}, true, true, "\x1b[?1049h", "\x1b[?1049l"};
   t.ViewTop = 0;
   t.ViewRows = ScreenRows;
   t.Clear = "\x1b[H\x1b[2J";
@@ -47,7 +46,7 @@ namespace {
 constexpr char EnterModes[] = "\x1b[?7l\x1b[?2004h";
 constexpr char LeaveModes[] = "\x1b[0m\x1b[?2004l\x1b[?7h";
 
-// Set while the terminal is ours, read by the signal handlers.
+// Set while the terminal is ours (TermStart has taken it), read by the signal handlers.
 volatile sig_atomic_t Active = 0;
 // Set once the modes have gone out: they go with the first frame, in the same write.
 volatile sig_atomic_t Entered = 0;
@@ -65,6 +64,9 @@ void ForEachEndingSignal(Fn fn) {
   for (int s : EndingSignals) fn(s);
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) fn(s);
 }
+
+// The entry has an alternate screen, which the terminal is taken with.
+bool AltScreen() { return !Term.Caps.EnterAlt.empty(); }
 
 int64_t NowMs() {
   timespec ts;
@@ -179,10 +181,10 @@ void UninstallAll() {
 
 // The bytes that take and give back the terminal, built once for the signal handlers.
 void BuildModeBytes() {
-  std::string enter = Term.AltScreen ? Term.Caps.EnterAlt : std::string();
+  std::string enter = AltScreen() ? Term.Caps.EnterAlt : std::string();
   enter += EnterModes;
   std::string leave = LeaveModes;
-  if (Term.AltScreen) leave += Term.Caps.LeaveAlt;
+  if (AltScreen()) leave += Term.Caps.LeaveAlt;
   Term.EnterLen = enter.copy(Term.EnterBytes, sizeof Term.EnterBytes);
   Term.LeaveLen = leave.copy(Term.LeaveBytes, sizeof Term.LeaveBytes);
 }
@@ -236,11 +238,6 @@ void ChooseView() {
     Term.ViewRows = rows;
     Term.Render.ShownValid = false;
   }
-}
-
-void AppendNumber(std::string& out, int n) {
-  char b[12];
-  out.append(b, std::to_chars(b, b + sizeof b, n).ptr);
 }
 
 // The notice for a terminal below the least size: two lines that fit a 40x10 window,
@@ -325,7 +322,7 @@ bool NamesUtf8Locale() {
 }  // namespace
 
 void TermStart() {
-  if (Term.Real) return;
+  if (Active) return;
   const char* me = program_invocation_short_name;
   Term.InFd = STDIN_FILENO;
   Term.OutFd = STDOUT_FILENO;
@@ -346,7 +343,6 @@ void TermStart() {
   // The character set that the locale names decides UTF-8 or the ASCII stand-ins; the
   // locale itself is not loaded (the conversion has its own tables).
   Term.Utf8 = NamesUtf8Locale();
-  Term.AltScreen = !Term.Caps.EnterAlt.empty();
   BuildModeBytes();
 
   Term.Raw = Term.Saved;
@@ -366,7 +362,6 @@ void TermStart() {
   QuerySize();
   Term.Render.ShownValid = false;
   Term.NoticeShown = false;
-  Term.Real = true;
 
   sigset_t all, before;
   sigfillset(&all);
@@ -384,7 +379,7 @@ void TermStart() {
   Active = 1;
 }
 
-bool TermIsReal() { return Term.Real; }
+bool TermIsReal() { return Active; }
 
 void TermSetRendering(int colours, bool utf8, bool eraseInColour) {
   Term.Colours = colours;
@@ -401,7 +396,7 @@ void TermInvalidate() { Term.Render.ShownValid = false; }
 void TermPresentTo(std::string& out) { RenderFrame(Term.Render, out); }
 
 void TermPresent() {
-  if (!Term.Real) return;
+  if (!Active) return;
   if (Woken) TakeWakeups();
   Term.Frame.clear();
   TakeTerminalBytes(Term.Frame);
@@ -426,10 +421,8 @@ void TermCursor(int& column, int& row) {
   row = Cues.CursorRow;
 }
 
-void TermBell() { Cues.Bell = true; }
-
 size_t TermFetchKeys(KeyPress* out, size_t max, int timeoutMs) {
-  if (!Term.Real || max == 0) return 0;
+  if (!Active || max == 0) return 0;
   if (timeoutMs != 0) TermPresent();
   const int64_t deadline = NowMs() + (timeoutMs > 0 ? timeoutMs : 0);
   for (;;) {
@@ -466,12 +459,12 @@ size_t TermFetchKeys(KeyPress* out, size_t max, int timeoutMs) {
 }
 
 void TermFinish() {
-  if (!Term.Real) return;
+  if (!Active) return;
   if (Woken) TakeWakeups();
   // Leaving the alternate screen brings back what was there before: the final screen
   // is then written as text lines below it, not painted. Without an alternate screen
   // the final screen is painted and stays, the cursor on the line below its text.
-  const bool paint = !Term.AltScreen && !TooSmall();
+  const bool paint = !AltScreen() && !TooSmall();
   if (TooSmall()) {
     Term.ViewTop = 0;  // nothing was on view: every row goes to the primary screen
     Term.ViewRows = ScreenRows;
@@ -486,7 +479,7 @@ void TermFinish() {
     lineBelow = last >= bottom;
     TermSetCursor(0, lineBelow ? bottom : last + 1);
     RenderFrame(Term.Render, out);
-  } else if (!Term.AltScreen) {
+  } else if (!AltScreen()) {
     out += "\x1b[0m";
     out += Term.Clear;  // the notice goes
   }
@@ -496,6 +489,5 @@ void TermFinish() {
   WriteAll(Term.OutFd, out.data(), out.size());
   tcsetattr(Term.InFd, TCSADRAIN, &Term.Saved);
   Active = 0;
-  Term.Real = false;
   UninstallAll();
 }

@@ -18,8 +18,6 @@ void TermPresent();
 // Where the terminal cursor goes at the next present (0-based screen column and row).
 void TermSetCursor(int column, int row);
 void TermCursor(int& column, int& row);  // where it was last put
-// A short audible signal at the next present.
-void TermBell();
 
 // Waits up to timeoutMs (-1: for ever, 0: not at all) for key presses and stores
 // up to max of them in out; answers how many. A call that may wait presents first.

@@ -4,7 +4,6 @@
 #include <curses.h>
 #include <term.h>
 
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -36,12 +35,6 @@ bool CupGives(const std::string& cup, int row, int col, const char* want) {
   return got != nullptr && std::strcmp(got, want) == 0;
 }
 
-void AppendNumber(std::string& out, int n) {
-  char b[12];
-  auto r = std::to_chars(b, b + sizeof b, n);
-  out.append(b, r.ptr);
-}
-
 }  // namespace
 
 bool QueryTerminal(int fd, std::string& why) {
@@ -57,8 +50,7 @@ bool QueryTerminal(int fd, std::string& why) {
   }
   TermCaps& c = Term.Caps;
   c.Cup = StringCap("cup");
-  c.CanAddress = !c.Cup.empty();
-  c.CupIsAnsi = c.CanAddress && CupGives(c.Cup, 0, 0, "\x1b[1;1H") && CupGives(c.Cup, 11, 22, "\x1b[12;23H");
+  c.CupIsAnsi = !c.Cup.empty() && CupGives(c.Cup, 0, 0, "\x1b[1;1H") && CupGives(c.Cup, 11, 22, "\x1b[12;23H");
   c.HasEl = !StringCap("el").empty();
   c.HasEch = !StringCap("ech").empty();
   c.EnterAlt = StringCap("smcup");
@@ -70,7 +62,7 @@ bool QueryTerminal(int fd, std::string& why) {
   const int colours = tigetnum(const_cast<char*>("colors"));
   Term.Colours = colours > 0 ? colours : 0;
   Term.EraseInColour = tigetflag(const_cast<char*>("bce")) > 0;
-  if (!c.CanAddress) {
+  if (c.Cup.empty()) {
     why = std::string("TERM=") + name + " cannot place the cursor; a full-screen terminal is needed.";
     return false;
   }
@@ -78,15 +70,7 @@ bool QueryTerminal(int fd, std::string& why) {
   return true;
 }
 
-void AppendCursorTo(std::string& out, int col, int row) {
-  if (Term.Caps.CupIsAnsi || Term.Caps.Cup.empty()) {
-    out += "\x1b[";
-    AppendNumber(out, row + 1);
-    out += ';';
-    AppendNumber(out, col + 1);
-    out += 'H';
-    return;
-  }
+void AppendEntryCup(std::string& out, int col, int row) {
   const char* s = tiparm(Term.Caps.Cup.c_str(), row, col);
   if (s != nullptr) out += s;
 }

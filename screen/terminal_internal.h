@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,12 +15,13 @@
 
 // What the terminal's terminfo entry says it can do; filled once when the terminal is taken.
 struct TermCaps {
-  bool CanAddress;          // has cursor addressing (cup); without it the terminal is refused
   bool CupIsAnsi;           // cup is CSI row;col H, so moves may be built by hand
-  std::string Cup;          // the entry's cup, for tparm when it is not the ANSI form
+  std::string Cup;          // the entry's cup (empty: none, and the terminal is refused), for
+                            // tiparm when it is not the ANSI form
   bool HasEl;               // erase to end of line (el)
   bool HasEch;              // erase characters (ech)
-  std::string EnterAlt;     // enter the alternate screen (smcup); empty: the terminal has none
+  std::string EnterAlt;     // enter the alternate screen (smcup); empty: the terminal has none,
+                            // and the screen is painted on the primary one
   std::string LeaveAlt;     // leave it (rmcup)
 };
 
@@ -33,7 +35,6 @@ struct RenderState {
 };
 
 struct TermState {
-  bool Real;                           // TermStart has taken the terminal
   int InFd, OutFd;                     // the terminal's input and output
   termios Saved;                       // tty modes as found, put back on every way out
   termios Raw;                         // the modes the layer runs in
@@ -53,7 +54,6 @@ struct TermState {
 
   // Taking and giving back the terminal (terminal.cpp, terminal_caps.cpp).
   std::string Clear;                   // the entry's clear: blank screen, cursor home
-  bool AltScreen;                      // the alternate screen was entered (the entry has smcup)
   char EnterBytes[256];                // sent to take the terminal (and again after a stop)
   size_t EnterLen;
   char LeaveBytes[256];                // sent to give it back, also from the signal handlers
@@ -74,8 +74,19 @@ void RenderFrame(RenderState& r, std::string& out);
 // False, with why set to one line for the user, when there is none or it cannot place
 // the cursor: such a terminal cannot show the screen.
 bool QueryTerminal(int fd, std::string& why);
-// Appends the move of the terminal's cursor to 0-based (col, row), by the entry's cup.
+// Appends the move of the terminal's cursor to 0-based (col, row): the ANSI form, the
+// 1s it would send left out, when the entry's cup is that form; the entry's cup otherwise.
 void AppendCursorTo(std::string& out, int col, int row);
+// Appends the entry's own cup to 0-based (col, row), expanded by tiparm.
+void AppendEntryCup(std::string& out, int col, int row);
+
+// Appends n in decimal, to a string or to a sequence the renderer builds on the stack.
+template <typename Out>
+void AppendNumber(Out& out, int n) {
+  char b[12];
+  const auto r = std::to_chars(b, b + sizeof b, n);
+  out.append(b, r.ptr);
+}
 
 // For tests and the bench: how frames are rendered, and a full repaint next time.
 void TermSetRendering(int colours, bool utf8, bool eraseInColour = true);

@@ -9,7 +9,6 @@
 // terminal without colours a background other than black shows as reverse video and a
 // bright foreground (9-15) as bold.
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -47,13 +46,6 @@ struct Seq {
 };
 
 std::string& operator+=(std::string& out, const Seq& seq) { return out.append(seq.B, seq.N); }
-
-template <typename Out>
-void AppendNumber(Out& out, int n) {
-  char b[12];
-  const auto r = std::to_chars(b, b + sizeof b, n);
-  out.append(b, r.ptr);
-}
 
 size_t Digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 
@@ -180,6 +172,18 @@ void AppendGlyph(std::string& out, uint8_t ch) {
   out.append(b, GlyphBytes(ch, b));
 }
 
+// The ANSI cursor address of (col, row), its 1s left out.
+template <typename Out>
+void AppendAnsiCup(Out& out, int col, int row) {
+  out += "\x1b[";
+  if (row != 0 || col != 0) AppendNumber(out, row + 1);
+  if (col != 0) {
+    out += ';';
+    AppendNumber(out, col + 1);
+  }
+  out += 'H';
+}
+
 // The shortest move we know from the terminal's cursor to (col, row), terminal rows. With
 // only the row known, a carriage return first makes the column known too. Without the
 // ANSI form of cursor addressing, only carriage return, line feed and the entry's own cup.
@@ -191,7 +195,7 @@ void AppendMove(RenderState& r, std::string& out, int col, int row) {
     // The entry's own cup, or from column 0 of the row after a carriage return by line
     // feeds, where a terminal that adds a carriage return to them lands on the same cell.
     std::string best;
-    AppendCursorTo(best, col, row);
+    AppendEntryCup(best, col, row);
     if (r0 >= 0 && row >= r0 && col == 0 && static_cast<size_t>(1 + row - r0) < best.size()) {
       best = "\r";
       best.append(static_cast<size_t>(row - r0), '\n');
@@ -202,13 +206,7 @@ void AppendMove(RenderState& r, std::string& out, int col, int row) {
     return;
   }
   Seq best;
-  best += "\x1b[";
-  if (row != 0 || col != 0) AppendNumber(best, row + 1);
-  if (col != 0) {
-    best += ';';
-    AppendNumber(best, col + 1);
-  }
-  best += 'H';
+  AppendAnsiCup(best, col, row);
   if (r0 >= 0) {
     // From column 0 of the row after a carriage return.
     Seq cr;
@@ -381,6 +379,13 @@ void RenderRow(RenderState& r, std::string& out, const uint8_t* cells, int row, 
 }
 
 }  // namespace
+
+void AppendCursorTo(std::string& out, int col, int row) {
+  if (Term.Caps.CupIsAnsi)
+    AppendAnsiCup(out, col, row);
+  else
+    AppendEntryCup(out, col, row);
+}
 
 void RenderFrame(RenderState& r, std::string& out) {
   const uint8_t* cells = ScreenBuffer;

@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 #include <cstring>
-#include "screen/console.h"
 #include <string_view>
 
+#include "screen/console.h"
 #include "screen/engine.h"
 #include "screen/halt.h"
 #include "screen/winout.h"

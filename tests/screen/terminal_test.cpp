@@ -140,7 +140,7 @@ TEST(TerminalFrames, SendOnlyWhatChanged) {
     Shown(k.Before, k.FromCol, k.FromRow);
     for (const Change& c : k.Changes) Put(c.Col, c.Row, c.Ch, c.Attr);
     TermSetCursor(k.ToCol, k.ToRow);
-    if (k.Bell) TermBell();
+    if (k.Bell) Beep();
     std::string frame;
     TermPresentTo(frame);
     EXPECT_EQ(frame, k.Bytes);
