@@ -64,8 +64,9 @@ void MainLoop() {
 
 void SaveAndExit() {
   // Set once the sysop has been told that the file changed on disk: the next F10 saves anyway.
+  // Once the file is back as loaded, that leave lapses. Untold, the save checks for itself.
   static bool toldOfChanges = false;
-  if (!StringsChangedOnDisk()) toldOfChanges = false;
+  if (toldOfChanges && !StringsChangedOnDisk()) toldOfChanges = false;
   std::string message;
   SaveOutcome outcome = SaveStringsRecord(toldOfChanges, message);
   if (outcome == SaveOutcome::Saved) ExitEditor();
