@@ -274,6 +274,24 @@ size_t ReadAt(int fd, uint8_t* into, size_t size) {
   return got;
 }
 
+// Whether the name's state now (statErr: 0, or the errno of its stat) is no longer the file read.
+bool ChangedSinceRead(int statErr, const struct stat& now) {
+  if (statErr != 0) return statErr == ENOENT && Store.Existed;
+  if (!Store.Existed) return true;
+  if (now.st_dev != Store.Dev || now.st_ino != Store.Ino || now.st_size != Store.Size ||
+      now.st_mtim.tv_sec != Store.Mtime.tv_sec || now.st_mtim.tv_nsec != Store.Mtime.tv_nsec)
+    return true;
+  if (Store.FileFd < 0 || !S_ISREG(now.st_mode)) return false;
+  uint8_t bytes[RecordSize];
+  size_t got = ReadAt(Store.FileFd, bytes, RecordSize);
+  return got != Store.Got || std::memcmp(bytes, Store.Bytes, got) != 0;
+}
+
+// The stat of the kept name without following a link: 0, or the errno.
+int StatName(struct stat& st) {
+  return ::fstatat(Store.DirFd, Store.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
+
 // The pid of the process holding an flock on the file of st, from the kernel's list of locks; 0 if none is found.
 long LockHolder(const struct stat& st) {
   int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
@@ -437,15 +455,8 @@ bool ReadStringsRecord(StringsRecord& into, std::string& message) {
 bool StringsChangedOnDisk() {
   if (!Store.Open) return false;
   struct stat now;
-  if (::fstatat(Store.DirFd, Store.Name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT && Store.Existed;
-  if (!Store.Existed) return true;
-  if (now.st_dev != Store.Dev || now.st_ino != Store.Ino || now.st_size != Store.Size ||
-      now.st_mtim.tv_sec != Store.Mtime.tv_sec || now.st_mtim.tv_nsec != Store.Mtime.tv_nsec)
-    return true;
-  if (Store.FileFd < 0 || !S_ISREG(now.st_mode)) return false;
-  uint8_t bytes[RecordSize];
-  size_t got = ReadAt(Store.FileFd, bytes, RecordSize);
-  return got != Store.Got || std::memcmp(bytes, Store.Bytes, got) != 0;
+  const int err = StatName(now);
+  return ChangedSinceRead(err, now);
 }
 
 namespace {
@@ -646,16 +657,18 @@ SaveOutcome SaveStringsRecord(bool overChanges, std::string& message) {
       ::close(end.Dir);
     }
   }
-  if (!overChanges && StringsChangedOnDisk()) {
+  // One look at the name serves the changed-on-disk check and the save.
+  struct stat old {};
+  const int statErr = StatName(old);
+  if (!overChanges && ChangedSinceRead(statErr, old)) {
     Fail(ExitFileError, message, "STRINGS.DAT changed on disk since it was loaded.");
     return SaveOutcome::Changed;
   }
   IgnoreFileSizeSignal noSignal;
   const auto* data = reinterpret_cast<const uint8_t*>(Strings);
-  struct stat old {};
-  bool exists = ::fstatat(Store.DirFd, Store.Name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-  if (!exists && errno != ENOENT) {
-    Fail(ExitFileError, message, "STRINGS.DAT: " + Cause(errno));
+  const bool exists = statErr == 0;
+  if (!exists && statErr != ENOENT) {
+    Fail(ExitFileError, message, "STRINGS.DAT: " + Cause(statErr));
     return SaveOutcome::Failed;
   }
   // The file that was read, still under its name: the one kept descriptor may write it in place.
