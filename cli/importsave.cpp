@@ -52,7 +52,7 @@ bool ReadBoardStrings(StringsRecord& into, bool& fresh, std::string& message, in
     into = image.Record;
     return true;
   }
-  if (ReadStringsRecord(into, message)) return true;
+  if (ReadOpenedStrings(into, message)) return true;
   exitCode = LastStringsExit;
   if (exitCode == ExitVersion) {
     StringsImage image;

@@ -413,18 +413,32 @@ bool CreateStringsIfMissing(std::string& message) {
   return true;
 }
 
+namespace {
+const char* const NotThere = "File Error: STRINGS.DAT does not exist.  Please run configuration.";
+}  // namespace
+
 bool ReadStringsRecord(StringsRecord& into, std::string& message) {
   std::memset(&into, 0, RecordSize);
-  const std::string notThere = "File Error: STRINGS.DAT does not exist.  Please run configuration.";
   bool missing = false;
   if (!OpenStringsFile(missing, message)) {
-    if (LastStringsExit == ExitNoStrings) message = notThere + "\n" + message;
+    if (LastStringsExit == ExitNoStrings) message = NotThere + ("\n" + message);
     return false;
   }
   if (missing) {
     CloseStore();
-    return Fail(ExitNoStrings, message, notThere);
+    return Fail(ExitNoStrings, message, NotThere);
   }
+  return ReadOpenedStrings(into, message);
+}
+
+bool ReadOpenedStrings(StringsRecord& into, std::string& message) {
+  std::memset(&into, 0, RecordSize);
+  LastStringsExit = ExitOk;
+  const std::string notThere = NotThere;
+  if (!Store.Open) return Fail(ExitNoStrings, message, notThere);
+  // A read again through the same open starts over: another file, another backup.
+  CloseFd(Store.FileFd);
+  Store.BackupDone = false;
   // Non-blocking, so that a pipe in the file's place reads as empty instead of hanging.
   int fd = ::openat(Store.DirFd, Store.Name.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {

@@ -40,6 +40,10 @@ bool CreateStringsIfMissing(std::string& message);
 // StringsChangedOnDisk compares with and that the backup keeps.
 bool ReadStringsRecord(StringsRecord& into, std::string& message);
 
+// The read of ReadStringsRecord through the place the last OpenStringsFile kept, for a
+// caller that has just opened it (no second walk of the links).
+bool ReadOpenedStrings(StringsRecord& into, std::string& message);
+
 // Whether the file at the kept place is no longer the one read: another file under
 // the name (or none), or the same file with another size, modification time or content.
 bool StringsChangedOnDisk();
