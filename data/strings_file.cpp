@@ -49,10 +49,18 @@ void EnsureStringsFile() {
   Halt(LastStringsExit);
 }
 
-void LoadStrings() {
+namespace {
+
+void LoadWith(bool (*read)(StringsRecord&, std::string&)) {
   AllocStringsRecord();
   std::string message;
-  if (ReadStringsRecord(*Strings, message)) return;
+  if (read(*Strings, message)) return;
   WriteLines(message);
   Halt(LastStringsExit);
 }
+
+}  // namespace
+
+void LoadStrings() { LoadWith(ReadStringsRecord); }
+
+void LoadEnsuredStrings() { LoadWith(ReadOpenedStrings); }

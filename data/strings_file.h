@@ -33,6 +33,9 @@ void WriteDefaultStrings();
 // Reads STRINGS.DAT into the record: ExitNoStrings when it cannot be opened, ExitVersion
 // for another version.
 void LoadStrings();
+// LoadStrings straight after EnsureStringsFile: the file it opened is read without a
+// second open.
+void LoadEnsuredStrings();
 // Writes the record where it was read from; false when STRINGS.DAT was not written
 // (the old file is kept), changed on disk since it was read, or a link of another user
 // stands on its chain (data/strings_store.h tells which).

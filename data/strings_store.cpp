@@ -435,7 +435,7 @@ bool ReadOpenedStrings(StringsRecord& into, std::string& message) {
   std::memset(&into, 0, RecordSize);
   LastStringsExit = ExitOk;
   const std::string notThere = NotThere;
-  if (!Store.Open) return Fail(ExitNoStrings, message, notThere);
+  if (!Store.Open) return ReadStringsRecord(into, message);
   // A read again through the same open starts over: another file, another backup.
   CloseFd(Store.FileFd);
   Store.BackupDone = false;

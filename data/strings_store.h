@@ -41,7 +41,8 @@ bool CreateStringsIfMissing(std::string& message);
 bool ReadStringsRecord(StringsRecord& into, std::string& message);
 
 // The read of ReadStringsRecord through the place the last OpenStringsFile kept, for a
-// caller that has just opened it (no second walk of the links).
+// caller that has just opened it (no second walk of the links); when that open failed
+// and nothing is open, ReadStringsRecord itself.
 bool ReadOpenedStrings(StringsRecord& into, std::string& message);
 
 // Whether the file at the kept place is no longer the one read: another file under

@@ -82,7 +82,7 @@ void StartEditor() {
   }
   EnsureStringsFile();
   Con << ".";
-  LoadStrings();
+  LoadEnsuredStrings();
   Con << ".";
   // Undo goes back to here, and F4 compares with this.
   RememberLoadedPrompts();
