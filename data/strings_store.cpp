@@ -508,6 +508,19 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// A temporary file of this process beside name in dir, "<name>.<pid>-<n>.tmp", new and
+// made by this call; -1 with errno when none could be made.
+int CreateTemp(int dir, const std::string& name, int flags, std::string& temp) {
+  const std::string stem = Stem(name);
+  int fd = -1;
+  for (int n = 0; n < 100 && fd < 0; ++n) {
+    temp = stem + std::to_string(n) + ".tmp";
+    fd = SaveSys.OpenAt(dir, temp.c_str(), flags | O_CREAT | O_EXCL, 0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  return fd;
+}
+
 enum class RenameResult { Saved, Failed, CannotRename };
 
 // A complete new file beside the old one, renamed over it, all through the directory's
@@ -516,14 +529,8 @@ enum class RenameResult { Saved, Failed, CannotRename };
 // old file back. newFd receives a descriptor of the new file.
 RenameResult SaveByRename(const uint8_t* data, bool exists, const struct stat& old, int& newFd, int& err) {
   const int dir = Store.DirFd;
-  const std::string stem = Stem(Store.Name);
   std::string temp;
-  int fd = -1;
-  for (int n = 0; n < 100 && fd < 0; ++n) {
-    temp = stem + std::to_string(n) + ".tmp";
-    fd = SaveSys.OpenAt(dir, temp.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  int fd = CreateTemp(dir, Store.Name, O_RDWR, temp);
   if (fd < 0) {
     err = errno;
     return (err == EACCES || err == EPERM || err == EROFS) ? RenameResult::CannotRename : RenameResult::Failed;
@@ -554,7 +561,7 @@ RenameResult SaveByRename(const uint8_t* data, bool exists, const struct stat& o
 
   std::string backout;
   if (exists) {
-    backout = stem + "old";
+    backout = Stem(Store.Name) + "old";
     if (SaveSys.LinkAt(dir, Store.Name.c_str(), dir, backout.c_str()) != 0) backout.clear();
   }
   if (SaveSys.RenameAt(dir, temp.c_str(), dir, Store.Name.c_str()) != 0) {
@@ -616,14 +623,8 @@ bool OverwriteInPlace(int fd, const uint8_t* data, int& err) {
 
 // STRINGS.BAK beside STRINGS.DAT: the file as it was read, replaced whole.
 void WriteBackup() {
-  const std::string stem = Stem(StringsBackupName);
   std::string temp;
-  int fd = -1;
-  for (int n = 0; n < 100 && fd < 0; ++n) {
-    temp = stem + std::to_string(n) + ".tmp";
-    fd = SaveSys.OpenAt(Store.CwdFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (fd < 0 && errno != EEXIST) return;
-  }
+  int fd = CreateTemp(Store.CwdFd, StringsBackupName, O_WRONLY, temp);
   if (fd < 0) return;
   bool ok = WriteAll(fd, Store.Bytes, Store.Got) && SaveSys.Fsync(fd) == 0 && SaveSys.Fchmod(fd, Store.Mode) == 0;
   if (SaveSys.Close(fd) != 0) ok = false;
