@@ -741,7 +741,3 @@ bool SaveStrings() {
   return SaveStringsRecord(false, message) == SaveOutcome::Saved;
 }
 
-bool SaveStringsAnyway() {
-  std::string message;
-  return SaveStringsRecord(true, message) == SaveOutcome::Saved;
-}

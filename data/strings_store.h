@@ -64,8 +64,7 @@ enum class SaveOutcome {
 // never skipped. message names the cause of a refusal or failure.
 SaveOutcome SaveStringsRecord(bool overChanges, std::string& message);
 
-// SaveStringsRecord(false) == Saved (declared in strings_file.h), and with overChanges.
-bool SaveStringsAnyway();
+// SaveStrings (declared in strings_file.h) is SaveStringsRecord(false) == Saved.
 
 // The backup of the file as read, beside STRINGS.DAT.
 inline constexpr const char* StringsBackupName = "STRINGS.BAK";

@@ -139,7 +139,7 @@ TEST_F(StoreTest, AFileChangedOnDiskIsNotOverwritten) {
       EXPECT_EQ(ReadFile("STRINGS.DAT"), there);
     }
     // Saved anyway, it holds the edits, and is the file loaded from then on.
-    EXPECT_TRUE(SaveStringsAnyway());
+    EXPECT_EQ(SaveStringsRecord(true, message), SaveOutcome::Saved) << message;
     EXPECT_EQ(ReadFile("STRINGS.DAT"), edited);
     EXPECT_FALSE(StringsChangedOnDisk());
   }
