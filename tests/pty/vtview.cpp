@@ -55,7 +55,21 @@ VtView::VtView(int rows, int cols) : Rows(rows), Cols(cols) {
 VtView::~VtView() { vterm_free(Vt); }
 
 void VtView::Feed(const std::string& bytes) {
-  if (!bytes.empty()) vterm_input_write(Vt, bytes.data(), bytes.size());
+  // libvterm takes a UTF-8 character split over two writes for two broken ones, and a
+  // pseudo-terminal may cut the program's one write anywhere: hold back an unfinished one.
+  std::string data = Unfinished + bytes;
+  Unfinished.clear();
+  for (size_t back = 1; back <= 3 && back <= data.size(); ++back) {
+    const unsigned char c = static_cast<unsigned char>(data[data.size() - back]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (length > back) {
+      Unfinished = data.substr(data.size() - back);
+      data.resize(data.size() - back);
+    }
+    break;
+  }
+  if (!data.empty()) vterm_input_write(Vt, data.data(), data.size());
 }
 
 void VtView::Resize(int rows, int cols) {

@@ -13,12 +13,14 @@ struct VtView {
   bool AltScreen = false;   // the program has the alternate screen now
   int Bells = 0;            // bells heard
   std::string Replies;      // bytes the emulator sends back (keys, answers to queries)
+  std::string Unfinished;   // the start of a UTF-8 character whose rest has not come yet
 
   VtView(int rows, int cols);
   ~VtView();
   VtView(const VtView&) = delete;
   VtView& operator=(const VtView&) = delete;
 
+  // Bytes as the program wrote them, in pieces of any size.
   void Feed(const std::string& bytes);
   void Resize(int rows, int cols);
 
