@@ -1,11 +1,9 @@
 // What the commands share: the text format's lines, the item names, the strings file.
-#include <cstring>
 #include <string>
 
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "cli/prompttext.h"
-#include "editor/changes.h"
 #include "screen/halt.h"
 
 const char* const ExportHeader =
@@ -53,8 +51,7 @@ std::string NameOf(const DefsFile& defs, int item) {
 
 void DefaultImage(StringsImage& image) {
   image = StringsImage{};
-  std::memcpy(image.Record.Version, CurrentVersion, sizeof CurrentVersion);
-  for (int k = 0; k < PromptCount; ++k) image.Record.Prompts[k].Assign(DefaultSlotText(k));
+  FillDefaultStrings(image.Record);
 }
 
 bool LoadImage(const std::string& path, bool boardFile, StringsImage& image, int& exitCode) {

@@ -32,9 +32,13 @@ void WriteLines(const std::string& message) {
 
 }  // namespace
 
+void FillDefaultStrings(StringsRecord& record) {
+  std::memcpy(record.Version, CurrentVersion, sizeof CurrentVersion);
+  for (int k = 0; k < PromptCount; ++k) record.Prompts[k].Assign(DefaultPrompt(k));
+}
+
 void WriteDefaultStrings() {
-  std::memcpy(Strings->Version, CurrentVersion, sizeof CurrentVersion);
-  for (int k = 0; k < PromptCount; ++k) Strings->Prompts[k].Assign(DefaultPrompt(k));
+  FillDefaultStrings(*Strings);
   // A file that could not be written shows up in LoadStrings.
   SaveStrings();
 }

@@ -29,6 +29,8 @@ std::string_view DefaultPrompt(int slot);
 // Creates STRINGS.DAT with the defaults when it does not exist; a link of another user
 // on its chain ends the process with ExitUnsafeLink.
 void EnsureStringsFile();
+// Puts the version 1.3 and the 80 default prompts into record (the bytes behind each text stay).
+void FillDefaultStrings(StringsRecord& record);
 void WriteDefaultStrings();
 // Reads STRINGS.DAT into the record: ExitNoStrings when it cannot be opened, ExitVersion
 // for another version.
