@@ -17,7 +17,7 @@ void StoreItemText(int16_t n, std::string_view text) {
   PromptSlot& slot = *ItemTable[n].Target;
   const PromptSlot before = slot;
   slot.Assign(text);
-  RecordSlotChange(n, before, slot);
+  RecordSlotChange(n, before);
 }
 
 void StoreEditedValue(std::string_view text) { StoreItemText(ItemEdit.Item, text); }
