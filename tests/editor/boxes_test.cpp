@@ -222,7 +222,7 @@ TEST_F(BoxRun, DefaultBoxShowsBothAndEnterPutsTheDefaultBack) {
   // them as they were; the row shows it at once.
   const std::string longer = "|14Changed|07 text that runs on longer than the default does";
   EXPECT_EQ(Again("{Down}{F2}{Enter}", {{1, longer}}), WaitingForKey);
-  const std::string_view builtIn = DefaultPrompt(1);
+  const std::string_view builtIn = "|07F|15ile to view|07: |08|**";
   const std::string file = StringsFile();
   std::string expected = file.substr(6 + 81, 81);
   expected[0] = static_cast<char>(builtIn.size());
@@ -260,19 +260,21 @@ TEST_F(BoxRun, FindMovesTheHighlightToTheNextItemThatHoldsTheText) {
   struct Where {
     int Page, Row;          // where the highlight stands
     const char* Message;    // the message row
+    const char* Help;       // the help line, which follows the highlight
   };
+  const char* const first = "Prompt slot 0: Press Enter prompt";
   const TableCase<const char*, Where> cases[] = {
-      {"a name, case ignored", "{F3}RATIO{Enter}", {1, 6, ""}},
-      {"an empty line repeats", "{F3}ratio{Enter}{F3}{Enter}", {1, 7, ""}},
-      {"round past the last item", "{F3}ratio{Enter}{F3}{Enter}{F3}{Enter}", {1, 6, ""}},
-      {"a prompt without its codes", "{F3}er bl{Enter}", {2, 15, ""}},
-      {"a help line", "{F3}slot 50:{Enter}", {3, 15, ""}},
-      {"digits only: the item number", "{F3}45{Enter}", {3, 11, ""}},
-      {"no such item number", "{F3}81{Enter}", {1, 3, "No item 81"}},
-      {"item number 0", "{F3}0{Enter}", {1, 3, "No item 0"}},
-      {"no match", "{F3}zzz{Enter}", {1, 3, "Not found: zzz"}},
-      {"nothing to repeat yet", "{F3}{Enter}", {1, 3, ""}},
-      {"Esc empties the line", "{F3}xyz{Esc}{Enter}", {1, 3, ""}},
+      {"a name, case ignored", "{F3}RATIO{Enter}", {1, 6, "", "Prompt slot 3: Ratio out of wack"}},
+      {"an empty line repeats", "{F3}ratio{Enter}{F3}{Enter}", {1, 7, "", "Prompt slot 4: K ratio out of wack"}},
+      {"round past the last item", "{F3}ratio{Enter}{F3}{Enter}{F3}{Enter}", {1, 6, "", "Prompt slot 3: Ratio out of wack"}},
+      {"a prompt without its codes", "{F3}er bl{Enter}", {2, 15, "", "Prompt slot 30: View/Info/Flag/More"}},
+      {"a help line", "{F3}slot 50:{Enter}", {3, 15, "", "Prompt slot 50: Xfer conference jump"}},
+      {"digits only: the item number", "{F3}45{Enter}", {3, 11, "", "Prompt slot 46: Message saved"}},
+      {"no such item number", "{F3}81{Enter}", {1, 3, "No item 81", first}},
+      {"item number 0", "{F3}0{Enter}", {1, 3, "No item 0", first}},
+      {"no match", "{F3}zzz{Enter}", {1, 3, "Not found: zzz", first}},
+      {"nothing to repeat yet", "{F3}{Enter}", {1, 3, "", first}},
+      {"Esc empties the line", "{F3}xyz{Esc}{Enter}", {1, 3, "", first}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(CaseTrace(c));
@@ -280,8 +282,7 @@ TEST_F(BoxRun, FindMovesTheHighlightToTheNextItemThatHoldsTheText) {
     EXPECT_EQ(PageView.CurrentPage, c.Want.Page);
     EXPECT_EQ(HighlightedRow(), c.Want.Row);
     EXPECT_EQ(Notice(), c.Want.Message);
-    int item = PageView.FirstItem + c.Want.Row - 3;
-    EXPECT_EQ(HelpRow(), Trimmed(CentreLine(ItemTable[item].Help.View()))) << "the help line follows";
+    EXPECT_EQ(HelpRow(), Centred(c.Want.Help));
   }
   // The notice goes at the next key.
   EXPECT_EQ(Again("{F3}zzz{Enter}{Down}", TwoChanged), WaitingForKey);
@@ -375,10 +376,8 @@ struct UndoRun : BoxRun {
   }
   void UseFiles() {
     UseDefinitions(DefinitionsText({{20, {"Number", "A number", "Int 1-100"}}, {60, {"Colour", "A colour", "Attrib"}}}));
-    Loaded = StringsBytes({{SlotOfItem(1), "An old text that is long"},
-                           {SlotOfItem(20), "55"},
-                           {SlotOfItem(40), "Not the default"},
-                           {SlotOfItem(60), "14"}});
+    // Items 1 to 42 live in slots 0 to 41, items 43 to 76 in slots 44 to 77.
+    Loaded = StringsBytes({{0, "An old text that is long"}, {19, "55"}, {39, "Not the default"}, {61, "14"}});
     UseStrings(Loaded);
   }
   int RunFresh(std::string_view script) {
@@ -399,8 +398,8 @@ const std::string FourChanges =
 TEST_F(UndoRun, UndoGoesBackThroughEveryKindOfChangeToTheFileLoaded) {
   EXPECT_EQ(RunFresh(FourChanges), WaitingForKey);
   const std::string changed = Record();
-  EXPECT_EQ(Strings->Prompts[SlotOfItem(60)].Str(), "2");
-  EXPECT_EQ(Strings->Prompts[SlotOfItem(40)].View(), DefaultPrompt(SlotOfItem(40)));
+  EXPECT_EQ(Strings->Prompts[61].Str(), "2");
+  EXPECT_EQ(Strings->Prompts[39].Str(), "Send file to whom? |**");
 
   // Each undo turns to the item's page, highlights it and says so until the next key.
   struct Step {
