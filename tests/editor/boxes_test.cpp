@@ -8,7 +8,6 @@
 #include "data/itemdefs.h"
 #include "data/pipetext.h"
 #include "data/strings_file.h"
-#include "editor/boxes.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/table_case.h"
 
@@ -63,29 +62,6 @@ std::vector<std::string> Screen() {
   return s;
 }
 
-// The keys of the boxes, named in scripts as the other keys are.
-const std::pair<std::string_view, KeyPress> BoxKeys[] = {
-    {"{F3}", {0, ScanF1 + 2}}, {"{F4}", {0, ScanF1 + 3}}, {"{F5}", {0, ScanF1 + 4}},
-    {"{F6}", {0, ScanF1 + 5}}, {"{F7}", {0, ScanF1 + 6}}, {"{F8}", {0, ScanF1 + 7}},
-    {"{F9}", {0, ScanF1 + 8}}, {"{CtrlZ}", {UndoKey, 0}}, {"{CtrlY}", {RedoKey, 0}}};
-
-void PushKeys(std::string_view script) {
-  size_t i = 0;
-  while (i < script.size()) {
-    bool box = false;
-    for (const auto& [name, key] : BoxKeys)
-      if (script.substr(i, name.size()) == name) {
-        PushKey(key);
-        i += name.size();
-        box = true;
-      }
-    if (box) continue;
-    size_t end = script[i] == '{' ? script.find('}', i) + 1 : i + 1;
-    PushScript(script.substr(i, end - i));
-    i = end;
-  }
-}
-
 struct BoxRun : EditorRun {
   // The sample's item names; STRINGS.DAT holds the built-in defaults but for the given slots.
   void UseDefaultsWith(const std::map<int, std::string>& changed) {
@@ -95,15 +71,11 @@ struct BoxRun : EditorRun {
     for (const auto& [k, text] : changed) slots[k] = text;
     UseStrings(StringsBytes(slots));
   }
-  int RunKeys(std::string_view script) {
-    PushKeys(script);
-    return Run("");
-  }
   // A fresh run of the script on the given files.
   int Again(std::string_view script, const std::map<int, std::string>& changed = {}) {
     Restart();
     UseDefaultsWith(changed);
-    return RunKeys(script);
+    return Run(script);
   }
 };
 
@@ -111,7 +83,7 @@ const std::map<int, std::string> TwoChanged = {{1, "|14Changed|07 text"}, {30, "
 
 TEST_F(BoxRun, KeysAndCodesBoxShowsEveryCodeInItsColour) {
   UseDefaultsWith({});
-  EXPECT_EQ(RunKeys("{F9}"), WaitingForKey);
+  EXPECT_EQ(Run("{F9}"), WaitingForKey);
   ExpectRows(2, {{FrameRow('\xDA', " Keys & codes ", '\xBF'), FrameLegend(14, 'W')}});
   ExpectRows(3, {
       {"\xB3 Up Down Home End  move                     F2      default, put it back      \xB3",
@@ -154,7 +126,7 @@ TEST_F(BoxRun, KeysAndCodesBoxShowsEveryCodeInItsColour) {
 
 TEST_F(BoxRun, WholePromptBoxShowsItRenderedAndAsStoredWithItsLengths) {
   UseDefaultsWith(TwoChanged);
-  EXPECT_EQ(RunKeys("{End}{Up}{Up}{Up}{Up}{F5}"), WaitingForKey);
+  EXPECT_EQ(Run("{End}{Up}{Up}{Up}{Up}{F5}"), WaitingForKey);
   ExpectRows(5, {{FrameRow('\xDA', " Item 14: Download filename ", '\xBF'), FrameLegend(28, 'W')}});
   ExpectRows(6, {
       {"\xB3" "As shown:                                                                     \xB3",
@@ -194,7 +166,7 @@ TEST_F(BoxRun, WholePromptBoxShowsItRenderedAndAsStoredWithItsLengths) {
 
 TEST_F(BoxRun, DefaultBoxShowsBothAndEnterPutsTheDefaultBack) {
   UseDefaultsWith(TwoChanged);
-  EXPECT_EQ(RunKeys("{Down}{F2}"), WaitingForKey);
+  EXPECT_EQ(Run("{Down}{F2}"), WaitingForKey);
   ExpectRows(5, {{FrameRow('\xDA', " Item 2: File to view ", '\xBF'), FrameLegend(22, 'W')}});
   ExpectRows(6, {
       {"\xB3Now:                                                                          \xB3",
@@ -241,7 +213,7 @@ TEST_F(BoxRun, DefaultBoxShowsBothAndEnterPutsTheDefaultBack) {
 
 TEST_F(BoxRun, FindBoxTakesALine) {
   UseDefaultsWith(TwoChanged);
-  EXPECT_EQ(RunKeys("{F3}ab"), WaitingForKey);
+  EXPECT_EQ(Run("{F3}ab"), WaitingForKey);
   ExpectRows(9, {
       {"\xB3 7.  Wrong pas\xDA\xC4 Find \xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF              \xB3",
       ".WWWWwwwwwwwwwwddWWWWWWddddddddddddddddddddddddddddddddddddddddddWWWWWWWWWWWWWW."},
@@ -291,7 +263,7 @@ TEST_F(BoxRun, FindMovesTheHighlightToTheNextItemThatHoldsTheText) {
 
 TEST_F(BoxRun, WhatChangedListsAgainstTheDefaultsOrTheFileAsLoaded) {
   UseDefaultsWith(TwoChanged);
-  EXPECT_EQ(RunKeys("{F4}"), WaitingForKey);
+  EXPECT_EQ(Run("{F4}"), WaitingForKey);
   ExpectRows(2, {{FrameRow('\xDA', " What changed ", '\xBF'), FrameLegend(14, 'W')}});
   ExpectRows(3, {
       {"\xB3" "Against:   the built-in defaults    the file as loaded                        \xB3",
@@ -383,7 +355,7 @@ struct UndoRun : BoxRun {
   int RunFresh(std::string_view script) {
     Restart();
     UseFiles();
-    return RunKeys(script);
+    return Run(script);
   }
   std::string Record() const { return std::string(reinterpret_cast<const char*>(Strings), sizeof(StringsRecord)); }
 };
