@@ -36,9 +36,6 @@ void ClearNotice();
 void ShowNotice(std::string_view text);
 // Turns the page to item n and puts the highlight and its help line there.
 void GoToItem(int16_t n);
-// Redraws item n's value preview when its row is on view.
-void RedrawItemValue(int16_t n);
-
 
 // The boxes; n is the item under the highlight.
 void WholePromptBox(int16_t n);   // F5
@@ -51,8 +48,8 @@ void KeysBox();                   // F9
 // prompt text without codes holds text, case ignored; 0 when none does.
 int16_t FindItem(std::string_view text, int16_t after);
 
-// Box drawing shared by the boxes: a box over the full width of the page from screen
-// row top to bottom with a title on its top frame row.
+// Box drawing shared by the boxes: a box over the given screen rectangle with a title
+// on its top frame row.
 void OpenBox(int16_t left, int16_t top, int16_t right, int16_t bottom, std::string_view title);
 // A hint on the box's bottom frame row, from column 2.
 void BoxHint(std::string_view hint);

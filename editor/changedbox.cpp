@@ -2,14 +2,14 @@
 // loaded, listed as on the page; Enter goes to the one chosen.
 #include "screen/console.h"
 
+#include <algorithm>
+
 #include "data/itemdefs.h"
 #include "data/numbers.h"
-#include "data/pipetext.h"
 #include "editor/boxes.h"
 #include "editor/changes.h"
 #include "editor/colours.h"
 #include "editor/pageview.h"
-#include "screen/engine.h"
 #include "screen/windows.h"
 
 namespace {
@@ -62,12 +62,8 @@ void DrawRow(const ChangedList& list, int index) {
   WinClearEol();
   if (index >= static_cast<int>(list.Items.size())) return;
   int16_t n = list.Items[static_cast<size_t>(index)];
-  std::string number = IntToText(n);
-  if (number.size() < 2) number.insert(0, 2 - number.size(), ' ');
-  Con << number << ". ";
-  std::string label = PadToWidth(" " + ItemTable[n].Name.Str(), 23) + " ";
-  for (char& c : label) c = static_cast<char>(InertGlyph(static_cast<uint8_t>(c)));
-  BoxText(LabelColumn, row, index == list.Selected ? AttrWhiteOnCyan : AttrLightGrey, label);
+  Con << ItemNumberText(n);
+  BoxText(LabelColumn, row, index == list.Selected ? AttrWhiteOnCyan : AttrLightGrey, ItemLabel(n));
   WinGotoXY(ValueColumn, row);
   ShowItemValue(n);
 }

@@ -10,15 +10,13 @@ void RememberLoadedPrompts() {
   for (int k = 0; k < PromptCount; ++k) LoadedPrompts.Prompts[k] = Strings->Prompts[k];
 }
 
-int SlotIndexOf(int16_t n) { return static_cast<int>(ItemTable[n].Target - Strings->Prompts); }
-
 std::string_view DefaultSlotText(int k) {
   std::string_view text = DefaultPrompt(k);
   return text.substr(0, std::min<size_t>(text.size(), sizeof(PromptSlot::Chars)));
 }
 
-bool DiffersFromDefault(int16_t n) { return ItemTable[n].Target->View() != DefaultSlotText(SlotIndexOf(n)); }
+bool DiffersFromDefault(int16_t n) { return ItemTable[n].Target->View() != DefaultSlotText(SlotOfItem(n)); }
 
 bool DiffersFromLoaded(int16_t n) {
-  return ItemTable[n].Target->View() != LoadedPrompts.Prompts[SlotIndexOf(n)].View();
+  return ItemTable[n].Target->View() != LoadedPrompts.Prompts[SlotOfItem(n)].View();
 }

@@ -12,8 +12,6 @@ extern LoadedPromptsState LoadedPrompts;
 
 // Keeps the slots as loaded, for the comparison with them (start-up, after LoadStrings).
 void RememberLoadedPrompts();
-// The prompt slot that item n's value lives in (0 to 79).
-int SlotIndexOf(int16_t n);
 // The built-in default of slot k as a slot holds it: DefaultPrompt cut to 80.
 std::string_view DefaultSlotText(int k);
 // Whether item n's prompt text differs from its built-in default / from what was loaded.

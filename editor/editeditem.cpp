@@ -5,10 +5,6 @@
 
 ItemEditState ItemEdit{};
 
-namespace {
-constexpr size_t InputCapacity = 80;
-}
-
 ItemDef& EditedItem() { return ItemTable[ItemEdit.Item]; }
 
 const PromptSlot& EditedValue() { return *EditedItem().Target; }
@@ -17,12 +13,12 @@ void StoreItemText(int16_t n, std::string_view text) {
   PromptSlot& slot = *ItemTable[n].Target;
   const PromptSlot before = slot;
   slot.Assign(text);
-  RecordSlotChange(n, before, slot);
+  RecordSlotChange(n, before);
 }
 
 void StoreEditedValue(std::string_view text) { StoreItemText(ItemEdit.Item, text); }
 
 void StoreText(std::string_view input) {
   if (input == "N" || input == "n") input = {};
-  StoreEditedValue(input.substr(0, InputCapacity));
+  StoreEditedValue(input);
 }

@@ -20,5 +20,5 @@ const PromptSlot& EditedValue();
 void StoreItemText(int16_t n, std::string_view text);
 // The same for the item being edited.
 void StoreEditedValue(std::string_view text);
-// The edited value becomes the input: "N" or "n" alone empty it; cut to 80.
+// The edited value becomes the input (cut to 80): "N" or "n" alone empty it.
 void StoreText(std::string_view input);

@@ -10,8 +10,7 @@
 struct EditorState {
   Window MainWindow;     // screen rows 1 to 20: banner, field number row, the 18 item rows
   Window StatusWindow;   // screen rows 21 to 23: help line, message row; the key bar below it
-  Window AbortWindow;    // the abort question's box, open only while it asks
-  Window BoxWindow;      // the box of F2 to F9 on view (one at a time), open only while shown
+  Window BoxWindow;      // the box on view, the abort question's or one of F2 to F9 (one at a time)
   int16_t CurrentField;  // what RunFieldList returned last: 1 to 18, 0 after Esc
 };
 extern EditorState Editor;

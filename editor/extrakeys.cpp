@@ -92,12 +92,3 @@ void GoToItem(int16_t n) {
   Editor.CurrentField = static_cast<int16_t>(n - PageView.FirstItem + 1);
   ShowItemHelp(static_cast<int16_t>(n));
 }
-
-void RedrawItemValue(int16_t n) {
-  if (n < PageView.FirstItem || n > PageView.LastItem) return;
-  SelectWindow(Editor.MainWindow);
-  WinGotoXY(ValueColumn, static_cast<uint8_t>(RowOf(n)));
-  SetAttr(AttrWhite);
-  WinClearEol();
-  ShowItemValue(n);
-}

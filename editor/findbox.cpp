@@ -39,8 +39,7 @@ int16_t FindItem(std::string_view text, int16_t after) {
   const std::string folded = Folded(text);
   const int count = static_cast<int>(ItemCount);
   for (int step = 1; step <= count; ++step) {
-    int n = (after - 1 + step) % count + 1;
-    if (n < 1) n += count;
+    const int n = (after - 1 + step) % count + 1;
     const ItemDef& item = ItemTable[n];
     if (Holds(item.Name.View(), folded) || Holds(item.Help.View(), folded) ||
         Holds(StripColourCodes(item.Target->View()), folded))

@@ -118,11 +118,7 @@ void EditValue(int16_t n, bool preset) {
 
   // The typed line stays on the row after the read; a shorter value drawn over it
   // would leave its tail standing, so the value column is blanked first.
-  SelectWindow(Editor.MainWindow);
-  WinGotoXY(ValueColumn, r);
-  SetAttr(AttrWhite);
-  WinClearEol();
-  ShowItemValue(n);
+  RedrawItemValue(n);
   SetAttr(AttrDarkGrey);
 
   // The cursor stands below the status window's one inner row: each line end

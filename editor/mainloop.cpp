@@ -96,7 +96,7 @@ void SaveAndExit() {
 }
 
 void AbortBox() {
-  OpenWindow(Editor.AbortWindow, 18, 10, 50, 14, AttrDarkGrey, AttrBlack);
+  OpenWindow(Editor.BoxWindow, 18, 10, 50, 14, AttrDarkGrey, AttrBlack);
   SetAttr(AttrWhite);
   WinGotoXY(3, 1);
   Con << "   Abort Configuration";

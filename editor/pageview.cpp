@@ -38,13 +38,8 @@ void ShowPage(int16_t p) {
   PageView.CurrentPage = p;
   PageView.FirstItem = static_cast<int16_t>((p - 1) * ItemsPerPage + 1);
 
-  SelectWindow(Editor.StatusWindow);
-  WinGotoXY(1, 1);
-  SetAttr(AttrLightGrey);
-  WinClearEol();
-  WriteHelpLine(ItemTable[PageView.FirstItem].Help.View());
+  ShowItemHelp(PageView.FirstItem);
 
-  SelectWindow(Editor.MainWindow);
   PageView.LastItem = static_cast<int16_t>(PageView.FirstItem + ItemsPerPage - 1);
   if (PageView.LastItem > ItemCount) PageView.LastItem = static_cast<int16_t>(ItemCount);
   InitFieldList(PageView.PageFields);
@@ -54,20 +49,37 @@ void ShowPage(int16_t p) {
     SetAttr(AttrWhite);
     WinClearEol();
     if (i > PageView.LastItem) continue;
-    std::string label = PadToWidth(" " + ItemTable[i].Name.Str(), 23) + " ";
-    // A name from the definitions file may hold bytes that would ring or move the cursor.
-    for (char& c : label) c = static_cast<char>(InertGlyph(static_cast<uint8_t>(c)));
-    AddField(PageView.PageFields, LabelField, nullptr, 5, r, label);
+    AddField(PageView.PageFields, LabelField, nullptr, 5, r, ItemLabel(static_cast<int16_t>(i)));
     SetLastBoxWidth(PageView.PageFields, 0);
     DrawLastField(PageView.PageFields);
     WinGotoXY(1, r);
     SetAttr(AttrWhite);
-    std::string number = IntToText(i);
-    if (number.size() < 2) number.insert(0, 2 - number.size(), ' ');
-    Con << number << ". ";
+    Con << ItemNumberText(static_cast<int16_t>(i));
     WinGotoXY(ValueColumn, WinWhereY());
     ShowItemValue(static_cast<int16_t>(i));
   }
+}
+
+std::string ItemNumberText(int16_t n) {
+  std::string number = IntToText(n);
+  if (number.size() < 2) number.insert(0, 2 - number.size(), ' ');
+  return number + ". ";
+}
+
+std::string ItemLabel(int16_t n) {
+  std::string label = PadToWidth(" " + ItemTable[n].Name.Str(), 23) + " ";
+  // A name from the definitions file may hold bytes that would ring or move the cursor.
+  for (char& c : label) c = static_cast<char>(InertGlyph(static_cast<uint8_t>(c)));
+  return label;
+}
+
+void RedrawItemValue(int16_t n) {
+  if (n < PageView.FirstItem || n > PageView.LastItem) return;
+  SelectWindow(Editor.MainWindow);
+  WinGotoXY(ValueColumn, static_cast<uint8_t>(RowOf(n)));
+  SetAttr(AttrWhite);
+  WinClearEol();
+  ShowItemValue(n);
 }
 
 void ShowItemValue(int16_t n) {

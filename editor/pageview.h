@@ -25,8 +25,14 @@ int16_t PageOf(int16_t n);
 int16_t RowOf(int16_t n);
 // Shows page p (kept within 1 to PageCount); the page already on view is left as it is.
 void ShowPage(int16_t p);
+// Item n's number as its row starts: right-aligned in two columns, then ". ".
+std::string ItemNumberText(int16_t n);
+// Item n's label: its name padded to 23 between blanks, with no byte that acts.
+std::string ItemLabel(int16_t n);
 // Writes item n's value preview at the cursor of the current window.
 void ShowItemValue(int16_t n);
+// Redraws item n's value preview, its value column blanked first, when its row is on view.
+void RedrawItemValue(int16_t n);
 std::string ItemValueText(int16_t n);
 // "Yes" or "No"; a byte other than 0 or 1 is first set to 1.
 std::string YesNoText(uint8_t& b);

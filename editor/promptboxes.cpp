@@ -54,7 +54,7 @@ void WholePromptBox(int16_t n) {
 
 void DefaultBox(int16_t n) {
   const std::string now = ItemTable[n].Target->Str();
-  const std::string_view builtIn = DefaultSlotText(SlotIndexOf(n));
+  const std::string_view builtIn = DefaultSlotText(SlotOfItem(n));
   const bool differ = DiffersFromDefault(n);
   OpenBox(1, BoxTop, 80, BoxBottom, ItemTitle(n));
   BoxText(1, 1, AttrDarkGrey, "Now:");

@@ -8,7 +8,6 @@
 #include "data/itemdefs.h"
 #include "data/pipetext.h"
 #include "data/strings_file.h"
-#include "editor/boxes.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/table_case.h"
 
@@ -63,29 +62,6 @@ std::vector<std::string> Screen() {
   return s;
 }
 
-// The keys of the boxes, named in scripts as the other keys are.
-const std::pair<std::string_view, KeyPress> BoxKeys[] = {
-    {"{F3}", {0, ScanF1 + 2}}, {"{F4}", {0, ScanF1 + 3}}, {"{F5}", {0, ScanF1 + 4}},
-    {"{F6}", {0, ScanF1 + 5}}, {"{F7}", {0, ScanF1 + 6}}, {"{F8}", {0, ScanF1 + 7}},
-    {"{F9}", {0, ScanF1 + 8}}, {"{CtrlZ}", {UndoKey, 0}}, {"{CtrlY}", {RedoKey, 0}}};
-
-void PushKeys(std::string_view script) {
-  size_t i = 0;
-  while (i < script.size()) {
-    bool box = false;
-    for (const auto& [name, key] : BoxKeys)
-      if (script.substr(i, name.size()) == name) {
-        PushKey(key);
-        i += name.size();
-        box = true;
-      }
-    if (box) continue;
-    size_t end = script[i] == '{' ? script.find('}', i) + 1 : i + 1;
-    PushScript(script.substr(i, end - i));
-    i = end;
-  }
-}
-
 struct BoxRun : EditorRun {
   // The sample's item names; STRINGS.DAT holds the built-in defaults but for the given slots.
   void UseDefaultsWith(const std::map<int, std::string>& changed) {
@@ -95,15 +71,11 @@ struct BoxRun : EditorRun {
     for (const auto& [k, text] : changed) slots[k] = text;
     UseStrings(StringsBytes(slots));
   }
-  int RunKeys(std::string_view script) {
-    PushKeys(script);
-    return Run("");
-  }
   // A fresh run of the script on the given files.
   int Again(std::string_view script, const std::map<int, std::string>& changed = {}) {
     Restart();
     UseDefaultsWith(changed);
-    return RunKeys(script);
+    return Run(script);
   }
 };
 
@@ -111,7 +83,7 @@ const std::map<int, std::string> TwoChanged = {{1, "|14Changed|07 text"}, {30, "
 
 TEST_F(BoxRun, KeysAndCodesBoxShowsEveryCodeInItsColour) {
   UseDefaultsWith({});
-  EXPECT_EQ(RunKeys("{F9}"), WaitingForKey);
+  EXPECT_EQ(Run("{F9}"), WaitingForKey);
   ExpectRows(2, {{FrameRow('\xDA', " Keys & codes ", '\xBF'), FrameLegend(14, 'W')}});
   ExpectRows(3, {
       {"\xB3 Up Down Home End  move                     F2      default, put it back      \xB3",
@@ -154,7 +126,7 @@ TEST_F(BoxRun, KeysAndCodesBoxShowsEveryCodeInItsColour) {
 
 TEST_F(BoxRun, WholePromptBoxShowsItRenderedAndAsStoredWithItsLengths) {
   UseDefaultsWith(TwoChanged);
-  EXPECT_EQ(RunKeys("{End}{Up}{Up}{Up}{Up}{F5}"), WaitingForKey);
+  EXPECT_EQ(Run("{End}{Up}{Up}{Up}{Up}{F5}"), WaitingForKey);
   ExpectRows(5, {{FrameRow('\xDA', " Item 14: Download filename ", '\xBF'), FrameLegend(28, 'W')}});
   ExpectRows(6, {
       {"\xB3" "As shown:                                                                     \xB3",
@@ -194,7 +166,7 @@ TEST_F(BoxRun, WholePromptBoxShowsItRenderedAndAsStoredWithItsLengths) {
 
 TEST_F(BoxRun, DefaultBoxShowsBothAndEnterPutsTheDefaultBack) {
   UseDefaultsWith(TwoChanged);
-  EXPECT_EQ(RunKeys("{Down}{F2}"), WaitingForKey);
+  EXPECT_EQ(Run("{Down}{F2}"), WaitingForKey);
   ExpectRows(5, {{FrameRow('\xDA', " Item 2: File to view ", '\xBF'), FrameLegend(22, 'W')}});
   ExpectRows(6, {
       {"\xB3Now:                                                                          \xB3",
@@ -222,7 +194,7 @@ TEST_F(BoxRun, DefaultBoxShowsBothAndEnterPutsTheDefaultBack) {
   // them as they were; the row shows it at once.
   const std::string longer = "|14Changed|07 text that runs on longer than the default does";
   EXPECT_EQ(Again("{Down}{F2}{Enter}", {{1, longer}}), WaitingForKey);
-  const std::string_view builtIn = DefaultPrompt(1);
+  const std::string_view builtIn = "|07F|15ile to view|07: |08|**";
   const std::string file = StringsFile();
   std::string expected = file.substr(6 + 81, 81);
   expected[0] = static_cast<char>(builtIn.size());
@@ -241,7 +213,7 @@ TEST_F(BoxRun, DefaultBoxShowsBothAndEnterPutsTheDefaultBack) {
 
 TEST_F(BoxRun, FindBoxTakesALine) {
   UseDefaultsWith(TwoChanged);
-  EXPECT_EQ(RunKeys("{F3}ab"), WaitingForKey);
+  EXPECT_EQ(Run("{F3}ab"), WaitingForKey);
   ExpectRows(9, {
       {"\xB3 7.  Wrong pas\xDA\xC4 Find \xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF              \xB3",
       ".WWWWwwwwwwwwwwddWWWWWWddddddddddddddddddddddddddddddddddddddddddWWWWWWWWWWWWWW."},
@@ -260,19 +232,21 @@ TEST_F(BoxRun, FindMovesTheHighlightToTheNextItemThatHoldsTheText) {
   struct Where {
     int Page, Row;          // where the highlight stands
     const char* Message;    // the message row
+    const char* Help;       // the help line, which follows the highlight
   };
+  const char* const first = "Prompt slot 0: Press Enter prompt";
   const TableCase<const char*, Where> cases[] = {
-      {"a name, case ignored", "{F3}RATIO{Enter}", {1, 6, ""}},
-      {"an empty line repeats", "{F3}ratio{Enter}{F3}{Enter}", {1, 7, ""}},
-      {"round past the last item", "{F3}ratio{Enter}{F3}{Enter}{F3}{Enter}", {1, 6, ""}},
-      {"a prompt without its codes", "{F3}er bl{Enter}", {2, 15, ""}},
-      {"a help line", "{F3}slot 50:{Enter}", {3, 15, ""}},
-      {"digits only: the item number", "{F3}45{Enter}", {3, 11, ""}},
-      {"no such item number", "{F3}81{Enter}", {1, 3, "No item 81"}},
-      {"item number 0", "{F3}0{Enter}", {1, 3, "No item 0"}},
-      {"no match", "{F3}zzz{Enter}", {1, 3, "Not found: zzz"}},
-      {"nothing to repeat yet", "{F3}{Enter}", {1, 3, ""}},
-      {"Esc empties the line", "{F3}xyz{Esc}{Enter}", {1, 3, ""}},
+      {"a name, case ignored", "{F3}RATIO{Enter}", {1, 6, "", "Prompt slot 3: Ratio out of wack"}},
+      {"an empty line repeats", "{F3}ratio{Enter}{F3}{Enter}", {1, 7, "", "Prompt slot 4: K ratio out of wack"}},
+      {"round past the last item", "{F3}ratio{Enter}{F3}{Enter}{F3}{Enter}", {1, 6, "", "Prompt slot 3: Ratio out of wack"}},
+      {"a prompt without its codes", "{F3}er bl{Enter}", {2, 15, "", "Prompt slot 30: View/Info/Flag/More"}},
+      {"a help line", "{F3}slot 50:{Enter}", {3, 15, "", "Prompt slot 50: Xfer conference jump"}},
+      {"digits only: the item number", "{F3}45{Enter}", {3, 11, "", "Prompt slot 46: Message saved"}},
+      {"no such item number", "{F3}81{Enter}", {1, 3, "No item 81", first}},
+      {"item number 0", "{F3}0{Enter}", {1, 3, "No item 0", first}},
+      {"no match", "{F3}zzz{Enter}", {1, 3, "Not found: zzz", first}},
+      {"nothing to repeat yet", "{F3}{Enter}", {1, 3, "", first}},
+      {"Esc empties the line", "{F3}xyz{Esc}{Enter}", {1, 3, "", first}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(CaseTrace(c));
@@ -280,8 +254,7 @@ TEST_F(BoxRun, FindMovesTheHighlightToTheNextItemThatHoldsTheText) {
     EXPECT_EQ(PageView.CurrentPage, c.Want.Page);
     EXPECT_EQ(HighlightedRow(), c.Want.Row);
     EXPECT_EQ(Notice(), c.Want.Message);
-    int item = PageView.FirstItem + c.Want.Row - 3;
-    EXPECT_EQ(HelpRow(), Trimmed(CentreLine(ItemTable[item].Help.View()))) << "the help line follows";
+    EXPECT_EQ(HelpRow(), Centred(c.Want.Help));
   }
   // The notice goes at the next key.
   EXPECT_EQ(Again("{F3}zzz{Enter}{Down}", TwoChanged), WaitingForKey);
@@ -290,7 +263,7 @@ TEST_F(BoxRun, FindMovesTheHighlightToTheNextItemThatHoldsTheText) {
 
 TEST_F(BoxRun, WhatChangedListsAgainstTheDefaultsOrTheFileAsLoaded) {
   UseDefaultsWith(TwoChanged);
-  EXPECT_EQ(RunKeys("{F4}"), WaitingForKey);
+  EXPECT_EQ(Run("{F4}"), WaitingForKey);
   ExpectRows(2, {{FrameRow('\xDA', " What changed ", '\xBF'), FrameLegend(14, 'W')}});
   ExpectRows(3, {
       {"\xB3" "Against:   the built-in defaults    the file as loaded                        \xB3",
@@ -375,16 +348,14 @@ struct UndoRun : BoxRun {
   }
   void UseFiles() {
     UseDefinitions(DefinitionsText({{20, {"Number", "A number", "Int 1-100"}}, {60, {"Colour", "A colour", "Attrib"}}}));
-    Loaded = StringsBytes({{SlotOfItem(1), "An old text that is long"},
-                           {SlotOfItem(20), "55"},
-                           {SlotOfItem(40), "Not the default"},
-                           {SlotOfItem(60), "14"}});
+    // Items 1 to 42 live in slots 0 to 41, items 43 to 76 in slots 44 to 77.
+    Loaded = StringsBytes({{0, "An old text that is long"}, {19, "55"}, {39, "Not the default"}, {61, "14"}});
     UseStrings(Loaded);
   }
   int RunFresh(std::string_view script) {
     Restart();
     UseFiles();
-    return RunKeys(script);
+    return Run(script);
   }
   std::string Record() const { return std::string(reinterpret_cast<const char*>(Strings), sizeof(StringsRecord)); }
 };
@@ -399,8 +370,8 @@ const std::string FourChanges =
 TEST_F(UndoRun, UndoGoesBackThroughEveryKindOfChangeToTheFileLoaded) {
   EXPECT_EQ(RunFresh(FourChanges), WaitingForKey);
   const std::string changed = Record();
-  EXPECT_EQ(Strings->Prompts[SlotOfItem(60)].Str(), "2");
-  EXPECT_EQ(Strings->Prompts[SlotOfItem(40)].View(), DefaultPrompt(SlotOfItem(40)));
+  EXPECT_EQ(Strings->Prompts[61].Str(), "2");
+  EXPECT_EQ(Strings->Prompts[39].Str(), "Send file to whom? |**");
 
   // Each undo turns to the item's page, highlights it and says so until the next key.
   struct Step {

@@ -89,7 +89,7 @@ struct EditorRun : ::testing::Test {
     ClearKeys();
     while (DataAreaStack.Depth > 0) PopDataArea();
     // Boxes first, then the status and the main window: the reverse of opening.
-    for (Window* w : {&TypedChecks.PickerWindow, &Editor.BoxWindow, &Editor.AbortWindow, &Editor.StatusWindow, &Editor.MainWindow})
+    for (Window* w : {&TypedChecks.PickerWindow, &Editor.BoxWindow, &Editor.StatusWindow, &Editor.MainWindow})
       if (w->Handle != 0 && WindowStack.Depth > 0) {
         SelectWindow(*w);
         CloseWindow();
