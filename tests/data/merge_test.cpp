@@ -60,7 +60,8 @@ TEST(Merge, EachWayAPromptChangedDecidesItsSlot) {
     EXPECT_EQ(result.Slots[7], c.Want.Got);
     EXPECT_EQ(result.ConflictSlots, c.Want.Got == SlotMerge::Conflict ? std::vector<int>{7} : std::vector<int>{});
     for (int k = 0; k < PromptCount; ++k) {
-      if (k != 7) EXPECT_EQ(result.Slots[k], SlotMerge::Same) << k;
+      if (k == 7) continue;
+      EXPECT_EQ(result.Slots[k], SlotMerge::Same) << k;
     }
   }
 }
