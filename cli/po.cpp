@@ -100,7 +100,8 @@ std::string PoQuoted(std::string_view cp437) { return QuoteUtf8(Utf8Of(cp437, fa
 std::string PoHeaderText(const PoHeader& header) {
   std::string out =
       "# The prompts of a VELMORAN board for translation: msgctxt is the item number and name,\n"
-      "# msgid the source prompt, msgstr the board's (empty where it is the source). vlmstr import reads it back.\n"
+      "# msgid the source prompt, msgstr the board's (empty where it is the source).\n"
+      "# vlmstr import reads it back.\n"
       "msgid \"\"\n"
       "msgstr \"\"\n"
       "\"Project-Id-Version: VELMORAN prompts\\n\"\n"
@@ -598,26 +599,19 @@ PoFile ReadPo(std::string_view text) {
   lexer.Run();
 
   // The header first: its charset says how to read the rest.
-  using Key = std::tuple<bool, std::string, std::string>;
-  std::map<Key, int> seen;  // each entry's key to its line
   std::vector<const RawEntry*> entries;
+  int headerLine = 0;
   for (const RawEntry& e : lexer.Entries) {
-    auto [it, fresh] = seen.emplace(Key{e.HasContext, e.Context.Bytes, e.Id.Bytes}, e.Start.Line);
-    if (!fresh) {
-      po.Findings.push_back({true, e.Start,
-                             "a second entry with this msgctxt and msgid (the first is on line " +
-                                 std::to_string(it->second) + ")"});
-      continue;
-    }
-    if (!e.HasContext && e.Id.Bytes.empty()) {
-      if (e.HasPlural) {
-        po.Findings.push_back({true, e.Start, "a header with msgid_plural"});
-        continue;
-      }
+    if (e.HasContext || !e.Id.Bytes.empty()) {
+      entries.push_back(&e);
+    } else if (headerLine != 0) {
+      po.Findings.push_back({true, e.Start, "a second header (the first is on line " + std::to_string(headerLine) + ")"});
+    } else if (e.HasPlural) {
+      po.Findings.push_back({true, e.Start, "a header with msgid_plural"});
+    } else {
+      headerLine = e.Start.Line;
       ReadHeader(e, po);
-      continue;
     }
-    entries.push_back(&e);
   }
   if (po.HasHeader && !CharsetReadable(po.Charset)) {
     po.Findings.push_back({true, po.HeaderAt,
@@ -626,6 +620,10 @@ PoFile ReadPo(std::string_view text) {
     entries.clear();
   }
 
+  // Entries are told apart by their texts as code page 437 has them (a Greek beta typed
+  // for the sharp s is the same character).
+  using Key = std::tuple<bool, std::string, std::string>;
+  std::map<Key, int> seen;  // each entry's key to its line
   for (const RawEntry* e : entries) {
     if (e->Fuzzy) {
       po.Findings.push_back({false, e->Start, "a fuzzy entry is left out, as msgfmt leaves it out"});
@@ -642,6 +640,13 @@ PoFile ReadPo(std::string_view text) {
     if (!ToCp437(e->Context, m.Context, nullptr, po.Findings) || !ToCp437(e->Id, m.Id, nullptr, po.Findings) ||
         !ToCp437(e->Str, m.Str, &m.StrPlaces, po.Findings))
       continue;
+    const auto [it, fresh] = seen.emplace(Key{m.HasContext, m.Context, m.Id}, m.Start.Line);
+    if (!fresh) {
+      po.Findings.push_back({true, m.Start,
+                             "a second entry with this msgctxt and msgid (the first is on line " +
+                                 std::to_string(it->second) + ")"});
+      continue;
+    }
     po.Messages.push_back(std::move(m));
   }
 

@@ -102,7 +102,8 @@ TEST(PoWriter, WritesTheHeaderAndEachItemWithItsHelpReferenceAndContext) {
   ASSERT_TRUE(WritePo({"de", PoDefaultsSource}, TwoItems(), false, out, error)) << error;
   EXPECT_EQ(out,
             "# The prompts of a VELMORAN board for translation: msgctxt is the item number and name,\n"
-            "# msgid the source prompt, msgstr the board's (empty where it is the source). vlmstr import reads it back.\n"
+            "# msgid the source prompt, msgstr the board's (empty where it is the source).\n"
+            "# vlmstr import reads it back.\n"
             "msgid \"\"\n"
             "msgstr \"\"\n"
             "\"Project-Id-Version: VELMORAN prompts\\n\"\n"
@@ -248,6 +249,10 @@ TEST(PoReader, NamesEachFaultAtItsLineAndColumn) {
        {{}, {"f.po:1:1: an entry with plural forms: a prompt has none"}}},
       {"the same entry twice", "msgctxt \"1\"\nmsgid \"a\"\nmsgstr \"b\"\nmsgctxt \"1\"\nmsgid \"a\"\nmsgstr \"c\"\n",
        {{{"1", "a", "b"}}, {"f.po:4:1: a second entry with this msgctxt and msgid (the first is on line 1)"}}},
+      {"the same entry written two ways", "msgid \"\xCE\xB2\"\nmsgstr \"a\"\nmsgid \"\xC3\x9F\"\nmsgstr \"b\"\n",
+       {{{"-", "\xE1", "a"}}, {"f.po:3:1: a second entry with this msgctxt and msgid (the first is on line 1)"}}},
+      {"two headers", "msgid \"\"\nmsgstr \"\"\n\nmsgid \"\"\nmsgstr \"\"\n",
+       {{}, {"f.po:4:1: a second header (the first is on line 1)"}}},
       {"a domain line", "domain \"x\"\nmsgid \"a\"\nmsgstr \"b\"\n",
        {{{"-", "a", "b"}}, {"f.po:1:1: a domain line: one PO file holds one domain here"}}},
       {"another charset", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n",
