@@ -172,7 +172,8 @@ TEST(PoWriter, RefusesWhatPoCannotCarryNamingTheItem) {
 TEST(PoWriter, HeaderValuesFromOutsideAreMadeSafe) {
   EXPECT_EQ(PoFileSource("a\nb\xFF" "c\xC3\xA9.DAT"), "file a?b?c\xC3\xA9.DAT");
   for (const char* good : {"de", "pt_BR", "sr@latin", "zh-Hant", "de.UTF-8"}) EXPECT_TRUE(PoLanguageValid(good)) << good;
-  for (const char* bad : {"", "de\n", "de fr", "de\"", std::string(33, 'a').c_str()}) EXPECT_FALSE(PoLanguageValid(bad)) << bad;
+  const std::vector<std::string> bad = {"", "de\n", "de fr", "de\"", "de/x", std::string(33, 'a')};
+  for (const std::string& b : bad) EXPECT_FALSE(PoLanguageValid(b)) << b;
 }
 
 // ---- reading ----
