@@ -54,10 +54,9 @@ struct TermState {
 
   // Taking and giving back the terminal (terminal.cpp, terminal_caps.cpp).
   std::string Clear;                   // the entry's clear: blank screen, cursor home
-  char EnterBytes[256];                // sent to take the terminal (and again after a stop)
-  size_t EnterLen;
-  char LeaveBytes[256];                // sent to give it back, also from the signal handlers
-  size_t LeaveLen;
+  std::string EnterBytes;              // sent to take the terminal (and again after a stop), whole
+  std::string LeaveBytes;              // sent to give it back, also from the signal handlers; both
+                                       // built before the handlers go in and not changed after
   struct sigaction Previous[NSIG];     // the handlers found at start, put back at the end
   bool Caught[NSIG];                   // the layer has its own handler on this signal now
   bool Unseen;                         // ended while the screen could not be seen: no final text
