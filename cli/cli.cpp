@@ -97,7 +97,7 @@ void RunCommandLine(int argc, char** argv) {
       case 'C':
         // Like make -C and git -C: each directory is taken from the one before.
         if (::chdir(optarg) != 0) {
-          Complain(std::string("cannot change to directory ") + optarg + ": " + std::strerror(errno));
+          Complain("cannot change to directory " + QuoteName(optarg) + ": " + std::strerror(errno));
           Finish(ExitFileError);
         }
         break;
