@@ -10,6 +10,7 @@
 #include "data/pipetext.h"
 #include "editor/colours.h"
 #include "editor/editor.h"
+#include "editor/preview.h"
 #include "editor/slotvalues.h"
 #include "screen/engine.h"
 #include "screen/windows.h"
