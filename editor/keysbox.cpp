@@ -1,9 +1,12 @@
 // F9: the keys of the item list and the pipe codes, each colour code in its colour.
 #include "screen/console.h"
 
+#include <vector>
+
 #include "data/pipetext.h"
 #include "editor/boxes.h"
 #include "editor/colours.h"
+#include "editor/editor.h"
 #include "editor/pageview.h"
 #include "screen/windows.h"
 
@@ -14,34 +17,46 @@ constexpr int16_t BoxTop = 2, BoxBottom = 20;
 // Four columns of codes.
 constexpr uint8_t CodeColumns[4] = {2, 21, 40, 59};
 
-struct KeyLine {
-  const char* Keys;
-  const char* Does;
-};
-// Two columns of keys: the list's own on the left, the boxes' on the right.
-constexpr KeyLine LeftKeys[] = {{"Up Down Home End", "move"},        {"Enter", "edit from an empty line"},
-                                {"F1, or a letter", "edit the text"}, {"PgUp PgDn", "turn the page"},
-                                {"F10", "save and leave"},            {"Esc", "leave without saving"}};
-constexpr KeyLine RightKeys[] = {{"F2", "default, put it back"}, {"F3", "find a text or number"},
-                                 {"F4", "what changed"},         {"F5", "the whole prompt"},
-                                 {"F9", "these keys and codes"}, {"Ctrl+Z", "undo    Ctrl+Y  redo"}};
-
 std::string Trimmed(const char* s) {
   std::string t(s);
   while (!t.empty() && t.back() == ' ') t.pop_back();
   return t;
 }
 
+// The list's keys by their lines: on the left the list's own (names from column 2, words
+// from 20), on the right the box keys (names from 45, words from 53). Keys that share their
+// words stand as one name; a second key with words of its own follows the first one's
+// words on the line, each in cells as wide as the names' column.
 void DrawKeys() {
-  for (int i = 0; i < 6; ++i) {
-    uint8_t row = static_cast<uint8_t>(1 + i);
-    BoxText(2, row, AttrWhite, LeftKeys[i].Keys);
-    BoxText(20, row, AttrLightGrey, LeftKeys[i].Does);
-    BoxText(45, row, AttrWhite, RightKeys[i].Keys);
-    BoxText(53, row, AttrLightGrey, RightKeys[i].Does);
+  constexpr int LinesPerSide = 6;
+  constexpr uint8_t NameColumn[2] = {2, 45}, WordsColumn[2] = {20, 53};
+  for (int line = 1; line <= 2 * LinesPerSide; ++line) {
+    const int side = (line - 1) / LinesPerSide;
+    const uint8_t row = static_cast<uint8_t>(1 + (line - 1) % LinesPerSide);
+    const size_t width = static_cast<size_t>(WordsColumn[side] - NameColumn[side]);
+    std::string names, words;
+    std::vector<std::pair<size_t, std::string_view>> later;  // further keys' names, by place in words
+    for (const ListKey& key : ListKeys) {
+      if (key.BoxLine != line) continue;
+      if (names.empty()) {
+        names = key.BoxName;
+        words = key.BoxWords;
+      } else if (key.BoxWords.empty()) {
+        names += ' ';
+        names += key.BoxName;
+      } else {
+        words.resize((words.size() / width + 1) * width, ' ');
+        later.emplace_back(words.size(), key.BoxName);
+        words += key.BoxName;
+        words.resize((words.size() / width + 1) * width, ' ');
+        words += key.BoxWords;
+      }
+    }
+    BoxText(NameColumn[side], row, AttrWhite, names);
+    BoxText(WordsColumn[side], row, AttrLightGrey, words);
+    for (const auto& [place, name] : later)
+      BoxText(static_cast<uint8_t>(WordsColumn[side] + place), row, AttrWhite, name);
   }
-  // "Ctrl+Y" inside the last line is a key too.
-  BoxText(61, 6, AttrWhite, "Ctrl+Y");
 }
 
 // Each colour code of the table in its colour, by number in columns of four.
