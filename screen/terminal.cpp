@@ -347,7 +347,7 @@ void TermStart() {
     Halt(ExitNoTerminal);
   }
   std::string why;
-  if (!QueryTerminal(Term.OutFd, why)) {
+  if (!QueryTerminal(why)) {
     std::fprintf(stderr, "%s: %s\n", me, why.c_str());
     Halt(ExitNoTerminal);
   }

@@ -16,8 +16,8 @@
 // What the terminal's terminfo entry says it can do; filled once when the terminal is taken.
 struct TermCaps {
   bool CupIsAnsi;           // cup is CSI row;col H, so moves may be built by hand
-  std::string Cup;          // the entry's cup (empty: none, and the terminal is refused), for
-                            // tiparm when it is not the ANSI form
+  std::string Cup;          // the entry's cup as it has it (empty: none, and the terminal is
+                            // refused), expanded for each move when it is not the ANSI form
   bool HasEl;               // erase to end of line (el)
   bool HasEch;              // erase characters (ech)
   std::string EnterAlt;     // enter the alternate screen (smcup); empty: the terminal has none,
@@ -72,11 +72,11 @@ void RenderFrame(RenderState& r, std::string& out);
 // Reads the terminfo entry of $TERM into Term (Caps, Colours, EraseInColour, Clear).
 // False, with why set to one line for the user, when there is none or it cannot place
 // the cursor: such a terminal cannot show the screen.
-bool QueryTerminal(int fd, std::string& why);
+bool QueryTerminal(std::string& why);
 // Appends the move of the terminal's cursor to 0-based (col, row): the ANSI form, the
 // 1s it would send left out, when the entry's cup is that form; the entry's cup otherwise.
 void AppendCursorTo(std::string& out, int col, int row);
-// Appends the entry's own cup to 0-based (col, row), expanded by tiparm.
+// Appends the entry's own cup to 0-based (col, row), expanded, without its padding.
 void AppendEntryCup(std::string& out, int col, int row);
 
 // For tests and the bench: how frames are rendered, and a full repaint next time.
