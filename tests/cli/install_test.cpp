@@ -74,6 +74,7 @@ constexpr const char* InstalledFiles[] = {
     "share/doc/vlmstr/README.md",
     "share/doc/vlmstr/copyright",
     "share/doc/vlmstr/changelog.gz",
+    "share/bash-completion/completions/vlmstr",
 };
 
 RunResult Install(const ScratchDir& root, const std::vector<std::string>& more = {}) {
@@ -95,6 +96,8 @@ TEST(Install, InstalledProgramRunsOnTheInstalledSample) {
             ReadFile(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT"));
   ExpectDebianGzip(root / "usr/share/man/man1/vlmstr.1.gz", SourceDir + "/cli/vlmstr.1");
   ExpectDebianGzip(root / "usr/share/doc/vlmstr/changelog.gz", SourceDir + "/packaging/changelog");
+  EXPECT_EQ(ReadFile(root / "usr/share/bash-completion/completions/vlmstr"),
+            ReadFile(std::string(VLM_BUILD_DIR) + "/packaging/vlmstr.bash"));
 
   const std::string installed = root / "usr/bin/vlmstr";
   RunResult r = RunProgram(installed, {"--version"});
