@@ -161,7 +161,11 @@ TEST(Install, DebianPackageHoldsTheSameFiles) {
   ASSERT_TRUE(program.Readable);
   EXPECT_FALSE(program.SymbolTable) << "the packaged program is not stripped";
   // The static program says why it is static; a dynamic one has nothing to explain.
-  EXPECT_EQ(std::filesystem::is_regular_file(root / "usr/share/lintian/overrides/vlmstr"), !program.Interpreter);
+  const std::string overrides = ReadFile(root / "usr/share/lintian/overrides/vlmstr");
+  EXPECT_NE(overrides.find("vlmstr: spelling-error-in-binary Reqeust Request [usr/bin/vlmstr]\n"), std::string::npos);
+  EXPECT_EQ(overrides.find("vlmstr: statically-linked-binary [usr/bin/vlmstr]\n") != std::string::npos,
+            !program.Interpreter)
+      << overrides;
   ExpectDebianGzip(root / "usr/share/man/man1/vlmstr.1.gz", SourceDir + "/cli/vlmstr.1");
   ExpectDebianGzip(root / "usr/share/doc/vlmstr/changelog.gz", SourceDir + "/packaging/changelog");
   // The changelog's latest entry is this version.
