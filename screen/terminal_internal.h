@@ -4,11 +4,11 @@
 #include <signal.h>
 #include <termios.h>
 
-#include <charconv>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "screen/ansi.h"  // AppendNumber, and the colours of the frames
 #include "screen/engine.h"
 #include "screen/keydecode.h"
 #include "screen/keypress.h"
@@ -79,14 +79,6 @@ bool QueryTerminal(int fd, std::string& why);
 void AppendCursorTo(std::string& out, int col, int row);
 // Appends the entry's own cup to 0-based (col, row), expanded by tiparm.
 void AppendEntryCup(std::string& out, int col, int row);
-
-// Appends n in decimal, to a string or to a sequence the renderer builds on the stack.
-template <typename Out>
-void AppendNumber(Out& out, int n) {
-  char b[12];
-  const auto r = std::to_chars(b, b + sizeof b, n);
-  out.append(b, r.ptr);
-}
 
 // For tests and the bench: how frames are rendered, and a full repaint next time.
 void TermSetRendering(int colours, bool utf8, bool eraseInColour = true);
