@@ -4,7 +4,7 @@
 #include <map>
 
 #include "cli/prompttext.h"
-#include "data/codecheck.h"
+#include "cli/codecheck.h"
 #include "data/strings_file.h"
 
 namespace {

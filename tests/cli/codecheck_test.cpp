@@ -1,6 +1,6 @@
 // The codes a translated prompt must keep: each kind of loss named at its column, the
 // warnings apart, and nothing said of a prompt that keeps them.
-#include "data/codecheck.h"
+#include "cli/codecheck.h"
 
 #include <gtest/gtest.h>
 

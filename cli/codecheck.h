@@ -6,7 +6,8 @@
 //             codes with their numbers) in the same order;
 //   warnings: another number of line breaks (|CR); a prompt that shows more than the
 //             preview's width (47 columns) beyond the reference's shown length.
-// Codes are found as the editor measures them (BeginsCode).
+// Codes are found as the editor measures them (BeginsCode) and known by the one table of
+// pipe codes (FindPipeCode).
 #pragma once
 #include <cstddef>
 #include <string>

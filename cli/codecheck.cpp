@@ -1,8 +1,10 @@
-#include "data/codecheck.h"
+#include "cli/codecheck.h"
 
 #include <cstdint>
+#include <map>
 
 #include "data/pipetext.h"
+#include "editor/preview.h"
 
 namespace {
 
@@ -10,11 +12,15 @@ namespace {
 enum class Kind : uint8_t { End, Placeholder, Cursor, LineBreak, Other };
 
 Kind KindOf(char a, char b) {
-  if (a == '*' && (b == '*' || b == '#' || b == '@')) return Kind::End;
-  if (a == '~' && b >= '1' && b <= '3') return Kind::Placeholder;
-  if (a == 'G' && b >= '0' && b <= '9') return Kind::Cursor;
-  if (a == 'C' && b == 'R') return Kind::LineBreak;
-  return Kind::Other;
+  const PipeCodeFamily* family = FindPipeCode(a, b);
+  if (!family || family->Kind != PipeKind::Board) return Kind::Other;
+  switch (family->First) {
+    case '*': return Kind::End;
+    case '~': return Kind::Placeholder;
+    case 'G': return Kind::Cursor;
+    case 'C': return Kind::LineBreak;
+    default: return Kind::Other;
+  }
 }
 
 struct Code {
@@ -22,10 +28,10 @@ struct Code {
   std::string Text;  // the code; a cursor position with its numbers and ";"
 };
 
-// The codes of the prompt that the check compares, by kind; placeholders by their digit.
+// The codes of the prompt that the check compares, by kind.
 struct Codes {
   std::vector<Code> Ends, Cursors;
-  std::vector<Code> Placeholders[3];
+  std::map<int, std::vector<Code>> Placeholders;  // by number
   int LineBreaks = 0;
 };
 
@@ -39,7 +45,9 @@ Codes CodesOf(std::string_view text) {
     const char a = text[i + 1], b = text[i + 2];
     switch (KindOf(a, b)) {
       case Kind::End: codes.Ends.push_back({i + 1, std::string(text.substr(i, 3))}); break;
-      case Kind::Placeholder: codes.Placeholders[b - '1'].push_back({i + 1, std::string(text.substr(i, 3))}); break;
+      case Kind::Placeholder:
+        codes.Placeholders[PipeCodeNumber(*FindPipeCode(a, b), b)].push_back({i + 1, std::string(text.substr(i, 3))});
+        break;
       case Kind::Cursor: {
         size_t end = i + 2;
         while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == ';')) ++end;
@@ -83,10 +91,17 @@ std::vector<CodeFinding> CompareCodes(std::string_view prompt, std::string_view 
   const std::string ref(referenceName);
   std::vector<CodeFinding> out;
   CompareInOrder(p.Ends, r.Ends, "the end code", ref, out);
-  for (int k = 0; k < 3; ++k) {
-    const std::vector<Code>&have = p.Placeholders[k], &want = r.Placeholders[k];
+  std::map<int, std::string> placeholders;  // every number either side has, and its code
+  for (const Codes* side : {&p, &r})
+    for (const auto& [number, codes] : side->Placeholders) placeholders[number] = codes.front().Text;
+  const std::vector<Code> none;
+  auto of = [&](const Codes& side, int number) -> const std::vector<Code>& {
+    const auto it = side.Placeholders.find(number);
+    return it == side.Placeholders.end() ? none : it->second;
+  };
+  for (const auto& [number, code] : placeholders) {
+    const std::vector<Code>&have = of(p, number), &want = of(r, number);
     if (have.size() == want.size()) continue;
-    const std::string code = "|~" + std::to_string(k + 1);
     const std::string theirs = want.empty() ? ref + " does not have it" : ref + " has it " + Times(want.size());
     if (have.size() > want.size())
       out.push_back({true, have[want.size()].Column, code + " appears " + Times(have.size()) + "; " + theirs});
