@@ -25,7 +25,7 @@ const char* const UsageText =
     "  export [FILE] [--from=STRINGS]  the prompts as UTF-8 text, to FILE or standard output\n"
     "  import FILE [--dry-run]         sets the prompts that FILE lists\n"
     "  diff [OTHER]                    the prompts that differ from the defaults (or OTHER)\n"
-    "  check [--strict]                every problem of VLM-STR.DAT and STRINGS.DAT\n"
+    "  check [--strict] [--all]        every problem of VLM-STR.DAT and STRINGS.DAT\n"
     "  show [ITEM...] [--color=WHEN]   the prompts in their colours (auto, always, never)\n"
     "\n"
     "Options:\n"
