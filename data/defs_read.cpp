@@ -110,8 +110,6 @@ void ReadLine(DefsReading& r, DefsLine& line) {
   }
 }
 
-std::string Cut(const DefsLine& line, size_t capacity) { return std::string(line.Text, std::min(line.Kept, capacity)); }
-
 // Counts a finding; true when the caller is to make it and hand it to Deliver.
 bool Wanted(DefsReading& r, bool isError) {
   if (r.Options.EditorOnly) return false;
@@ -145,15 +143,27 @@ void Note(DefsReading& r, DefsProblem problem, bool isError, int32_t line, int32
   if (Wanted(r, isError)) Deliver(r, Make(problem, isError, line, column, item, number));
 }
 
+std::string_view Cut(const DefsLine& line, size_t capacity) { return {line.Text, std::min(line.Kept, capacity)}; }
+
+// One item's three lines as the editor takes them.
+struct ItemRead {
+  int32_t Item;               // its number
+  int32_t NameLine;           // the line of its name
+  std::string_view TypeLine;  // cut to TypeLineCapacity
+  bool TypeOk;                // the keyword is one of the twelve
+  ItemType Type;              // valid when TypeOk
+  int16_t Min, Max;           // the bounds of an Int item, else 0
+};
+
 // The findings of one item, in the order of its lines.
-void NoteItem(DefsReading& r, const DefsLine (&lines)[3], const DefItem& d, int32_t item) {
+void NoteItem(DefsReading& r, const DefsLine (&lines)[3], const ItemRead& d) {
   const int present = lines[0].Present + lines[1].Present + lines[2].Present;
   for (int k = 0; k < present; ++k) {
     const int32_t line = d.NameLine + k;
-    if (lines[k].StrayLf) Note(r, DefsProblem::StrayLf, false, line, lines[k].StrayLf, item);
+    if (lines[k].StrayLf) Note(r, DefsProblem::StrayLf, false, line, lines[k].StrayLf, d.Item);
     if (present < 3) continue;
     if (k == 2 && !d.TypeOk && Wanted(r, true)) {
-      DefsFinding f = Make(DefsProblem::UnknownType, true, line, 1, item);
+      DefsFinding f = Make(DefsProblem::UnknownType, true, line, 1, d.Item);
       if (d.TypeLine.empty()) {
         f.Problem = DefsProblem::EmptyType;
       } else if (d.TypeLine[0] == ' ') {
@@ -165,7 +175,8 @@ void NoteItem(DefsReading& r, const DefsLine (&lines)[3], const DefItem& d, int3
       Deliver(r, f);
     }
     if (k == 2 && d.TypeOk && d.Type == ItemType::Int && d.Min > d.Max && Wanted(r, false)) {
-      DefsFinding f = Make(DefsProblem::EmptyRange, false, line, static_cast<int32_t>(d.TypeLine.find(' ') + 2), item);
+      DefsFinding f =
+          Make(DefsProblem::EmptyRange, false, line, static_cast<int32_t>(d.TypeLine.find(' ') + 2), d.Item);
       f.Text = d.TypeLine;
       f.Min = d.Min;
       f.Max = d.Max;
@@ -173,7 +184,7 @@ void NoteItem(DefsReading& r, const DefsLine (&lines)[3], const DefItem& d, int3
     }
     const size_t cap = k == 0 ? NameCapacity : k == 1 ? HelpCapacity : TypeLineCapacity;
     if (lines[k].Length > static_cast<int64_t>(cap) && Wanted(r, false)) {
-      DefsFinding f = Make(DefsProblem::TooLong, false, line, static_cast<int32_t>(cap + 1), item, lines[k].Length);
+      DefsFinding f = Make(DefsProblem::TooLong, false, line, static_cast<int32_t>(cap + 1), d.Item, lines[k].Length);
       f.Which = static_cast<uint8_t>(k);
       f.Cap = cap;
       Deliver(r, f);
@@ -181,9 +192,9 @@ void NoteItem(DefsReading& r, const DefsLine (&lines)[3], const DefItem& d, int3
   }
   if (present == 3) return;
   if (present == 1 && lines[0].Length == 0)
-    Note(r, DefsProblem::EmptyLineAtEnd, true, d.NameLine, 0, item);
+    Note(r, DefsProblem::EmptyLineAtEnd, true, d.NameLine, 0, d.Item);
   else
-    Note(r, DefsProblem::Incomplete, true, d.NameLine + present - 1, 0, item, present);
+    Note(r, DefsProblem::Incomplete, true, d.NameLine + present - 1, 0, d.Item, present);
 }
 
 // Reads the items to the end of the file, or, for the editor, to where it stops.
@@ -194,15 +205,12 @@ bool ReadItems(DefsReading& r) {
   DefsEditorEnd& editor = f.Editor;
   DefsLine lines[3];
   while (!AtEnd(r.Src)) {
-    ++f.Count;
-    const int32_t nameLine = r.Lines + 1;
+    ItemRead d{};
+    d.Item = ++f.Count;
+    d.NameLine = r.Lines + 1;
     for (DefsLine& line : lines) ReadLine(r, line);
     if (r.Src.OverLimit) break;
-    DefItem d{};
-    d.Name = Cut(lines[0], NameCapacity);
-    d.Help = Cut(lines[1], HelpCapacity);
     d.TypeLine = Cut(lines[2], TypeLineCapacity);
-    d.NameLine = nameLine;
     d.TypeOk = FindItemType(d.TypeLine, d.Type);
     if (d.TypeOk && d.Type == ItemType::Int) ParseItemRange(d.TypeLine, d.Min, d.Max);
     if (!d.TypeOk && editor.Stop == DefsStop::None) {
@@ -217,8 +225,11 @@ bool ReadItems(DefsReading& r) {
       r.FirstLf = lines[0].StrayLf;
       if (!r.Options.EditorOnly) return false;
     }
-    if (!r.Options.EditorOnly) NoteItem(r, lines, d, f.Count);
-    if (f.Items.size() < static_cast<size_t>(MaxItems)) f.Items.push_back(std::move(d));
+    if (!r.Options.EditorOnly) NoteItem(r, lines, d);
+    // Items past the table are counted, not kept.
+    if (f.Items.size() < static_cast<size_t>(MaxItems))
+      f.Items.push_back(DefItem{std::string(Cut(lines[0], NameCapacity)), std::string(Cut(lines[1], HelpCapacity)),
+                                std::string(d.TypeLine), d.NameLine, d.TypeOk, d.Type, d.Min, d.Max});
     if (r.Options.EditorOnly && editor.Stop != DefsStop::None) return true;
   }
   if (r.Src.OverLimit) {

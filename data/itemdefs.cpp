@@ -1,6 +1,8 @@
 // The item types, the item table and the binding of items to prompt slots.
 #include "data/itemdefs.h"
 
+#include <array>
+
 #include "data/numbers.h"
 
 const char* const TypeKeywords[ItemTypeCount + 1] = {"Int",  "sstr", "mstr",   "lstr",     "Boo",  "Char",    "Baud",
@@ -26,9 +28,15 @@ bool SameKeyword(std::string_view a, std::string_view b) {
 }  // namespace
 
 bool FindItemType(std::string_view typeLine, ItemType& type) {
+  // The keywords measured once: the search runs for every item of a file.
+  static const auto keywords = [] {
+    std::array<std::string_view, ItemTypeCount> k;
+    for (int t = 0; t < ItemTypeCount; ++t) k[t] = TypeKeywords[t];
+    return k;
+  }();
   std::string_view keyword = typeLine.substr(0, typeLine.find(' '));
   for (int t = 0; t < ItemTypeCount; ++t)
-    if (SameKeyword(keyword, TypeKeywords[t])) {
+    if (SameKeyword(keyword, keywords[t])) {
       type = static_cast<ItemType>(t);
       return true;
     }
