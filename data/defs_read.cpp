@@ -13,17 +13,29 @@ namespace {
 
 constexpr char EndOfFileMark = 26;
 
-// The file through a fixed buffer: memory stays bounded however long a line or the file is.
+// The file through a fixed buffer: memory stays bounded however long a line or the file
+// is. The buffer is left uninitialised, so that only the part a small file fills is
+// ever touched (the editor's resident memory counts every page).
 struct DefsSource {
-  int Fd;               // the open file
-  char Buf[64 * 1024];  // characters read ahead
-  size_t Pos, End;      // unread characters are Buf[Pos..End)
-  bool Exhausted;       // the physical end, a failed read or the limit was reached
-  int64_t Total;        // characters read so far
-  bool OverLimit;       // the file grew past DefinitionsSizeLimit while it was read
-  int ReadErrno;        // the errno of a read that failed; 0 when none did
-  bool SawCr;           // a line has ended at a CR
+  int Fd = -1;             // the open file
+  char Buf[64 * 1024];     // characters read ahead
+  size_t Pos = 0, End = 0; // unread characters are Buf[Pos..End)
+  bool Exhausted = false;  // the physical end, a failed read or the limit was reached
+  int64_t Total = 0;       // characters read so far
+  bool OverLimit = false;  // the file grew past DefinitionsSizeLimit while it was read
+  int ReadErrno = 0;       // the errno of a read that failed; 0 when none did
+  bool SawCr = false;      // a line has ended at a CR
 };
+
+// Back to the file's start.
+bool Rewind(DefsSource& s) {
+  if (::lseek(s.Fd, 0, SEEK_SET) != 0) return false;
+  s.Pos = s.End = 0;
+  s.Exhausted = s.OverLimit = s.SawCr = false;
+  s.Total = 0;
+  s.ReadErrno = 0;
+  return true;
+}
 
 // One line of the file.
 struct DefsLine {
@@ -273,7 +285,7 @@ void Refuse(DefsReading& r, DefsStop stop, int err, DefsProblem problem, int64_t
 
 DefsFile ReadDefinitions(const std::string& path, const DefsReadOptions& options) {
   DefsFile f{};
-  DefsSource src{};
+  DefsSource src;
   DefsReading r{options, f, src, '\r', 0, 0, 0, 0};
   // Non-blocking, so that opening a pipe in the file's place cannot hang.
   FdCloser fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
@@ -311,13 +323,11 @@ DefsFile ReadDefinitions(const std::string& path, const DefsReadOptions& options
   Note(r, DefsProblem::LfOnly, true, 1, r.FirstLf, 0);
   f.Count = 0;
   f.Items.clear();
-  if (::lseek(fd.Fd, 0, SEEK_SET) != 0) {
+  if (!Rewind(src)) {
     f.Opened = false;
     Note(r, DefsProblem::CannotRead, true, 0, 0, 0, errno);
     return f;
   }
-  src = DefsSource{};
-  src.Fd = fd.Fd;
   r.LineEnd = '\n';
   r.Lines = 0;
   ReadItems(r);
