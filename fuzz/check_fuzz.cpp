@@ -197,8 +197,9 @@ void CheckReport(size_t lineCount) {
   }
   FUZZ_CHECK(errorsListed <= static_cast<long long>(FindingsListed) &&
              warningsListed <= static_cast<long long>(FindingsListed));
-  FUZZ_CHECK((errorCount > errorsListed) == (errorsListed == static_cast<long long>(FindingsListed)));
-  FUZZ_CHECK((warningCount > warningsListed) == (warningsListed == static_cast<long long>(FindingsListed)));
+  // Some left unlisted only once FindingsListed are.
+  FUZZ_CHECK(errorCount == errorsListed || errorsListed == static_cast<long long>(FindingsListed));
+  FUZZ_CHECK(warningCount == warningsListed || warningsListed == static_cast<long long>(FindingsListed));
   const std::string tally = std::to_string(errorCount) + (errorCount == 1 ? " error, " : " errors, ") +
                             std::to_string(warningCount) + (warningCount == 1 ? " warning" : " warnings");
   FUZZ_CHECK(report.back() == tally);
