@@ -41,7 +41,7 @@ bool Rewind(DefsSource& s) {
 struct DefsLine {
   bool Present;             // the file had not ended before it (a missing line reads as empty)
   char Text[HelpCapacity];  // its first Kept characters: no line keeps more
-  size_t Kept;
+  size_t Kept;              // characters in Text
   int64_t Length;           // its whole length, the line end not counted
   int32_t StrayLf;          // 1-based column of its first LF that ends nothing; 0 when none
 };
