@@ -11,8 +11,8 @@ namespace {
 
 TEST(Install, InstalledProgramRunsOnTheInstalledSample) {
   ScratchDir root;
-  const RunResult install = RunProgram(CMAKE_COMMAND_PATH, {"--install", VLM_BUILD_DIR, "--prefix", "/usr"}, "",
-                                       {"DESTDIR=" + root.Path});
+  const RunResult install = RunProgram(CMAKE_COMMAND_PATH, {"--install", VLM_BUILD_DIR, "--prefix", "/usr"},
+                                       {.Env = {"DESTDIR=" + root.Path}});
   ASSERT_EQ(install.Code, 0) << install.Out << install.Err;
   for (const char* file : {"usr/bin/vlmstr", "usr/share/man/man1/vlmstr.1", "usr/share/doc/vlmstr/VLM-STR.DAT",
                            "usr/share/doc/vlmstr/README.md"})
