@@ -107,17 +107,23 @@ void CheckStrings(CheckTally& tally, const DefsFile& defs) {
   }
 }
 
+constexpr CommandOption Options[] = {
+    {"strict", no_argument, 's', "warnings count as errors"},
+    {"all", no_argument, 'a', "every finding, not the first 20 of each kind"},
+};
 }  // namespace
+
+constinit const CommandSpec CheckSpec = {"check", "", ArgKind::None, "every problem of VLM-STR.DAT and STRINGS.DAT",
+                                         Options, CheckCommand};
 
 int CheckCommand(int argc, char** argv) {
   bool strict = false;
   CheckTally tally{};
   std::vector<std::string> args;
-  int rc = ParseCommandOptions(argc, argv, {{"strict", no_argument, 's'}, {"all", no_argument, 'a'}}, args,
-                               [&](int id, const char*) {
-                                 (id == 's' ? strict : tally.All) = true;
-                                 return std::string();
-                               });
+  int rc = ParseCommandOptions(argc, argv, CheckSpec.Options, args, [&](int id, const char*) {
+    (id == 's' ? strict : tally.All) = true;
+    return std::string();
+  });
   if (rc >= 0) return rc;
   if (!args.empty()) return UsageError("check: no arguments, only --strict");
 

@@ -8,7 +8,7 @@
 #include "data/defs_read.h"
 #include "data/itemdefs.h"
 #include "screen/console.h"
-#include "screen/engine.h"
+#include "screen/cp437.h"
 #include "screen/halt.h"
 #include "screen/windows.h"
 

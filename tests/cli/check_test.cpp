@@ -148,7 +148,7 @@ TEST(Check, ReadOnlyStringsFileIsAnErrorForAnotherUser) {
   pid_t pid = ::fork();
   if (pid == 0) {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
-    const RunResult r = Vlmstr({"-C", path, "check"}, "/");
+    const RunResult r = RunProgram(VLMSTR_PATH, {"-C", path, "check"}, {.Cwd = "/"});
     const bool ok = r.Code == ExitFound && r.Out.find("STRINGS.DAT: error: cannot be opened for writing "
                                                       "(Permission denied); the editor refuses to start") !=
                                                std::string::npos;
@@ -192,10 +192,7 @@ TEST(Check, ASixteenMebibyteFileOfCrBytesUnderAMemoryLimit) {
   const bool limited = true;
 #endif
   auto run = [&](const std::string& command) {
-    std::vector<std::string> args = {"-C", board.Path, command};
-    if (!limited) return Vlmstr(args, "/");
-    args.insert(args.begin(), {"--as=800000000", "--", VLMSTR_PATH});
-    return RunProgram("/usr/bin/prlimit", args, "/");
+    return RunProgram(VLMSTR_PATH, {"-C", board.Path, command}, {.Cwd = "/", .AddressSpace = limited ? 800000000 : 0});
   };
   const RunResult check = run("check");
   EXPECT_EQ(check.Code, ExitFound);
