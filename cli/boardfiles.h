@@ -1,11 +1,11 @@
-// The board's two files read for the commands: without the console, without halting,
-// every problem kept so that check can report them all.
+// The board's two files read for the commands: without the console, without halting.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "data/defs_read.h"
 #include "data/itemdefs.h"
 #include "data/strings_file.h"
 
@@ -17,37 +17,19 @@
 bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes, std::string& error,
                    int* errnum = nullptr, bool wait = false);
 
-// One problem found in a file.
-struct Finding {
-  bool IsError;         // an error; else a warning
-  int Line;             // 1-based line of the definitions file, 0 when none applies
-  std::string Message;  // what is wrong, UTF-8
-};
-
-// One item of VLM-STR.DAT as the editor reads it.
-struct DefItem {
-  std::string Name;      // cut to 35 characters, code page 437
-  std::string Help;      // cut to 80
-  std::string TypeLine;  // cut to 35
-  int NameLine;          // line numbers of the three lines (the last line when missing)
-  bool TypeOk;           // the keyword is one of the twelve
-  ItemType Type;         // valid when TypeOk
-};
-
-// VLM-STR.DAT read in full: the items and every problem.
-struct DefsFile {
-  bool Opened;                    // the file could be read
-  bool LfOnly;                    // its lines end with LF alone (read as if they ended CR LF)
-  std::vector<DefItem> Items;     // in file order; items past 200 are counted, not kept
-  int Count;                      // the number of items the file holds
-  std::vector<Finding> Findings;  // errors and warnings, in file order
-};
-
-// Reads the definitions file at path the way the editor does, noting each problem.
-DefsFile ReadDefinitions(const std::string& path);
+// VLM-STR.DAT for the commands: read by data/defs_read.h, worded here.
+// How many errors, and how many warnings, a command lists; then it says how many more.
+constexpr size_t FindingsListed = 20;
+// The finding as check words it (UTF-8), without its place; path names the file read.
+std::string DefinitionFindingText(const DefsFinding& finding, const std::string& path);
+// "VLM-STR.DAT:LINE[:COLUMN]", or the path alone for what concerns the whole file.
+std::string DefinitionFindingPlace(const DefsFinding& finding, const std::string& path);
+// "... and N more errors" (or warnings): the findings past those listed.
+std::string MoreFindingsLine(int64_t more, bool errors);
 // True when the editor would accept the file: no errors among the findings.
 bool DefinitionsUsable(const DefsFile& defs);
-// Writes each error of the definitions file to standard error ("VLM-STR.DAT:LINE: ...").
+// Writes the errors of the definitions file that it kept to standard error
+// ("VLM-STR.DAT:LINE: ..."), how many more there were, and where to see them all.
 void ReportDefinitionErrors(const DefsFile& defs, const std::string& path);
 
 // A STRINGS.DAT as the editor loads it: a short file reads as zeros after its end,
