@@ -13,7 +13,7 @@
 #include "cli/poimport.h"
 #include "data/itemdefs.h"
 #include "data/strings_file.h"
-#include "tests/cli/run_support.h"
+#include "tests/pty/run.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch.h"
 
@@ -102,9 +102,9 @@ RunResult Gettext(const std::string& tool, const std::vector<std::string>& args,
   const std::string path = "/usr/bin/" + tool;
   if (!std::filesystem::exists(path)) {
     ADD_FAILURE() << GettextMissing;
-    return {-1, "", ""};
+    return {-1, 0, "", ""};
   }
-  return RunProgram(path, args, dir);
+  return RunProgram(path, args, {.Cwd = dir});
 }
 
 std::string Written(const PoHeader& header, const std::vector<PoItem>& items, bool templateOnly) {
