@@ -54,8 +54,9 @@ void CheckStrings(CheckTally& tally, const DefsFile& defs) {
     return;
   }
   if (read.Exit == ExitUnsafeLink) {
-    Report(tally, file, true, "the link " + EncodeText(read.Link) + " belongs to uid " + std::to_string(read.LinkOwner) +
-                                  "; the editor does not follow it and refuses to start");
+    Report(tally, file, true,
+           "the link " + EncodeText(read.Link) + " belongs to uid " + std::to_string(read.LinkOwner) +
+               "; the editor does not follow it and refuses to start");
     return;
   }
   // The editor opens the file for reading and writing.
