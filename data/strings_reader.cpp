@@ -3,6 +3,7 @@
 #include "data/strings_reader.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -155,7 +156,7 @@ int OpenStringsAt(int dir, const std::string& name, bool forWriting, StringsOutc
   return fd;
 }
 
-size_t ReadStringsFrom(int fd, StringsRecord& into, struct stat& st, StringsOutcome& outcome) {
+size_t ReadStringsFrom(int fd, StringsRecord& into, struct stat& st, StringsOutcome& outcome, bool wait) {
   std::memset(&into, 0, RecordSize);
   auto* bytes = reinterpret_cast<uint8_t*>(&into);
   size_t got = 0;
@@ -163,7 +164,14 @@ size_t ReadStringsFrom(int fd, StringsRecord& into, struct stat& st, StringsOutc
   while (got < RecordSize) {
     ssize_t n = ::read(fd, bytes + got, RecordSize - got);
     if (n < 0 && errno == EINTR) continue;
-    // A pipe with nothing in it has given all it holds.
+    if (n < 0 && errno == EAGAIN && wait) {
+      // A writer is still at work: its bytes, or the end when it closes.
+      pollfd in{fd, POLLIN, 0};
+      if (::poll(&in, 1, -1) >= 0 || errno == EINTR) continue;
+      err = errno;
+      break;
+    }
+    // Without waiting, a pipe with nothing in it has given all it holds.
     if (n < 0 && errno != EAGAIN) err = errno;
     if (n <= 0) break;
     got += static_cast<size_t>(n);
@@ -223,7 +231,7 @@ StringsOutcome ReadNamedStrings(const std::string& path, StringsRecord& into) {
     outcome.Missing = err == ENOENT;
   } else {
     struct stat st;
-    ReadStringsFrom(fd, into, st, outcome);
+    ReadStringsFrom(fd, into, st, outcome, true);
     ::close(fd);
   }
   // Not the board's own file: the editor's words do not apply to it.

@@ -41,8 +41,9 @@ struct StringsOutcome {
 StringsOutcome ReadBoardStrings(StringsRecord& into);
 
 // A file in STRINGS.DAT's form named on the command line, opened by its name as given
-// (the system follows its links): ExitFileError when it cannot be opened or read (Missing
-// when it does not exist), ExitVersion for another version.
+// (the system follows its links) and read as cat reads it: a pipe to its writer's end
+// (one with no writer reads as empty). ExitFileError when it cannot be opened or read
+// (Missing when it does not exist), ExitVersion for another version.
 StringsOutcome ReadNamedStrings(const std::string& path, StringsRecord& into);
 
 // The pieces that the session's open (data/strings_store.h) is made of too.
@@ -66,10 +67,11 @@ bool WalkStringsChain(int start, StringsChainEnd& end, StringsOutcome& outcome);
 int OpenStringsAt(int dir, const std::string& name, bool forWriting, StringsOutcome& outcome);
 
 // Reads the record from the start of fd: into is zeroed first; a file shorter than 6486
-// bytes gives what it holds, a longer one its first 6486 bytes. Sets outcome.Size, st
+// bytes gives what it holds, a longer one its first 6486 bytes. A pipe gives what it
+// holds now, or with wait what its writer writes until it closes. Sets outcome.Size, st
 // (the file's stat), and the refusal of another version (ExitVersion) or of a read that
 // failed (ExitNoStrings). Answers the number of bytes read.
-size_t ReadStringsFrom(int fd, StringsRecord& into, struct stat& st, StringsOutcome& outcome);
+size_t ReadStringsFrom(int fd, StringsRecord& into, struct stat& st, StringsOutcome& outcome, bool wait = false);
 
 // The refusal of a name on STRINGS.DAT's way that cannot be walked (ExitNoStrings);
 // reason names it and the system's cause.

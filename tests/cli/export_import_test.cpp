@@ -2,7 +2,12 @@
 // an error, and the round trips that must give back STRINGS.DAT byte for byte.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +118,65 @@ TEST(Export, FilesItCannotUse) {
   EXPECT_EQ(freshLines[19].substr(freshLines[19].find('"')),
             "\"|08-+ |12|B4ENTER|B0|15 to quit|07, |12|B4FILENAME|B0|15 to download|07, |12|B4\\x18\"");
   EXPECT_FALSE(std::filesystem::exists(fresh / "STRINGS.DAT"));
+}
+
+// Whether the process waits for input now: asleep in a read or a poll, as the kernel
+// names where it sleeps (or, where it does not say, asleep at all).
+bool WaitsForInput(pid_t pid) {
+  std::string wchan, stat;
+  std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/wchan"), wchan);
+  std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/stat"), stat);
+  const size_t close = stat.rfind(')');
+  const bool asleep = close != std::string::npos && stat.compare(close, 4, ") S ") == 0;
+  if (wchan.empty() || wchan == "0") return asleep;
+  return asleep && (wchan.find("pipe") != std::string::npos || wchan.find("poll") != std::string::npos);
+}
+
+// A pipe named on the command line (/dev/stdin, a shell's <(...)) is read to its
+// writer's end, however slowly the writer writes, as cat reads it.
+TEST(Export, FromAPipeReadsAllItsWriterWrites) {
+  Board board;
+  const std::string file = EveryByteStrings();
+  WriteFile(board / "other.dat", file);
+  const RunResult fromFile = board.Run({"export", "--from", "other.dat"});
+  ASSERT_EQ(fromFile.Code, ExitOk) << fromFile.Err;
+
+  int in[2], out[2];
+  ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    ::execl(VLMSTR_PATH, VLMSTR_PATH, "-C", board.Path.c_str(), "export", "--from=/dev/stdin", nullptr);
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  // The version and a little more, then nothing until the command waits for the rest.
+  ASSERT_EQ(::write(in[1], file.data(), 100), 100);
+  int status = 0;
+  bool ended = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline && !WaitsForInput(pid)) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      ended = true;
+      break;
+    }
+    std::this_thread::yield();
+  }
+  EXPECT_FALSE(ended) << "ended before the writer was done, with status " << status;
+  if (!ended) {
+    ASSERT_EQ(::write(in[1], file.data() + 100, file.size() - 100), static_cast<ssize_t>(file.size() - 100));
+  }
+  ::close(in[1]);
+  std::string exported;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) exported.append(buf, static_cast<size_t>(n));
+  ::close(out[0]);
+  if (!ended) ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == ExitOk) << "status " << status;
+  EXPECT_EQ(exported, fromFile.Out);
 }
 
 TEST(RoundTrip, ExportThenImportGivesBackTheFileByteForByte) {
