@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "screen/cp437.h"  // InertGlyph, which the engine's callers use on text shown in place
+
 constexpr int ScreenRows = 25;
 constexpr int ScreenColumns = 80;
 constexpr int ScreenCells = ScreenRows * ScreenColumns;
@@ -73,17 +75,6 @@ void ClearWindow(uint8_t attr);
 // The save buffer holds (w x h) cells of the current slot's outer rectangle, 2 bytes each.
 void SaveWindow(uint8_t* buffer);
 void RestoreWindow(const uint8_t* buffer);
-
-// Bell, line feed and carriage return act instead of taking a cell. Text that comes from a
-// file and is shown in place (previews, input fields) maps them to look-alike glyphs.
-inline uint8_t InertGlyph(uint8_t c) {
-  switch (c) {
-    case 7: return 0xF9;   // a small dot
-    case 10: return 0x08;  // a square with a dot
-    case 13: return 0x0E;  // a note
-    default: return c;
-  }
-}
 
 // Switch to 80x25 colour text: every cell becomes a blank in attribute 7.
 void SetColourTextMode();

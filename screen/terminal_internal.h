@@ -4,11 +4,11 @@
 #include <signal.h>
 #include <termios.h>
 
-#include <charconv>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "screen/ansi.h"  // AppendNumber, and the colours of the frames
 #include "screen/engine.h"
 #include "screen/keydecode.h"
 #include "screen/keypress.h"
@@ -16,8 +16,8 @@
 // What the terminal's terminfo entry says it can do; filled once when the terminal is taken.
 struct TermCaps {
   bool CupIsAnsi;           // cup is CSI row;col H, so moves may be built by hand
-  std::string Cup;          // the entry's cup (empty: none, and the terminal is refused), for
-                            // tiparm when it is not the ANSI form
+  std::string Cup;          // the entry's cup as it has it (empty: none, and the terminal is
+                            // refused), expanded for each move when it is not the ANSI form
   bool HasEl;               // erase to end of line (el)
   bool HasEch;              // erase characters (ech)
   std::string EnterAlt;     // enter the alternate screen (smcup); empty: the terminal has none,
@@ -54,10 +54,9 @@ struct TermState {
 
   // Taking and giving back the terminal (terminal.cpp, terminal_caps.cpp).
   std::string Clear;                   // the entry's clear: blank screen, cursor home
-  char EnterBytes[256];                // sent to take the terminal (and again after a stop)
-  size_t EnterLen;
-  char LeaveBytes[256];                // sent to give it back, also from the signal handlers
-  size_t LeaveLen;
+  std::string EnterBytes;              // sent to take the terminal (and again after a stop), whole
+  std::string LeaveBytes;              // sent to give it back, also from the signal handlers; both
+                                       // built before the handlers go in and not changed after
   struct sigaction Previous[NSIG];     // the handlers found at start, put back at the end
   bool Caught[NSIG];                   // the layer has its own handler on this signal now
   bool Unseen;                         // ended while the screen could not be seen: no final text
@@ -73,20 +72,12 @@ void RenderFrame(RenderState& r, std::string& out);
 // Reads the terminfo entry of $TERM into Term (Caps, Colours, EraseInColour, Clear).
 // False, with why set to one line for the user, when there is none or it cannot place
 // the cursor: such a terminal cannot show the screen.
-bool QueryTerminal(int fd, std::string& why);
+bool QueryTerminal(std::string& why);
 // Appends the move of the terminal's cursor to 0-based (col, row): the ANSI form, the
 // 1s it would send left out, when the entry's cup is that form; the entry's cup otherwise.
 void AppendCursorTo(std::string& out, int col, int row);
-// Appends the entry's own cup to 0-based (col, row), expanded by tiparm.
+// Appends the entry's own cup to 0-based (col, row), expanded, without its padding.
 void AppendEntryCup(std::string& out, int col, int row);
-
-// Appends n in decimal, to a string or to a sequence the renderer builds on the stack.
-template <typename Out>
-void AppendNumber(Out& out, int n) {
-  char b[12];
-  const auto r = std::to_chars(b, b + sizeof b, n);
-  out.append(b, r.ptr);
-}
 
 // For tests and the bench: how frames are rendered, and a full repaint next time.
 void TermSetRendering(int colours, bool utf8, bool eraseInColour = true);

@@ -1,4 +1,4 @@
-// The program's arguments: help, version, -C, and every usage error with its exit code.
+// The program's arguments: help, version, -C and --directory, and every usage error with its exit code.
 #include <gtest/gtest.h>
 
 #include "screen/halt.h"
@@ -16,10 +16,19 @@ TEST(Arguments, TableOfCases) {
       {{"--help"}, ExitOk, "Usage: vlmstr [-C DIR] [COMMAND [ARGS]]\n", ""},
       {{"-h"}, ExitOk, "Usage: vlmstr [-C DIR] [COMMAND [ARGS]]\n", ""},
       {{"show", "--help"}, ExitOk, "Usage: vlmstr", ""},
-      {{"--version"}, ExitOk, "vlmstr 1.0\n", ""},
+      {{"--version"},
+       ExitOk,
+       "vlmstr 1.0\n"
+       "Copyright (C) 2026 The vlmstr developers.\n"
+       "License MIT: <https://opensource.org/licenses/MIT>\n"
+       "There is NO WARRANTY, to the extent permitted by law.\n",
+       ""},
       {{"--bogus"}, ExitUsage, "", "vlmstr: unknown option --bogus"},
       {{"-x"}, ExitUsage, "", "vlmstr: unknown option -x"},
       {{"-C"}, ExitUsage, "", "vlmstr: option -C needs a directory"},
+      {{"--directory"}, ExitUsage, "", "vlmstr: option --directory needs a directory"},
+      {{"--directory=/nonexistent-board"}, ExitFileError, "",
+       "vlmstr: cannot change to directory /nonexistent-board: No such file or directory"},
       {{"frob"}, ExitUsage, "", "vlmstr: unknown command frob"},
       {{"/"}, ExitUsage, "", "vlmstr: unknown command / (to edit the board in that directory: vlmstr -C /)"},
       {{"-C", "/nonexistent-board"}, ExitFileError, "",

@@ -17,13 +17,20 @@ extern char** environ;
 
 namespace {
 
-// Environment for a child: ours without terminal and locale settings, then the given ones.
+// Environment for a child: ours without terminal and locale settings and without what
+// the given ones set, then the given ones.
 std::vector<std::string> ChildEnv(const PtyOptions& o) {
   std::vector<std::string> env;
+  auto given = [&](const std::string& s) {
+    const std::string name = s.substr(0, s.find('=') + 1);  // with its '='
+    for (const auto& e : o.Env)
+      if (e.rfind(name, 0) == 0) return true;
+    return false;
+  };
   for (char** e = environ; *e != nullptr; ++e) {
     std::string s = *e;
     if (s.rfind("TERM=", 0) == 0 || s.rfind("LANG=", 0) == 0 || s.rfind("LC_", 0) == 0 ||
-        s.rfind("COLUMNS=", 0) == 0 || s.rfind("LINES=", 0) == 0)
+        s.rfind("COLUMNS=", 0) == 0 || s.rfind("LINES=", 0) == 0 || given(s))
       continue;
     env.push_back(s);
   }

@@ -9,6 +9,7 @@
 #include "screen/halt.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/terminal_support.h"
+#include "tests/support/terminfo.h"
 
 #if VLM_HAVE_EDITOR
 
@@ -25,18 +26,36 @@ Picture Uncoloured(Picture p) {
   return p;
 }
 
+// A terminal of the sysop's own entry in ~/.terminfo: xterm's, but it moves the cursor by
+// HVP (CSI row;col f) and asks for padding, which must never reach the screen.
+const char* const HvpEntry =
+    "vlm-hvp|xterm moving by HVP with padding,\n"
+    "  cup=\\E[%i%p1%d;%p2%df$<5>, clear=\\E[H\\E[2J$<50>, el=\\E[K$<3>, use=xterm-256color,\n";
+
 TEST(TerminalTypes, EveryTerminalShowsTheSameCells) {
   struct Case {
     const char* Term;
-    bool Alternate;  // the entry has smcup and rmcup
-    bool Colours;    // the entry has colours: they are compared too
-  } cases[] = {{"xterm-256color", true, true}, {"xterm", true, true}, {"screen-256color", true, true},
-               {"tmux-256color", true, true},  {"linux", false, true}, {"vt220", false, false},
-               {"vt100", false, false}};
+    bool Alternate;     // the entry has smcup and rmcup
+    bool Colours;       // the entry has colours: they are compared too
+    const char* Entry;  // compiled into the run's own ~/.terminfo; null: the system's entries
+    const char* Moves;  // a cursor move in the entry's own form, seen in the output
+  } cases[] = {{"xterm-256color", true, true, nullptr, "\x1b[2;2H"},
+               {"xterm", true, true, nullptr, nullptr},
+               {"screen-256color", true, true, nullptr, nullptr},
+               {"tmux-256color", true, true, nullptr, nullptr},
+               {"linux", false, true, nullptr, nullptr},
+               {"vt220", false, false, nullptr, nullptr},
+               {"vt100", false, false, nullptr, nullptr},
+               {"vlm-hvp", true, true, HvpEntry, "\x1b[2;2f"}};
   std::vector<Picture> reference;  // the first terminal's, step by step
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string("TERM=") + k.Term);
     Scratch dir;
+    Scratch home;
+    if (k.Entry != nullptr) {
+      std::string why;
+      ASSERT_TRUE(CompileTerminfo(home / ".terminfo", k.Entry, why)) << why;
+    }
     fs::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", dir / "VLM-STR.DAT");
     const std::string original = KnownStrings();
     WriteBytes(dir / "STRINGS.DAT", original);
@@ -45,6 +64,7 @@ TEST(TerminalTypes, EveryTerminalShowsTheSameCells) {
     o.Argv = {VLMSTR_PATH};
     o.Cwd = dir.Path;
     o.Term = k.Term;
+    o.Env = {"HOME=" + home.Path};
     ASSERT_TRUE(p.Start(o)) << p.Error;
     for (size_t i = 0; i < std::size(EditSteps); ++i) {
       SCOPED_TRACE(EditSteps[i].Name);
@@ -74,6 +94,10 @@ TEST(TerminalTypes, EveryTerminalShowsTheSameCells) {
     EXPECT_EQ(row, 1);
     EXPECT_FALSE(p.View.AltScreen);
     EXPECT_EQ(p.Output.find("\x1b[?1049") != std::string::npos, k.Alternate);
+    EXPECT_EQ(p.Output.find("$<"), std::string::npos) << "padding is never sent";
+    if (k.Moves != nullptr) {
+      EXPECT_NE(p.Output.find(k.Moves), std::string::npos) << p.Output;
+    }
     EXPECT_TRUE(SameModes(p.Initial, p.Modes()));
     std::string expected = original;
     expected.replace(6 + 18 * 81, 4, std::string("\x03") + Typed);

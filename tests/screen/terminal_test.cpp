@@ -2,13 +2,19 @@
 #include "screen/terminal.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "screen/engine.h"
 #include "screen/terminal_internal.h"
 #include "tests/support/cells.h"
+#include "tests/support/scratch.h"
+#include "tests/support/table_case.h"
+#include "tests/support/terminfo.h"
 
 namespace {
 
@@ -203,6 +209,163 @@ TEST(TerminalHeadless, ShowsNothingGivesNoKeysAndRecordsTheCursor) {
   EXPECT_EQ(TermFetchKeys(keys, 4, -1), 0u);
   TermFinish();
   EXPECT_FALSE(TermIsReal());
+}
+
+// The environment variables the entry lookup reads, set for one test and put back after.
+struct LookupEnv {
+  static constexpr const char* Names[] = {"TERM", "TERMINFO", "HOME", "TERMINFO_DIRS"};
+  std::optional<std::string> Saved[std::size(Names)];
+  LookupEnv() {
+    for (size_t i = 0; i < std::size(Names); ++i)
+      if (const char* v = getenv(Names[i])) Saved[i] = v;
+  }
+  ~LookupEnv() {
+    for (size_t i = 0; i < std::size(Names); ++i)
+      Saved[i] ? setenv(Names[i], Saved[i]->c_str(), 1) : unsetenv(Names[i]);
+    DefaultTerminal(16);
+  }
+  // Sets or (value null) unsets; a leading "~/" stands for root's path.
+  static void Set(const char* name, const char* value, const std::string& root) {
+    if (value == nullptr) {
+      unsetenv(name);
+      return;
+    }
+    std::string v = value;
+    for (size_t at; (at = v.find("~/")) != std::string::npos;) v.replace(at, 1, root);
+    setenv(name, v.c_str(), 1);
+  }
+};
+
+// One "vlm-probe" entry in each place the lookup may take it from, told apart by its
+// number of colours: ~/a 11 (also "v/v" below it, a way back out for a name with a '/'),
+// ~/h/.terminfo 12, ~/d1 13, ~/d2 14, ~/hex 15 (under "76/", the hexadecimal layout),
+// ~/big 16 (an entry of over 4096 bytes); ~/empty holds no entries, ~/file is a file.
+struct ProbePlaces {
+  ScratchDir Root{"vlmstr-terminfo"};
+  std::string Why;
+  bool Made = Compile("a", 11) && Compile("h/.terminfo", 12) && Compile("d1", 13) && Compile("d2", 14) &&
+              Compile("hex", 15) && Compile("big", 16, 200) && Finish();
+
+  bool Compile(const char* dir, int colours, int extras = 0) {
+    std::string src = "vlm-probe|entry of the lookup tests,\n  cup=\\E[%i%p1%d;%p2%dH, colors#" +
+                      std::to_string(colours) + ",\n";
+    for (int i = 0; i < extras; ++i) src += "  Xvlm" + std::to_string(i) + "=\\E[" + std::to_string(i) + "filler,\n";
+    return CompileTerminfo(Root / dir, src, Why);
+  }
+  bool Finish() {
+    namespace fs = std::filesystem;
+    fs::rename(Root / "hex/v", Root / "hex/76");
+    fs::create_directories(Root / "a/v/v");
+    fs::create_directories(Root / "empty");
+    std::ofstream(Root / "file") << "not a directory\n";
+    return fs::file_size(Root / "big/v/vlm-probe") > 4096;
+  }
+};
+
+struct Lookup {
+  const char* Term;
+  const char* Terminfo;      // null: unset
+  const char* Home;
+  const char* TerminfoDirs;
+};
+
+TEST(TerminalEntry, FoundWhereTerminfoEntriesLive) {
+  ProbePlaces places;
+  ASSERT_TRUE(places.Made) << places.Why;
+  LookupEnv env;
+  // Want: the entry's colours; 0 where the terminal is refused.
+  const TableCase<Lookup, int> cases[] = {
+      {"TERMINFO first", {"vlm-probe", "~/a", "~/h", "~/d1:~/d2"}, 11},
+      {"then ~/.terminfo", {"vlm-probe", nullptr, "~/h", "~/d1:~/d2"}, 12},
+      {"a TERMINFO without it: ~/.terminfo", {"vlm-probe", "~/empty", "~/h", "~/d1:~/d2"}, 12},
+      {"then TERMINFO_DIRS, in order", {"vlm-probe", nullptr, "~/empty", "~/d1:~/d2"}, 13},
+      {"a later directory of TERMINFO_DIRS", {"vlm-probe", nullptr, "~/empty", "~/empty:~/d2"}, 14},
+      {"a home that cannot be entered is passed over", {"vlm-probe", nullptr, "~/file", "~/d2"}, 14},
+      {"a TERMINFO_DIRS member that cannot be entered is passed over", {"vlm-probe", nullptr, nullptr, "~/file:~/d2"},
+       14},
+      {"the hexadecimal layout", {"vlm-probe", "~/hex", nullptr, "~/empty"}, 15},
+      {"an entry of over 4096 bytes", {"vlm-probe", "~/big", nullptr, "~/empty"}, 16},
+      {"without TERMINFO_DIRS the system's directories", {"xterm-256color", "~/a", "~/h", nullptr}, 256},
+      {"an empty member of TERMINFO_DIRS is the system's directories", {"xterm-256color", nullptr, nullptr, "~/d1::"},
+       256},
+      {"with TERMINFO_DIRS set only its directories", {"xterm-256color", "~/a", "~/h", "~/d1:~/d2"}, 0},
+      {"nowhere", {"vlm-none", "~/a", "~/h", "~/d1:~/d2"}, 0},
+      {"a name with a '/' is not followed out of its directory", {"v/../vlm-probe", "~/a", nullptr, "~/empty"}, 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(CaseTrace(k));
+    LookupEnv::Set("TERM", k.Input.Term, places.Root.Path);
+    LookupEnv::Set("TERMINFO", k.Input.Terminfo, places.Root.Path);
+    LookupEnv::Set("HOME", k.Input.Home, places.Root.Path);
+    LookupEnv::Set("TERMINFO_DIRS", k.Input.TerminfoDirs, places.Root.Path);
+    Term.Colours = -1;
+    std::string why;
+    const bool known = QueryTerminal(why);
+    EXPECT_EQ(known ? Term.Colours : 0, k.Want);
+    if (!known) {
+      EXPECT_EQ(why, std::string("TERM=") + k.Input.Term +
+                         " is not known here (no terminfo entry); set TERM to the terminal's type.");
+    }
+  }
+}
+
+// What is taken from an entry: padding ("$<5>") never reaches the bytes sent, a cup that
+// is not the ANSI form is expanded for every move.
+struct Taken {
+  bool CupIsAnsi;
+  std::string MoveTo22_11;  // the entry's own cup to column 22, row 11
+  bool HasEl, HasEch;
+  std::string EnterAlt, LeaveAlt, Clear;
+  int Colours;
+  bool EraseInColour;
+};
+
+TEST(TerminalEntry, CapabilitiesAsTheEntryHasThem) {
+  ScratchDir dir{"vlmstr-terminfo"};
+  std::string why;
+  ASSERT_TRUE(CompileTerminfo(dir / "t",
+                              "vlm-hvp|moves by HVP with padding everywhere,\n"
+                              "  cup=\\E[%i%p1%d;%p2%df$<5>, el=\\E[K$<3>, clear=\\E[H\\E[2J$<50>,\n"
+                              "  smcup=\\E[?1049h$<2/>, rmcup=$<2*>\\E[?1049l, colors#8, bce,\n"
+                              "vlm-padonly|erases that are only padding,\n"
+                              "  cup=\\E[%i%p1%d;%p2%dH, el=$<3>, ech=$<1>, smcup=\\E7,\n",
+                              why))
+      << why;
+  LookupEnv env;
+  LookupEnv::Set("TERMINFO", (dir / "t").c_str(), "");
+  unsetenv("TERMINFO_DIRS");
+  const TableCase<const char*, Taken> cases[] = {
+      {"moves by HVP, padding left out",
+       "vlm-hvp",
+       {false, "\x1b[12;23f", true, false, "\x1b[?1049h", "\x1b[?1049l", "\x1b[H\x1b[2J", 8, true}},
+      {"padding alone is no capability; smcup without rmcup is none",
+       "vlm-padonly",
+       {true, "\x1b[12;23H", false, false, "", "", "\x1b[H\x1b[2J", 0, false}},
+      {"vt100: padding after the ANSI cup and after clear",
+       "vt100",
+       {true, "\x1b[12;23H", true, false, "", "", "\x1b[H\x1b[J", 0, false}},
+      {"xterm-256color",
+       "xterm-256color",
+       {true, "\x1b[12;23H", true, true, "\x1b[?1049h\x1b[22;0;0t", "\x1b[?1049l\x1b[23;0;0t", "\x1b[H\x1b[2J",
+        256, true}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    setenv("TERM", k.Input, 1);
+    ASSERT_TRUE(QueryTerminal(why)) << why;
+    const TermCaps& c = Term.Caps;
+    EXPECT_EQ(c.CupIsAnsi, k.Want.CupIsAnsi);
+    std::string move;
+    AppendEntryCup(move, 22, 11);
+    EXPECT_EQ(move, k.Want.MoveTo22_11);
+    EXPECT_EQ(c.HasEl, k.Want.HasEl);
+    EXPECT_EQ(c.HasEch, k.Want.HasEch);
+    EXPECT_EQ(c.EnterAlt, k.Want.EnterAlt);
+    EXPECT_EQ(c.LeaveAlt, k.Want.LeaveAlt);
+    EXPECT_EQ(Term.Clear, k.Want.Clear);
+    EXPECT_EQ(Term.Colours, k.Want.Colours);
+    EXPECT_EQ(Term.EraseInColour, k.Want.EraseInColour);
+  }
 }
 
 }  // namespace
