@@ -208,18 +208,31 @@ void ReportDefinitionErrors(const DefsFile& defs, const std::string& path) {
   Err << "vlmstr: " << path << " has errors; see vlmstr check\n";
 }
 
+std::string StringsVersionMismatch(const StringsImage& image) {
+  std::string v = RealToSci17(image.Record.Version), c = RealToSci17(CurrentVersion);
+  if (!v.empty() && v[0] == ' ') v.erase(0, 1);
+  if (!c.empty() && c[0] == ' ') c.erase(0, 1);
+  const off_t size = image.Read.Size;
+  const std::string file = " (a file of " + std::to_string(size) + (size == 1 ? " byte)" : " bytes)");
+  return "version " + v + (size < 6 ? file : "") + ", not the current " + c;
+}
+
+std::string StringsUnreadable(const StringsOutcome& read) {
+  return read.Where.empty() ? read.Reason : QuoteName(read.Where) + ": " + read.Reason;
+}
+
 std::string StringsReadMessage(const std::string& path, const StringsImage& image) {
   const StringsOutcome& read = image.Read;
-  if (read.Exit == ExitVersion) {
-    std::string v = RealToSci17(image.Record.Version), c = RealToSci17(CurrentVersion);
-    if (!v.empty() && v[0] == ' ') v.erase(0, 1);
-    if (!c.empty() && c[0] == ' ') c.erase(0, 1);
-    return path + ": version " + v + (read.Size < 6 ? " (a file of " + std::to_string(read.Size) + " bytes)" : "") +
-           ", not the current " + c;
+  switch (read.Exit) {
+    case ExitVersion: return QuoteName(path) + ": " + StringsVersionMismatch(image);
+    case ExitNoStrings:
+    case ExitFileError:
+      return QuoteName(path) + (read.Missing ? ": not found" : ": cannot be read: " + StringsUnreadable(read));
+    case ExitUnsafeLink:
+      return "Link " + QuoteName(read.Link) + " belongs to uid " + std::to_string(read.LinkOwner) + ": not followed.";
+    default: break;
   }
-  if (read.Exit == ExitNoStrings || read.Exit == ExitFileError)
-    return path + (read.Missing ? ": not found" : ": cannot be read: " + read.Reason);
-  // The link refused, or the lock held by another: the editor's own line.
+  // The lock held by another: the editor's own line.
   std::string line = read.Message;
   for (char& c : line)
     if (c == '\n') c = ' ';

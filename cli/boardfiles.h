@@ -57,5 +57,11 @@ struct StringsImage {
   StringsOutcome Read;   // the exit code and the reasons of a refusal, the file's size
 };
 
-// The one line a command reports for a STRINGS.DAT at path that it cannot use.
+// The one line a command reports for a STRINGS.DAT at path that it cannot use; every
+// name in it quoted as QuoteName does.
 std::string StringsReadMessage(const std::string& path, const StringsImage& image);
+// Of another version: "version V, not the current 1.3000000000E+00", with the size of a
+// file too short to hold a version.
+std::string StringsVersionMismatch(const StringsImage& image);
+// Of a file that cannot be reached or read: the name on the way that failed, and why.
+std::string StringsUnreadable(const StringsOutcome& read);

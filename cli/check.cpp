@@ -55,7 +55,7 @@ void CheckStrings(CheckTally& tally, const DefsFile& defs) {
   }
   if (read.Exit == ExitUnsafeLink) {
     Report(tally, file, true,
-           "the link " + EncodeText(read.Link) + " belongs to uid " + std::to_string(read.LinkOwner) +
+           "the link " + QuoteName(read.Link) + " belongs to uid " + std::to_string(read.LinkOwner) +
                "; the editor does not follow it and refuses to start");
     return;
   }
@@ -64,13 +64,10 @@ void CheckStrings(CheckTally& tally, const DefsFile& defs) {
     Report(tally, file, true, "cannot be opened for writing (" + SystemReason(read.WriteError) +
                                   "); the editor refuses to start");
   if (read.Exit == ExitNoStrings) {
-    Report(tally, file, true, "cannot be read: " + EncodeText(read.Reason));
+    Report(tally, file, true, "cannot be read: " + StringsUnreadable(read));
     return;
   }
-  if (read.Exit == ExitVersion) {
-    std::string message = StringsReadMessage(file, image);
-    Report(tally, file, true, message.substr(file.size() + 2) + "; the editor refuses it");
-  }
+  if (read.Exit == ExitVersion) Report(tally, file, true, StringsVersionMismatch(image) + "; the editor refuses it");
   constexpr size_t RecordSize = sizeof(StringsRecord);
   if (read.Size < static_cast<off_t>(RecordSize))
     Report(tally, file, true,

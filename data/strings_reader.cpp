@@ -17,8 +17,8 @@ constexpr size_t RecordSize = sizeof(StringsRecord);
 constexpr int MaxLinkHops = 40;
 const char* const NotThere = "File Error: STRINGS.DAT does not exist.  Please run configuration.";
 
-bool Unreachable(StringsOutcome& outcome, const std::string& reason) {
-  RefuseUnreachable(outcome, reason);
+bool Unreachable(StringsOutcome& outcome, const std::string& where, int err) {
+  RefuseUnreachable(outcome, where, err);
   return false;
 }
 
@@ -47,10 +47,11 @@ int OpenNotADirectory(int dir, const std::string& name, int flags, int& err) {
 
 }  // namespace
 
-void RefuseUnreachable(StringsOutcome& outcome, const std::string& reason) {
+void RefuseUnreachable(StringsOutcome& outcome, const std::string& where, int err) {
   outcome.Exit = ExitNoStrings;
-  outcome.Reason = reason;
-  outcome.Message = std::string(NotThere) + "\nSTRINGS.DAT: " + reason;
+  outcome.Where = where;
+  outcome.Reason = SystemReason(err);
+  outcome.Message = std::string(NotThere) + "\nSTRINGS.DAT: " + (where.empty() ? "" : where + ": ") + outcome.Reason;
 }
 
 std::string SystemReason(int err) {
@@ -61,7 +62,7 @@ std::string SystemReason(int err) {
 bool WalkStringsChain(int start, StringsChainEnd& end, StringsOutcome& outcome) {
   std::deque<std::string> rest{StringsFileName};
   int dir = ::fcntl(start, F_DUPFD_CLOEXEC, 0);
-  if (dir < 0) return Unreachable(outcome, SystemReason(errno));
+  if (dir < 0) return Unreachable(outcome, "", errno);
   std::string where;  // the path walked so far, for messages ("" is the current directory)
   int hops = 0;
   auto shown = [&](const std::string& name) {
@@ -84,14 +85,14 @@ bool WalkStringsChain(int start, StringsChainEnd& end, StringsOutcome& outcome) 
         return true;
       }
       ::close(dir);
-      return Unreachable(outcome, shown(name) + ": " + SystemReason(err));
+      return Unreachable(outcome, shown(name), err);
     }
     struct stat st;
     if (::fstat(fd, &st) != 0) {
       int err = errno;
       ::close(fd);
       ::close(dir);
-      return Unreachable(outcome, shown(name) + ": " + SystemReason(err));
+      return Unreachable(outcome, shown(name), err);
     }
     if (S_ISLNK(st.st_mode)) {
       if (st.st_uid != ::geteuid() && st.st_uid != 0) {
@@ -108,7 +109,7 @@ bool WalkStringsChain(int start, StringsChainEnd& end, StringsOutcome& outcome) 
       ::close(fd);
       if (n <= 0 || static_cast<size_t>(n) >= sizeof buf || ++hops > MaxLinkHops) {
         ::close(dir);
-        return Unreachable(outcome, shown(name) + ": " + SystemReason(n < 0 ? errno : ELOOP));
+        return Unreachable(outcome, shown(name), n < 0 ? errno : ELOOP);
       }
       std::string target(buf, static_cast<size_t>(n));
       std::deque<std::string> parts;
@@ -123,7 +124,7 @@ bool WalkStringsChain(int start, StringsChainEnd& end, StringsOutcome& outcome) 
       if (target[0] == '/') {
         ::close(dir);
         dir = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (dir < 0) return Unreachable(outcome, "/: " + SystemReason(errno));
+        if (dir < 0) return Unreachable(outcome, "/", errno);
         where = "/";
       }
       continue;
@@ -132,7 +133,7 @@ bool WalkStringsChain(int start, StringsChainEnd& end, StringsOutcome& outcome) 
       if (!S_ISDIR(st.st_mode)) {
         ::close(fd);
         ::close(dir);
-        return Unreachable(outcome, shown(name) + ": " + SystemReason(ENOTDIR));
+        return Unreachable(outcome, shown(name), ENOTDIR);
       }
       ::close(dir);
       dir = fd;
@@ -146,7 +147,7 @@ bool WalkStringsChain(int start, StringsChainEnd& end, StringsOutcome& outcome) 
     return true;
   }
   ::close(dir);
-  return Unreachable(outcome, SystemReason(ENOENT));
+  return Unreachable(outcome, "", ENOENT);
 }
 
 int OpenStringsAt(int dir, const std::string& name, bool forWriting, StringsOutcome& outcome) {
@@ -194,7 +195,7 @@ StringsOutcome ReadBoardStrings(StringsRecord& into) {
   StringsOutcome outcome;
   const int cwd = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (cwd < 0) {
-    Unreachable(outcome, ".: " + SystemReason(errno));
+    Unreachable(outcome, ".", errno);
     return outcome;
   }
   StringsChainEnd end;

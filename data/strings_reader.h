@@ -18,8 +18,9 @@
 struct StringsOutcome {
   int Exit = ExitOk;     // ExitOk, or the refusal's code of the ExitCode table
   std::string Message;   // the refusal as the editor shows it, its lines joined by '\n'; empty when read
-  std::string Reason;    // why the file could not be reached, opened or read, in the system's words,
-                         // after the path it concerns when that is not the file ("d: Not a directory")
+  std::string Where;     // a name on the way that could not be walked, as walked from the board's
+                         // directory ("d/sub"); empty when the file itself could not be opened or read
+  std::string Reason;    // why, in the system's words ("Not a directory")
   std::string Link;      // a link refused, as walked from the board's directory ("d/hop")
   uid_t LinkOwner = 0;   // the user that link belongs to
   bool Missing = false;  // no file has the name: the record holds the defaults the editor would create
@@ -73,9 +74,9 @@ int OpenStringsAt(int dir, const std::string& name, bool forWriting, StringsOutc
 // failed (ExitNoStrings). Answers the number of bytes read.
 size_t ReadStringsFrom(int fd, StringsRecord& into, struct stat& st, StringsOutcome& outcome, bool wait = false);
 
-// The refusal of a name on STRINGS.DAT's way that cannot be walked (ExitNoStrings);
-// reason names it and the system's cause.
-void RefuseUnreachable(StringsOutcome& outcome, const std::string& reason);
+// The refusal of a name on STRINGS.DAT's way that cannot be walked (ExitNoStrings),
+// for the error number err; where names it ("" for the way as a whole).
+void RefuseUnreachable(StringsOutcome& outcome, const std::string& where, int err);
 
 // The system's own words for an error number, never translated.
 std::string SystemReason(int err);

@@ -252,7 +252,7 @@ StringsOutcome OpenChain(bool& missing) {
   StringsOutcome outcome;
   Store.CwdFd = OpenDirectory(AT_FDCWD, ".");
   if (Store.CwdFd < 0) {
-    RefuseUnreachable(outcome, ".: " + SystemReason(errno));
+    RefuseUnreachable(outcome, ".", errno);
     return outcome;
   }
   StringsChainEnd end;
@@ -266,7 +266,7 @@ StringsOutcome OpenChain(bool& missing) {
   ::close(end.Dir);
   if (Store.DirFd < 0) {
     CloseStore();
-    RefuseUnreachable(outcome, SystemReason(dirErr));
+    RefuseUnreachable(outcome, "", dirErr);
     return outcome;
   }
   // Under the session lock, the directory the links lead to is locked too, so that two

@@ -83,6 +83,16 @@ TEST(Export, FilesItCannotUse) {
       {"empty STRINGS.DAT", [](const Board& b) { b.SetStrings(""); }, {"export"}, ExitVersion, "(a file of 0 bytes)"},
       {"missing --from", [](const Board&) {}, {"export", "--from", "nothere"}, ExitFileError,
        "vlmstr: nothere: not found"},
+      // A name from the board's links is quoted: an escape in it reaches no terminal.
+      {"a link into a directory that is not there",
+       [](const Board& b) {
+         ::unlink((b / "STRINGS.DAT").c_str());
+         ::symlink("gone\x1b[2J/STRINGS.DAT", (b / "STRINGS.DAT").c_str());
+       },
+       {"export"}, ExitNoStrings, "vlmstr: STRINGS.DAT: cannot be read: $'gone\\e[2J': No such file or directory\n"},
+      {"a named file of another version", [](const Board& b) { WriteFile(b / "old\n.dat", "\x81"); },
+       {"export", "--from", "old\n.dat"}, ExitVersion,
+       "vlmstr: $'old\\n.dat': version 1.0000000000E+00 (a file of 1 byte), not the current 1.3000000000E+00\n"},
       {"unwritable output", [](const Board&) {}, {"export", "no/such/dir"}, ExitFileError,
        "no/such/dir: No such file or directory"},
   };

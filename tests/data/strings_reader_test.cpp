@@ -40,6 +40,8 @@ std::string Look() {
   const StringsOutcome o = ReadBoardStrings(record);
   std::string s = std::to_string(o.Exit) + "|" + o.Message + "|" + (o.Missing ? "missing" : "there") + "|" +
                   (o.WriteError ? SystemReason(o.WriteError) : "-");
+  // The name on the way that failed, for the commands to quote.
+  if (!o.Where.empty()) s += "|at " + o.Where;
   // What the look read of slot 0: the file's, or the default for a missing file.
   if (o.Ok()) s += "|" + record.Prompts[0].Str();
   return s;
@@ -110,14 +112,14 @@ TEST_F(ReaderTest, BothWaysMeetTheSameRefusals) {
       {"a dangling link into a directory that is not there",
        [] { ASSERT_EQ(::symlink("nowhere/strings.bin", "STRINGS.DAT"), 0); }, false,
        "5|" + NotThere + "\nSTRINGS.DAT: nowhere: No such file or directory",
-       "5|" + NotThere + "\nSTRINGS.DAT: nowhere: No such file or directory|there|-"},
+       "5|" + NotThere + "\nSTRINGS.DAT: nowhere: No such file or directory|there|-|at nowhere"},
       {"a link through a file",
        [] {
          WriteFile("plain", "x");
          ASSERT_EQ(::symlink("plain/strings.bin", "STRINGS.DAT"), 0);
        },
        false, "5|" + NotThere + "\nSTRINGS.DAT: plain: Not a directory",
-       "5|" + NotThere + "\nSTRINGS.DAT: plain: Not a directory|there|-"},
+       "5|" + NotThere + "\nSTRINGS.DAT: plain: Not a directory|there|-|at plain"},
       // What a failed read gave is not taken for a short file.
       {"a file whose read fails", [] { ASSERT_EQ(::symlink("/proc/self/mem", "STRINGS.DAT"), 0); }, false,
        "5|" + NotThere + "\nInput/output error", "5|" + NotThere + "\nInput/output error|there|-"},
