@@ -227,6 +227,8 @@ std::string StringsReadMessage(const std::string& path, const StringsImage& imag
     case ExitVersion: return QuoteName(path) + ": " + StringsVersionMismatch(image);
     case ExitNoStrings:
     case ExitFileError:
+      // The session's open, refused: a file to be saved must be opened for writing too.
+      if (read.WriteError) return QuoteName(path) + ": cannot be opened for reading and writing: " + read.Reason;
       return QuoteName(path) + (read.Missing ? ": not found" : ": cannot be read: " + StringsUnreadable(read));
     case ExitUnsafeLink:
       return "Link " + QuoteName(read.Link) + " belongs to uid " + std::to_string(read.LinkOwner) + ": not followed.";

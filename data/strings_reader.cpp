@@ -154,6 +154,7 @@ int OpenStringsAt(int dir, const std::string& name, bool forWriting, StringsOutc
   int err = 0;
   const int fd = OpenNotADirectory(dir, name, (forWriting ? O_RDWR : O_RDONLY) | O_NOFOLLOW, err);
   if (fd < 0) Unopenable(outcome, err);
+  if (fd < 0 && forWriting && err != ENOENT) outcome.WriteError = err;
   return fd;
 }
 

@@ -25,8 +25,9 @@ struct StringsOutcome {
   uid_t LinkOwner = 0;   // the user that link belongs to
   bool Missing = false;  // no file has the name: the record holds the defaults the editor would create
   off_t Size = 0;        // the file's size in bytes (of one that is not a regular file: the bytes read)
-  int WriteError = 0;    // ReadBoardStrings: why the editor could not open the file for reading and
-                         // writing, or create it when it is missing (an errno); 0 when it could
+  int WriteError = 0;    // why the file could not be opened for reading and writing, as the editor
+                         // opens it, or created when it is missing (an errno); 0 when it could. Set
+                         // by ReadBoardStrings, and by the session's open when that open failed
   bool Ok() const { return Exit == ExitOk; }
 };
 
