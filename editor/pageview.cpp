@@ -50,7 +50,7 @@ void ShowPage(int16_t p) {
     SetAttr(AttrWhite);
     WinClearEol();
     if (i > PageView.LastItem) continue;
-    AddField(PageView.PageFields, LabelField, nullptr, 5, r, ItemLabel(static_cast<int16_t>(i)));
+    AddField(PageView.PageFields, 5, r, ItemLabel(static_cast<int16_t>(i)));
     SetLastBoxWidth(PageView.PageFields, 0);
     DrawLastField(PageView.PageFields);
     WinGotoXY(1, r);

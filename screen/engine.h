@@ -25,13 +25,9 @@ struct WindowSlot {
 };
 
 constexpr int SlotCount = 20;      // slot 0 is the full screen; handles are 2 x slot number
-constexpr int MaxSlotHandle = 38;
 
 struct EngineState {
-  uint16_t Segment;           // where the screen lives (kept for the record; always the colour screen)
-  bool RetraceWait;           // PC-only; always off on the terminal
   uint16_t Columns;           // 80
-  uint16_t RowStride;         // 2 x Columns
   uint16_t TopSlot;           // handle of the highest slot in use
   uint16_t CurrentSlot;       // handle of the slot that writes and window operations act on
   bool CursorFollow;          // terminal cursor follows writes, moves and selection
@@ -62,8 +58,8 @@ int16_t AllocSlot(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
 void SetSlotRect(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
 void ReleaseSlot();
 void SetSlotCursor(uint8_t column, uint8_t row);
-void WriteChar(uint8_t c);
-// Writes n characters through WriteChar at the current slot; always answers 0.
+// Writes n characters at the current slot's cursor, each with its wrap and scroll (bell,
+// carriage return and line feed act instead of taking a cell); always answers 0.
 int16_t WindowWrite(const char* chars, size_t n);
 void PlaceCursor();
 void Beep();

@@ -309,8 +309,6 @@ std::string FinalText() {
   return text;
 }
 
-void LeaveAtExit() { TermFinish(); }
-
 // The modes that take the terminal, at the front of the first write, when not yet sent.
 void TakeTerminalBytes(std::string& out) {
   if (Entered) return;
@@ -382,7 +380,7 @@ void TermStart() {
   Install(SIGCONT, OnContinue, false);
   Install(SIGWINCH, OnResize, false);
   sigprocmask(SIG_SETMASK, &before, nullptr);
-  std::atexit(LeaveAtExit);
+  std::atexit(TermFinish);
 
   // The modes go out with the first frame (TakeTerminalBytes).
   tcsetattr(Term.InFd, TCSADRAIN, &Term.Raw);

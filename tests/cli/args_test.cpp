@@ -48,7 +48,7 @@ TEST(Arguments, TableOfCases) {
   for (const Case& c : cases) {
     std::string shown;
     for (const std::string& a : c.Args) shown += a + " ";
-    const RunResult r = Vlmstr(c.Args);
+    const RunResult r = RunProgram(VLMSTR_PATH, c.Args);
     EXPECT_EQ(r.Code, c.Code) << shown << r.Err;
     EXPECT_EQ(r.Out.substr(0, c.Out.size()), c.Out) << shown;
     if (c.Out.empty()) {
@@ -70,14 +70,15 @@ TEST(Arguments, DirectoryOptionReadsAndWritesThereAndNowhereElse) {
   // From elsewhere, the board's names; the relative file name is the board's.
   WriteFile(board / "prompts.txt", " 1 Press Enter to go on \"|07Go on\"\n");
   const auto before = ListDir(elsewhere.Path);
-  RunResult r = Vlmstr({"-C", board.Path, "import", "prompts.txt"}, elsewhere.Path);
+  RunResult r = RunProgram(VLMSTR_PATH, {"-C", board.Path, "import", "prompts.txt"}, {.Cwd = elsewhere.Path});
   ASSERT_EQ(r.Code, ExitOk) << r.Err;
   EXPECT_EQ(SlotBytes(board.Strings(), 0).substr(0, 9), "\x08|07Go on");
   EXPECT_EQ(ListDir(elsewhere.Path), before);
-  r = Vlmstr({"-C", board.Path, "export"}, elsewhere.Path);
+  r = RunProgram(VLMSTR_PATH, {"-C", board.Path, "export"}, {.Cwd = elsewhere.Path});
   EXPECT_NE(r.Out.find(" 1 Press Enter to go on "), std::string::npos);
   // -C twice: the second is taken from the first, as make and git do.
-  r = Vlmstr({"-C", "/", "-C", board.Path.substr(1), "show", "1", "--color=never"}, elsewhere.Path);
+  r = RunProgram(VLMSTR_PATH, {"-C", "/", "-C", board.Path.substr(1), "show", "1", "--color=never"},
+                 {.Cwd = elsewhere.Path});
   EXPECT_EQ(r.Out.substr(0, 3), " 1 ") << r.Err;
 }
 

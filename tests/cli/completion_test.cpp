@@ -48,7 +48,7 @@ std::string Complete(const std::string& line, const std::string& dir = "/") {
       "if ((${#COMPREPLY[@]})); then printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort; fi",
       Script};
   args.insert(args.end(), words.begin(), words.end());
-  const RunResult r = RunProgram("/usr/bin/env", args, dir);
+  const RunResult r = RunProgram("/usr/bin/env", args, {.Cwd = dir});
   EXPECT_EQ(r.Code, 0) << line << "\n" << r.Err;
   EXPECT_EQ(r.Err, "") << line;
   return r.Out;
@@ -84,7 +84,7 @@ std::string HelpBlock(const std::string& help, const std::string& command) {
 
 TEST(HelpAndCompletion, EveryOptionOfTheParserIsInBothAndTaken) {
   ASSERT_TRUE(std::filesystem::is_regular_file(Script)) << Script;
-  const RunResult help = Vlmstr({"--help"});
+  const RunResult help = RunProgram(VLMSTR_PATH, {"--help"});
   ASSERT_EQ(help.Code, ExitOk);
   ASSERT_FALSE(Commands.empty());
 
@@ -98,7 +98,7 @@ TEST(HelpAndCompletion, EveryOptionOfTheParserIsInBothAndTaken) {
     if (o.Short) {
       EXPECT_TRUE(Has(offered, std::string("-") + o.Short));
     }
-    EXPECT_EQ(Vlmstr({Typed(name, o), "--help"}).Code, ExitOk);
+    EXPECT_EQ(RunProgram(VLMSTR_PATH, {Typed(name, o), "--help"}).Code, ExitOk);
   }
 
   for (const CommandSpec* command : Commands) {
@@ -123,7 +123,7 @@ TEST(HelpAndCompletion, EveryOptionOfTheParserIsInBothAndTaken) {
       EXPECT_TRUE(Has(offered, name) || Has(offered, name + "="))
           << Complete(std::string("vlmstr ") + command->Name + " -");
       const std::string typed = Typed(name, o);
-      const RunResult r = Vlmstr({command->Name, typed, "--help"});
+      const RunResult r = RunProgram(VLMSTR_PATH, {command->Name, typed, "--help"});
       EXPECT_EQ(r.Code, ExitOk) << typed << ": " << r.Err;
     }
     // And nothing offered that the table does not hold.
@@ -142,7 +142,7 @@ TEST(HelpAndCompletion, HelpShowsOnlyWhatIsTaken) {
   ScratchDir dir;
   // The help's own name for a directory, so that --directory=DIR can be tried as shown.
   std::filesystem::create_directory(dir / "DIR");
-  const RunResult help = Vlmstr({"--help"}, dir.Path);
+  const RunResult help = RunProgram(VLMSTR_PATH, {"--help"}, {.Cwd = dir.Path});
   ASSERT_EQ(help.Code, ExitOk);
   std::string command;  // the command whose block the line is in, empty for the program's
   for (const std::string& line : Lines(help.Out)) {
@@ -159,7 +159,7 @@ TEST(HelpAndCompletion, HelpShowsOnlyWhatIsTaken) {
       std::vector<std::string> args;
       if (!command.empty()) args.push_back(command);
       args.insert(args.end(), {typed, "--help"});
-      const RunResult r = Vlmstr(args, dir.Path);
+      const RunResult r = RunProgram(VLMSTR_PATH, args, {.Cwd = dir.Path});
       EXPECT_EQ(r.Code, ExitOk) << command << " " << typed << ": " << r.Err;
     }
   }

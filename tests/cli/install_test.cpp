@@ -47,7 +47,7 @@ ElfFacts ReadElf(const std::string& path) {
 // A program found on PATH, run through env(1).
 RunResult RunTool(const std::string& tool, std::vector<std::string> args, const std::vector<std::string>& env = {}) {
   args.insert(args.begin(), tool);
-  return RunProgram("/usr/bin/env", args, "", env);
+  return RunProgram("/usr/bin/env", args, {.Env = env});
 }
 
 const std::string SourceDir = std::string(VLM_SAMPLES_DIR) + "/..";
@@ -80,7 +80,7 @@ constexpr const char* InstalledFiles[] = {
 RunResult Install(const ScratchDir& root, const std::vector<std::string>& more = {}) {
   std::vector<std::string> args{"--install", VLM_BUILD_DIR, "--prefix", "/usr"};
   args.insert(args.end(), more.begin(), more.end());
-  return RunProgram(CMAKE_COMMAND_PATH, args, "", {"DESTDIR=" + root.Path});
+  return RunProgram(CMAKE_COMMAND_PATH, args, {.Env = {"DESTDIR=" + root.Path}});
 }
 
 TEST(Install, InstalledProgramRunsOnTheInstalledSample) {

@@ -17,7 +17,7 @@ TEST(ManualPage, GroffWarnsOfNothingUnderTheCLocale) {
     std::vector<std::string> args{"groff", "-man", "-ww", "-z"};
     if (!device.empty()) args.push_back(device);
     args.push_back(Page);
-    const RunResult r = RunProgram("/usr/bin/env", args, "", {"LC_ALL=C", "LANG=C"});
+    const RunResult r = RunProgram("/usr/bin/env", args, {.Env = {"LC_ALL=C", "LANG=C"}});
     SCOPED_TRACE(device.empty() ? "the default device" : device);
     EXPECT_EQ(r.Code, 0);
     EXPECT_EQ(r.Err, "");

@@ -39,7 +39,7 @@ TEST(QuotedNames, DirectoryOptionNamesTheDirectoryQuoted) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(CaseTrace(c));
-    const RunResult r = Vlmstr({"-C", c.Input});
+    const RunResult r = RunProgram(VLMSTR_PATH, {"-C", c.Input});
     EXPECT_EQ(r.Code, ExitFileError);
     EXPECT_EQ(r.Err, c.Want);
     EXPECT_EQ(r.Out, "");

@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/halt.h"
-#include "tests/e2e/harness.h"
+#include "tests/pty/ptyprogram.h"
 #include "tests/e2e/hardening_support.h"
 #include "tests/e2e/terminal_support.h"
 
@@ -80,8 +80,8 @@ TEST(HardeningSignals, EveryInterruptionGivesTheTerminalBackAndKeepsTheFile) {
     Scratch dir;
     ASSERT_FALSE(dir.Path.empty());
     fs::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", dir / "VLM-STR.DAT");
-    WriteBytes(dir / "STRINGS.DAT", original);
-    const std::set<std::string> files = Entries(dir.Path);
+    WriteFile(dir / "STRINGS.DAT", original);
+    const std::set<std::string> files = ListDir(dir.Path);
 
     PtyProgram p;
     const termios before = p.Modes();
@@ -153,10 +153,10 @@ TEST(HardeningSignals, EveryInterruptionGivesTheTerminalBackAndKeepsTheFile) {
       expected.replace(7, 3, Typed);
       // The save keeps the file as it was read in STRINGS.BAK.
       left.insert("STRINGS.BAK");
-      EXPECT_EQ(ReadBytes(dir / "STRINGS.BAK"), original);
+      EXPECT_EQ(ReadFile(dir / "STRINGS.BAK"), original);
     }
-    EXPECT_EQ(ReadBytes(dir / "STRINGS.DAT"), expected);
-    EXPECT_EQ(Entries(dir.Path), left);
+    EXPECT_EQ(ReadFile(dir / "STRINGS.DAT"), expected);
+    EXPECT_EQ(ListDir(dir.Path), left);
   }
 }
 
@@ -170,8 +170,8 @@ TEST(HardeningSignals, HangUpWithSighupBlockedEndsTheRun) {
     Scratch dir;
     ASSERT_FALSE(dir.Path.empty());
     fs::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", dir / "VLM-STR.DAT");
-    WriteBytes(dir / "STRINGS.DAT", original);
-    const std::set<std::string> files = Entries(dir.Path);
+    WriteFile(dir / "STRINGS.DAT", original);
+    const std::set<std::string> files = ListDir(dir.Path);
 
     PtyProgram p;
     PtyOptions o;
@@ -189,8 +189,8 @@ TEST(HardeningSignals, HangUpWithSighupBlockedEndsTheRun) {
     p.Master = -1;
     ASSERT_TRUE(p.WaitExit()) << "still running after the hang-up";
     EXPECT_EQ(p.ExitCode(), ExitNoTerminal);
-    EXPECT_EQ(ReadBytes(dir / "STRINGS.DAT"), original);
-    EXPECT_EQ(Entries(dir.Path), files);
+    EXPECT_EQ(ReadFile(dir / "STRINGS.DAT"), original);
+    EXPECT_EQ(ListDir(dir.Path), files);
   }
 }
 
@@ -252,7 +252,7 @@ TEST(HardeningSignals, StopSignalsToAJobGiveTheShellItsTerminal) {
     Scratch dir;
     ASSERT_FALSE(dir.Path.empty());
     fs::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", dir / "VLM-STR.DAT");
-    WriteBytes(dir / "STRINGS.DAT", original);
+    WriteFile(dir / "STRINGS.DAT", original);
 
     PtyProgram p;
     PtyOptions o;
@@ -331,7 +331,7 @@ TEST(HardeningSignals, StopSignalsToAJobGiveTheShellItsTerminal) {
       expected[6] = 3;
       expected.replace(7, 3, Typed);
     }
-    EXPECT_TRUE(ReadBytes(dir / "STRINGS.DAT") == expected) << "STRINGS.DAT is not as saved";
+    EXPECT_TRUE(ReadFile(dir / "STRINGS.DAT") == expected) << "STRINGS.DAT is not as saved";
     p.Send("exit\n");
     EXPECT_TRUE(p.WaitExit()) << p.View.Dump();
   }

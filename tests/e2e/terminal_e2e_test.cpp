@@ -19,7 +19,8 @@
 #include "screen/terminal.h"
 #include "screen/terminal_internal.h"
 #include "tests/e2e/hardening_support.h"
-#include "tests/e2e/harness.h"
+#include "tests/pty/ptyprogram.h"
+#include "tests/pty/run.h"
 #include "tests/support/cells.h"
 #include "tests/e2e/terminal_support.h"
 
@@ -301,7 +302,8 @@ TEST(TerminalE2E, TheHandlersFoundAreKept) {
 TEST(TerminalE2E, WithoutATerminalRefusesInOneLine) {
   for (bool stdinTty : {false, true}) {
     SCOPED_TRACE(stdinTty ? "stdout is a pipe" : "stdin is /dev/null");
-    PlainRun r = RunWithoutTerminal({TERMDEMO_PATH, "pattern"}, stdinTty);
+    const RunResult r =
+        RunProgram(TERMDEMO_PATH, {"pattern"}, {.Env = {"TERM=xterm-256color", "LANG=C.UTF-8"}, .StdinTty = stdinTty});
     ASSERT_TRUE(WIFEXITED(r.Status));
     EXPECT_EQ(WEXITSTATUS(r.Status), 1);
     EXPECT_EQ(r.Err, "termdemo: standard input and output must be a terminal.\n");
@@ -484,7 +486,7 @@ TEST(TerminalE2E, LongAlternateScreenStringsGoOutWhole) {
 
   Scratch dir;
   std::filesystem::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", dir / "VLM-STR.DAT");
-  WriteBytes(dir / "STRINGS.DAT", KnownStrings());
+  WriteFile(dir / "STRINGS.DAT", KnownStrings());
   PtyProgram p;
   PtyOptions o;
   o.Argv = {VLMSTR_PATH};
