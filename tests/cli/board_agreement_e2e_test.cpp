@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/cli/run_support.h"
-#include "tests/e2e/harness.h"
+#include "tests/pty/ptyprogram.h"
+#include "tests/pty/run.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch.h"
 #include "tests/support/strings_dat.h"
@@ -108,11 +108,11 @@ Editor RunEditor(const std::string& dir, bool nobody, const std::string& first) 
 }
 
 RunResult RunCommand(const std::string& dir, bool nobody, const std::vector<std::string>& args) {
-  if (!nobody) return Vlmstr(args, dir);
+  if (!nobody) return RunProgram(VLMSTR_PATH, args, {.Cwd = dir});
   std::vector<std::string> all(AsNobody.begin() + 1, AsNobody.end());
   all.push_back(VLMSTR_PATH);
   all.insert(all.end(), args.begin(), args.end());
-  return RunProgram(AsNobody[0], all, dir);
+  return RunProgram(AsNobody[0], all, {.Cwd = dir});
 }
 
 // A fresh board for every program, so that what one of them makes (the editor creates a

@@ -301,7 +301,7 @@ TEST(Import, AFileThatMayNotBeWrittenIsReadForALookOnly) {
   auto asNobody = [&](const std::vector<std::string>& args) {
     std::vector<std::string> all = {"--reuid=65534", "--regid=65534", "--clear-groups", VLMSTR_PATH, "-C", board.Path};
     all.insert(all.end(), args.begin(), args.end());
-    return RunProgram("/usr/bin/setpriv", all, "/");
+    return RunProgram("/usr/bin/setpriv", all, {.Cwd = "/"});
   };
   const RunResult look = asNobody({"import", "--dry-run", "p.txt"});
   EXPECT_EQ(look.Code, ExitOk) << look.Err;
