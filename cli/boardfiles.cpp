@@ -131,61 +131,35 @@ void ReportDefinitionErrors(const DefsFile& defs, const std::string& path) {
   Err << "vlmstr: " << path << " has errors; see vlmstr check\n";
 }
 
-StringsRead ReadStringsImage(const std::string& path, StringsImage& image) {
-  image = StringsImage{};
-  // Non-blocking, so that a pipe in the file's place reads as empty instead of hanging.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  struct stat st {};
-  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    fd = -1;
-    errno = EISDIR;
-  }
-  if (fd < 0) {
-    image.Exists = errno != ENOENT;
-    image.Error = std::strerror(errno);
-    return image.Exists ? StringsRead::Unreadable : StringsRead::Missing;
-  }
-  image.Exists = true;
-  auto* into = reinterpret_cast<uint8_t*>(&image.Record);
-  size_t got = 0;
-  while (got < sizeof(StringsRecord)) {
-    ssize_t n = ::read(fd, into + got, sizeof(StringsRecord) - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN) {
-      image.Error = std::strerror(errno);
-      ::close(fd);
-      return StringsRead::Unreadable;
-    }
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  image.Size = S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : got;
-  image.VersionOk = std::memcmp(image.Record.Version, CurrentVersion, sizeof CurrentVersion) == 0;
-  return image.VersionOk ? StringsRead::Ok : StringsRead::WrongVersion;
-}
-
-std::string StringsReadMessage(const std::string& path, StringsRead result, const StringsImage& image) {
-  switch (result) {
-    case StringsRead::Ok: return path + ": read";
-    case StringsRead::Missing: return path + ": not found";
-    case StringsRead::Unreadable: return path + ": cannot be read: " + image.Error;
-    case StringsRead::WrongVersion: break;
-  }
+std::string StringsVersionMismatch(const StringsImage& image) {
   std::string v = RealToSci17(image.Record.Version), c = RealToSci17(CurrentVersion);
   if (!v.empty() && v[0] == ' ') v.erase(0, 1);
   if (!c.empty() && c[0] == ' ') c.erase(0, 1);
-  return path + ": version " + v + (image.Size < 6 ? " (a file of " + std::to_string(image.Size) + " bytes)" : "") +
-         ", not the current " + c;
+  const off_t size = image.Read.Size;
+  const std::string file = " (a file of " + std::to_string(size) + (size == 1 ? " byte)" : " bytes)");
+  return "version " + v + (size < 6 ? file : "") + ", not the current " + c;
 }
 
-int StringsReadExit(StringsRead result, bool boardFile) {
-  switch (result) {
-    case StringsRead::Ok: return ExitOk;
-    case StringsRead::WrongVersion: return ExitVersion;
-    case StringsRead::Missing:
-    case StringsRead::Unreadable: return boardFile ? ExitNoStrings : ExitFileError;
+std::string StringsUnreadable(const StringsOutcome& read) {
+  return read.Where.empty() ? read.Reason : QuoteName(read.Where) + ": " + read.Reason;
+}
+
+std::string StringsReadMessage(const std::string& path, const StringsImage& image) {
+  const StringsOutcome& read = image.Read;
+  switch (read.Exit) {
+    case ExitVersion: return QuoteName(path) + ": " + StringsVersionMismatch(image);
+    case ExitNoStrings:
+    case ExitFileError:
+      // The session's open, refused: a file to be saved must be opened for writing too.
+      if (read.WriteError) return QuoteName(path) + ": cannot be opened for reading and writing: " + read.Reason;
+      return QuoteName(path) + (read.Missing ? ": not found" : ": cannot be read: " + StringsUnreadable(read));
+    case ExitUnsafeLink:
+      return "Link " + QuoteName(read.Link) + " belongs to uid " + std::to_string(read.LinkOwner) + ": not followed.";
+    default: break;
   }
-  return ExitFileError;
+  // The lock held by another: the editor's own line.
+  std::string line = read.Message;
+  for (char& c : line)
+    if (c == '\n') c = ' ';
+  return line;
 }

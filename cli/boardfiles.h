@@ -7,7 +7,7 @@
 
 #include "data/defs_read.h"
 #include "data/itemdefs.h"
-#include "data/strings_file.h"
+#include "data/strings_reader.h"
 
 // Reads a whole file; false with error set (the system's reason) when it cannot be
 // opened or read, or holds more than limit bytes. With wait, the file may be a pipe that
@@ -32,19 +32,18 @@ bool DefinitionsUsable(const DefsFile& defs);
 // ("VLM-STR.DAT:LINE: ..."), how many more there were, and where to see them all.
 void ReportDefinitionErrors(const DefsFile& defs, const std::string& path);
 
-// A STRINGS.DAT as the editor loads it: a short file reads as zeros after its end,
-// a longer one gives its first 6486 bytes.
+// A STRINGS.DAT as a command reads it (data/strings_reader.h): the record and what
+// reading it came to.
 struct StringsImage {
-  StringsRecord Record;  // the record the editor would load
-  bool Exists;           // the file was found
-  size_t Size;           // the file's size in bytes
-  bool VersionOk;        // its version is 1.3
-  std::string Error;     // why it could not be read (when it exists)
+  StringsRecord Record;  // the record the editor would load; the defaults for a board without one
+  StringsOutcome Read;   // the exit code and the reasons of a refusal, the file's size
 };
 
-enum class StringsRead { Ok, Missing, Unreadable, WrongVersion };
-StringsRead ReadStringsImage(const std::string& path, StringsImage& image);
-// The one-line reason for a result other than Ok, naming the file.
-std::string StringsReadMessage(const std::string& path, StringsRead result, const StringsImage& image);
-// The exit code that goes with it.
-int StringsReadExit(StringsRead result, bool boardFile);
+// The one line a command reports for a STRINGS.DAT at path that it cannot use; every
+// name in it quoted as QuoteName does.
+std::string StringsReadMessage(const std::string& path, const StringsImage& image);
+// Of another version: "version V, not the current 1.3000000000E+00", with the size of a
+// file too short to hold a version.
+std::string StringsVersionMismatch(const StringsImage& image);
+// Of a file that cannot be reached or read: the name on the way that failed, and why.
+std::string StringsUnreadable(const StringsOutcome& read);

@@ -63,35 +63,41 @@ DefsFile CheckDefinitions(CheckTally& tally) {
 
 void CheckStrings(CheckTally& tally, const DefsFile& defs) {
   const std::string file = StringsFileName;
+  // Read as the editor reads it, so that the first problem is the one the editor meets.
   StringsImage image;
-  const StringsRead read = ReadStringsImage(file, image);
-  if (read == StringsRead::Missing) {
-    Report(tally, file, false, "not found; the editor creates it with the default prompts");
+  image.Read = ReadBoardStrings(image.Record);
+  const StringsOutcome& read = image.Read;
+  if (read.Missing) {
+    if (read.WriteError)
+      Report(tally, file, true, "not found, and it cannot be created here (" + SystemReason(read.WriteError) +
+                                    "); the editor refuses to start");
+    else
+      Report(tally, file, false, "not found; the editor creates it with the default prompts");
     return;
   }
-  if (read == StringsRead::Unreadable) {
-    Report(tally, file, true, "cannot be read: " + image.Error);
+  if (read.Exit == ExitUnsafeLink) {
+    Report(tally, file, true,
+           "the link " + QuoteName(read.Link) + " belongs to uid " + std::to_string(read.LinkOwner) +
+               "; the editor does not follow it and refuses to start");
     return;
   }
   // The editor opens the file for reading and writing.
-  if (int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK); fd >= 0) {
-    ::close(fd);
-  } else {
-    Report(tally, file, true, std::string("cannot be opened for writing (") + std::strerror(errno) +
+  if (read.WriteError)
+    Report(tally, file, true, "cannot be opened for writing (" + SystemReason(read.WriteError) +
                                   "); the editor refuses to start");
+  if (read.Exit == ExitNoStrings) {
+    Report(tally, file, true, "cannot be read: " + StringsUnreadable(read));
+    return;
   }
-  if (read == StringsRead::WrongVersion) {
-    std::string message = StringsReadMessage(file, read, image);
-    Report(tally, file, true, message.substr(file.size() + 2) + "; the editor refuses it");
-  }
+  if (read.Exit == ExitVersion) Report(tally, file, true, StringsVersionMismatch(image) + "; the editor refuses it");
   constexpr size_t RecordSize = sizeof(StringsRecord);
-  if (image.Size < RecordSize)
+  if (read.Size < static_cast<off_t>(RecordSize))
     Report(tally, file, true,
-           std::to_string(image.Size) + " bytes, not " + std::to_string(RecordSize) +
+           std::to_string(read.Size) + " bytes, not " + std::to_string(RecordSize) +
                "; the editor reads what is missing as empty prompts");
-  else if (image.Size > RecordSize)
+  else if (read.Size > static_cast<off_t>(RecordSize))
     Report(tally, file, true,
-           std::to_string(image.Size) + " bytes, not " + std::to_string(RecordSize) +
+           std::to_string(read.Size) + " bytes, not " + std::to_string(RecordSize) +
                "; the editor ignores the rest and drops it at the next save");
   for (int item = 1; item <= RequiredItems; ++item) {
     const int slot = SlotOfItem(item);

@@ -79,19 +79,19 @@ void CheckReaders(bool defsPresent, bool stringsPresent, std::string_view string
   FUZZ_CHECK(DefinitionsUsable(defs) == (defs.Editor.Stop == DefsStop::None));
 
   StringsImage image;
-  const StringsRead read = ReadStringsImage(StringsFileName, image);
-  FUZZ_CHECK(image.Exists == stringsPresent);
+  image.Read = ReadBoardStrings(image.Record);
+  FUZZ_CHECK(image.Read.Missing == !stringsPresent);
   if (!stringsPresent) {
-    FUZZ_CHECK(read == StringsRead::Missing);
+    FUZZ_CHECK(image.Read.Ok());
     return;
   }
   std::string record(stringsFile.substr(0, sizeof(StringsRecord)));
   record.resize(sizeof(StringsRecord), '\0');
-  FUZZ_CHECK(image.Size == stringsFile.size());
+  FUZZ_CHECK(static_cast<size_t>(image.Read.Size) == stringsFile.size());
   FUZZ_CHECK(std::memcmp(&image.Record, record.data(), record.size()) == 0);
   const bool versionOk = std::memcmp(record.data(), CurrentVersion, sizeof CurrentVersion) == 0;
-  FUZZ_CHECK(read == (versionOk ? StringsRead::Ok : StringsRead::WrongVersion));
-  FUZZ_CHECK(PrintableUtf8(StringsReadMessage(StringsFileName, read, image)));
+  FUZZ_CHECK(image.Read.Exit == (versionOk ? ExitOk : ExitVersion));
+  FUZZ_CHECK(PrintableUtf8(StringsReadMessage(StringsFileName, image)));
 }
 
 // Reads the place at the start of a report line: "VLM-STR.DAT:LINE", "VLM-STR.DAT",
