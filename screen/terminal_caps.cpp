@@ -118,6 +118,13 @@ bool CupGives(const std::string& cup, int row, int col, const char* want) {
   return got == want;
 }
 
+// cup is the ANSI form CSI row;col H. The form nearly every entry has is known as it is
+// written: expanding it would bring the formatting code of the C library into the start.
+bool CupIsAnsi(const std::string& cup) {
+  if (cup == "\x1b[%i%p1%d;%p2%dH") return true;
+  return !cup.empty() && CupGives(cup, 0, 0, "\x1b[1;1H") && CupGives(cup, 11, 22, "\x1b[12;23H");
+}
+
 // Lets go of the entry on every way out of QueryTerminal.
 struct Entry {
   unibi_term* T;
@@ -144,7 +151,7 @@ bool QueryTerminal(std::string& why) {
   // cup is kept as the entry has it, padding and all: it is expanded for every move.
   const char* cup = unibi_get_str(t, unibi_cursor_address);
   c.Cup = cup != nullptr ? cup : "";
-  c.CupIsAnsi = !c.Cup.empty() && CupGives(c.Cup, 0, 0, "\x1b[1;1H") && CupGives(c.Cup, 11, 22, "\x1b[12;23H");
+  c.CupIsAnsi = CupIsAnsi(c.Cup);
   c.HasEl = !StringCap(t, unibi_clr_eol).empty();
   c.HasEch = !StringCap(t, unibi_erase_chars).empty();
   c.EnterAlt = StringCap(t, unibi_enter_ca_mode);
