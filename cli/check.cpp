@@ -85,12 +85,18 @@ void CheckStrings(CheckTally& tally, const DefsFile& defs) {
   }
 }
 
+constexpr CommandOption Options[] = {
+    {"strict", no_argument, 's', "warnings count as errors"},
+};
 }  // namespace
+
+constinit const CommandSpec CheckSpec = {"check", "", ArgKind::None, "every problem of VLM-STR.DAT and STRINGS.DAT",
+                                         Options, CheckCommand};
 
 int CheckCommand(int argc, char** argv) {
   bool strict = false;
   std::vector<std::string> args;
-  int rc = ParseCommandOptions(argc, argv, {{"strict", no_argument, 's'}}, args, [&](int, const char*) {
+  int rc = ParseCommandOptions(argc, argv, CheckSpec.Options, args, [&](int, const char*) {
     strict = true;
     return std::string();
   });

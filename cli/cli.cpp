@@ -16,25 +16,70 @@
 #define VLM_VERSION "0"
 #endif
 
-const char* const UsageText =
-    "Usage: vlmstr [-C DIR] [COMMAND [ARGS]]\n"
-    "The string configuration editor of the VELMORAN bulletin-board system.\n"
-    "Without a command, edits the prompts of STRINGS.DAT on the full screen (F10 saves).\n"
-    "\n"
-    "Commands:\n"
-    "  export [FILE] [--from=STRINGS]  the prompts as UTF-8 text, to FILE or standard output\n"
-    "  import FILE [--dry-run]         sets the prompts that FILE lists\n"
-    "  diff [OTHER]                    the prompts that differ from the defaults (or OTHER)\n"
-    "  check [--strict]                every problem of VLM-STR.DAT and STRINGS.DAT\n"
-    "  show [ITEM...] [--color=WHEN]   the prompts in their colours (auto, always, never)\n"
-    "\n"
-    "Options:\n"
-    "  -C DIR      work in DIR: both files are read and written there\n"
-    "  -h, --help  this help\n"
-    "  --version   the name and version\n"
-    "\n"
-    "The files are STRINGS.DAT (the prompts) and VLM-STR.DAT (names, help lines and\n"
-    "types) in the current directory, or in DIR. See vlmstr(1).\n";
+namespace {
+
+enum { VersionOption = 256 };
+constexpr CommandOption ProgramOptionList[] = {
+    {"directory", required_argument, 'C', "work in DIR: both files are read and written there", "DIR",
+     ArgKind::Directory, nullptr, 'C'},
+    {"help", no_argument, 'h', "this help", nullptr, ArgKind::None, nullptr, 'h'},
+    {"version", no_argument, VersionOption, "the version and the licence"},
+};
+
+constexpr const CommandSpec* CommandList[] = {&ExportSpec, &ImportSpec, &DiffSpec, &CheckSpec, &ShowSpec};
+
+// An option as --help shows it: "-C, --directory=DIR", "    --color[=WHEN]".
+std::string OptionNames(std::span<const CommandOption> options, size_t first) {
+  const CommandOption& o = options[first];
+  std::string names = o.Short ? std::string("-") + o.Short + ", " : std::string("    ");
+  for (size_t i = first; i < options.size() && (i == first || !options[i].Help); ++i) {
+    if (i != first) names += ", ";
+    names += std::string("--") + options[i].Long;
+    if (options[i].HasArg == required_argument) names += std::string("=") + options[i].Value;
+    if (options[i].HasArg == optional_argument) names += std::string("[=") + options[i].Value + "]";
+  }
+  return names;
+}
+
+// One line of --help: the left column, then the text from column 24 (on a line of its
+// own when the left column is too wide).
+void WriteHelpLine(const std::string& left, const char* text) {
+  constexpr size_t Column = 24;
+  Out << left;
+  if (left.size() + 2 > Column) Out << '\n' << std::string(Column, ' ');
+  else Out << std::string(Column - left.size(), ' ');
+  Out << text << '\n';
+}
+
+void WriteOptions(std::span<const CommandOption> options, const char* indent) {
+  for (size_t i = 0; i < options.size(); ++i)
+    if (options[i].Help) WriteHelpLine(indent + OptionNames(options, i), options[i].Help);
+}
+
+}  // namespace
+
+const std::span<const CommandSpec* const> Commands = CommandList;
+const std::span<const CommandOption> ProgramOptions = ProgramOptionList;
+const CommandOption CommandHelpOption = {"help", no_argument, 'h', "this help", nullptr, ArgKind::None, nullptr, 'h'};
+
+void WriteUsage() {
+  Out << "Usage: vlmstr [-C DIR] [COMMAND [ARGS]]\n"
+         "The string configuration editor of the VELMORAN bulletin-board system.\n"
+         "Without a command: the full-screen editor of STRINGS.DAT's prompts (F10 saves).\n"
+         "\n"
+         "Commands:\n";
+  for (const CommandSpec* command : Commands) {
+    WriteHelpLine(std::string("  ") + command->Name + (*command->Args ? " " : "") + command->Args, command->Help);
+    WriteOptions(command->Options, "  ");
+  }
+  Out << "Each command also takes -h, --help.\n"
+         "\n"
+         "Options:\n";
+  WriteOptions(ProgramOptions, "  ");
+  Out << "\n"
+         "The files are STRINGS.DAT (the prompts) and VLM-STR.DAT (names, help lines and\n"
+         "types) in the current directory, or in DIR. See vlmstr(1).\n";
+}
 
 int UsageError(std::string_view message) {
   Complain(message);
@@ -43,16 +88,6 @@ int UsageError(std::string_view message) {
 }
 
 namespace {
-
-struct Command {
-  const char* Name;
-  int (*Run)(int argc, char** argv);
-};
-constexpr Command Commands[] = {{"export", ExportCommand},
-                                {"import", ImportCommand},
-                                {"diff", DiffCommand},
-                                {"check", CheckCommand},
-                                {"show", ShowCommand}};
 
 [[noreturn]] void Finish(int code) {
   // Results that did not reach standard output are no success.
@@ -74,30 +109,41 @@ bool IsDirectory(const char* path) {
   return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// getopt_long's table of the options, and --help as every list holds it when help is set.
+std::vector<option> LongOptions(std::span<const CommandOption> options, const CommandOption* help) {
+  std::vector<option> longs;
+  for (const CommandOption& o : options) longs.push_back({o.Long, o.HasArg, nullptr, o.Id});
+  if (help) longs.push_back({help->Long, help->HasArg, nullptr, help->Id});
+  longs.push_back({nullptr, 0, nullptr, 0});
+  return longs;
+}
+
 }  // namespace
 
 void RunCommandLine(int argc, char** argv) {
-  enum { VersionOption = 256 };
-  static const option Longs[] = {{"help", no_argument, nullptr, 'h'},
-                                 {"version", no_argument, nullptr, VersionOption},
-                                 {"directory", required_argument, nullptr, 'C'},
-                                 {nullptr, 0, nullptr, 0}};
+  const std::vector<option> longs = LongOptions(ProgramOptions, nullptr);
+  // "+": the options end at the command; what follows is the command's.
+  std::string shorts = "+:";
+  for (const CommandOption& o : ProgramOptions)
+    if (o.Short) shorts += std::string(1, o.Short) + (o.HasArg == required_argument ? ":" : "");
   opterr = 0;
   optind = 0;
   int c;
-  // "+": the options end at the command; what follows is the command's.
-  while ((c = getopt_long(argc, argv, "+:hC:", Longs, nullptr)) != -1) {
+  while ((c = getopt_long(argc, argv, shorts.c_str(), longs.data(), nullptr)) != -1) {
     switch (c) {
       case 'h':
-        Out << UsageText;
+        WriteUsage();
         Finish(ExitOk);
       case VersionOption:
-        Out << "vlmstr " << VLM_VERSION << '\n';
+        Out << "vlmstr " << VLM_VERSION << "\n"
+            << "Copyright (C) 2026 The vlmstr developers.\n"
+               "License MIT: <https://opensource.org/licenses/MIT>\n"
+               "There is NO WARRANTY, to the extent permitted by law.\n";
         Finish(ExitOk);
       case 'C':
         // Like make -C and git -C: each directory is taken from the one before.
         if (::chdir(optarg) != 0) {
-          Complain(std::string("cannot change to directory ") + optarg + ": " + std::strerror(errno));
+          Complain("cannot change to directory " + QuoteName(optarg) + ": " + std::strerror(errno));
           Finish(ExitFileError);
         }
         break;
@@ -110,32 +156,29 @@ void RunCommandLine(int argc, char** argv) {
   if (optind >= argc) return;
 
   const std::string name = argv[optind];
-  for (const Command& command : Commands)
-    if (name == command.Name) {
+  for (const CommandSpec* command : Commands)
+    if (name == command->Name) {
       char** args = argv + optind;
       const int count = argc - optind;
       optind = 0;
-      Finish(command.Run(count, args));
+      Finish(command->Run(count, args));
     }
   std::string message = "unknown command " + name;
   if (IsDirectory(name.c_str())) message += " (to edit the board in that directory: vlmstr -C " + name + ")";
   Finish(UsageError(message));
 }
 
-int ParseCommandOptions(int argc, char** argv, std::initializer_list<CommandOption> options,
+int ParseCommandOptions(int argc, char** argv, std::span<const CommandOption> options,
                         std::vector<std::string>& positionals,
                         const std::function<std::string(int id, const char* arg)>& handle) {
-  std::vector<option> longs;
-  for (const CommandOption& o : options) longs.push_back({o.Long, o.HasArg, nullptr, o.Id});
-  longs.push_back({"help", no_argument, nullptr, 'h'});
-  longs.push_back({nullptr, 0, nullptr, 0});
+  const std::vector<option> longs = LongOptions(options, &CommandHelpOption);
   const std::string command = argv[0];
   opterr = 0;
   optind = 0;
   int c;
   while ((c = getopt_long(argc, argv, ":h", longs.data(), nullptr)) != -1) {
-    if (c == 'h') {
-      Out << UsageText;
+    if (c == CommandHelpOption.Id) {
+      WriteUsage();
       return ExitOk;
     }
     if (c == ':') return UsageError(command + ": option " + argv[optind - 1] + " needs a value");

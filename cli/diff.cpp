@@ -4,9 +4,12 @@
 #include "editor/changes.h"
 #include "screen/halt.h"
 
+constinit const CommandSpec DiffSpec = {"diff", "[OTHER]", ArgKind::File,
+                                        "the prompts that differ from the defaults (or OTHER)", {}, DiffCommand};
+
 int DiffCommand(int argc, char** argv) {
   std::vector<std::string> args;
-  int rc = ParseCommandOptions(argc, argv, {}, args, [](int, const char*) { return std::string(); });
+  int rc = ParseCommandOptions(argc, argv, DiffSpec.Options, args, [](int, const char*) { return std::string(); });
   if (rc >= 0) return rc;
   if (args.size() > 1) return UsageError("diff: one other file at most");
 

@@ -10,10 +10,21 @@
 #include "cli/output.h"
 #include "screen/halt.h"
 
+namespace {
+constexpr CommandOption Options[] = {
+    {"from", required_argument, 'f', "read STRINGS, a file in STRINGS.DAT format", "STRINGS",
+     ArgKind::File},
+};
+}  // namespace
+
+constinit const CommandSpec ExportSpec = {"export", "[FILE]", ArgKind::File,
+                                          "the prompts as UTF-8 text, to FILE or standard output", Options,
+                                          ExportCommand};
+
 int ExportCommand(int argc, char** argv) {
   std::string from = StringsFileName;
   std::vector<std::string> args;
-  int rc = ParseCommandOptions(argc, argv, {{"from", required_argument, 'f'}}, args, [&](int, const char* arg) {
+  int rc = ParseCommandOptions(argc, argv, ExportSpec.Options, args, [&](int, const char* arg) {
     from = arg;
     return std::string();
   });

@@ -110,10 +110,19 @@ bool ParseImport(const std::string& path, const std::string& text, const DefsFil
   return good;
 }
 
+namespace {
+constexpr CommandOption Options[] = {
+    {"dry-run", no_argument, 'n', "list what would change, write nothing"},
+};
+}  // namespace
+
+constinit const CommandSpec ImportSpec = {"import", "FILE", ArgKind::File, "sets the prompts that FILE lists",
+                                          Options, ImportCommand};
+
 int ImportCommand(int argc, char** argv) {
   bool dryRun = false;
   std::vector<std::string> args;
-  int rc = ParseCommandOptions(argc, argv, {{"dry-run", no_argument, 'n'}}, args, [&](int, const char*) {
+  int rc = ParseCommandOptions(argc, argv, ImportSpec.Options, args, [&](int, const char*) {
     dryRun = true;
     return std::string();
   });

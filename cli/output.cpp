@@ -40,3 +40,7 @@ bool Flush(TextOut& o) {
 }
 
 void Complain(std::string_view message) { Err << "vlmstr: " << message << '\n'; }
+
+void Complain(std::string_view name, std::string_view message) {
+  Err << "vlmstr: " << QuoteName(name) << ": " << message << '\n';
+}

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "screen/quote.h"  // QuoteName: every name a message holds goes through it
+
 // One output stream: text collected until a flush.
 struct TextOut {
   int Fd;           // 1 or 2, or a file the command writes
@@ -26,3 +28,5 @@ bool Flush(TextOut& o);
 
 // "vlmstr: " and the message, one line on standard error.
 void Complain(std::string_view message);
+// "vlmstr: NAME: message", the name quoted as QuoteName does.
+void Complain(std::string_view name, std::string_view message);

@@ -6,14 +6,35 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// True for |00-|15, |B0-|B7, |CR, |**, |*#, |*@, |~1-|~3 and |G followed by a digit.
-bool KnownPipeCode(char a, char b) {
-  if (IsDigit(a) && IsDigit(b)) return (a - '0') * 10 + (b - '0') <= 15;
-  if (a == 'B') return b >= '0' && b <= '7';
-  if (a == 'G') return IsDigit(b);
-  if (a == '~') return b >= '1' && b <= '3';
-  if (a == '*') return b == '*' || b == '#' || b == '@';
-  return a == 'C' && b == 'R';
+// The first and the last code of a kind, as "|00 to |15".
+std::string CodesOfKind(PipeKind kind) {
+  const PipeCodeFamily* first = nullptr;
+  const PipeCodeFamily* last = nullptr;
+  for (const PipeCodeFamily& f : PipeCodes) {
+    if (f.Kind != kind) continue;
+    if (!first) first = &f;
+    last = &f;
+  }
+  return std::string("|") + first->First + first->Low + " to |" + last->First + last->High;
+}
+
+// Whether a code of the kind begins with "|" a.
+bool BeginsKind(char a, PipeKind kind) {
+  for (const PipeCodeFamily& f : PipeCodes)
+    if (f.Kind == kind && f.First == a) return true;
+  return false;
+}
+
+// What an unknown code "|" a b was probably meant to be; empty when nothing comes close.
+std::string HintFor(char a, char b) {
+  const PipeCodeFamily* upper = FindPipeCode(Upper(a), Upper(b));
+  if (IsDigit(a) && IsDigit(b)) return "the foreground colours are " + CodesOfKind(PipeKind::Foreground);
+  if (upper && upper->Kind == PipeKind::Background && Upper(a) != a)
+    return std::string("background codes are upper case: |") + Upper(a) + Upper(b);
+  if (BeginsKind(a, PipeKind::Background))
+    return "the background colours are " + CodesOfKind(PipeKind::Background);
+  if (upper) return std::string("codes are upper case: |") + Upper(a) + Upper(b);
+  return {};
 }
 
 }  // namespace
@@ -27,18 +48,7 @@ std::vector<UnknownCode> UnknownPipeCodes(std::string_view text) {
       continue;
     }
     const char a = text[i + 1], b = text[i + 2];
-    if (!KnownPipeCode(a, b)) {
-      std::string hint;
-      if (IsDigit(a) && IsDigit(b))
-        hint = "the foreground colours are |00 to |15";
-      else if (Upper(a) == 'B' && IsDigit(b) && b <= '7')
-        hint = std::string("background codes are upper case: |B") + b;
-      else if (a == 'B')
-        hint = "the background colours are |B0 to |B7";
-      else if (KnownPipeCode(Upper(a), Upper(b)))
-        hint = std::string("codes are upper case: |") + Upper(a) + Upper(b);
-      found.push_back({i + 1, std::string(text.substr(i, 3)), hint});
-    }
+    if (!FindPipeCode(a, b)) found.push_back({i + 1, std::string(text.substr(i, 3)), HintFor(a, b)});
     i += 3;
   }
   return found;

@@ -1,11 +1,11 @@
-// The pipe codes the board knows, and the ones in a prompt that it does not.
+// The codes in a prompt that the board does not know (the known ones are the table of
+// data/pipetext.h).
 #pragma once
 #include <string>
 #include <string_view>
 #include <vector>
 
-// A code in a prompt outside the known set (|00-|15, |B0-|B7, |CR, |**, |*#, |*@,
-// |~1-|~3 and |G followed by a digit).
+// A code in a prompt outside the known set.
 struct UnknownCode {
   size_t Column;     // 1-based position of its "|" in the prompt
   std::string Code;  // the "|" and its two characters, code page 437

@@ -30,20 +30,27 @@ bool AddItems(const std::string& arg, std::vector<int>& items) {
   return true;
 }
 
+constexpr CommandOption Options[] = {
+    {"color", optional_argument, 'c', "auto (the default: on a terminal), always, never",
+     "WHEN", ArgKind::Choice, "auto always never"},
+    {"colour", optional_argument, 'c', nullptr, "WHEN", ArgKind::Choice, "auto always never"},
+};
 }  // namespace
+
+constinit const CommandSpec ShowSpec = {"show", "[ITEM...]", ArgKind::Item,
+                                        "the prompts in their colours; an ITEM is 7 or 1-18", Options, ShowCommand};
 
 int ShowCommand(int argc, char** argv) {
   enum class When { Auto, Always, Never } when = When::Auto;
   std::vector<std::string> args;
-  int rc = ParseCommandOptions(argc, argv, {{"color", optional_argument, 'c'}, {"colour", optional_argument, 'c'}},
-                               args, [&](int, const char* arg) {
-                                 const std::string v = arg ? arg : "always";
-                                 if (v == "auto") when = When::Auto;
-                                 else if (v == "always") when = When::Always;
-                                 else if (v == "never") when = When::Never;
-                                 else return "--color is auto, always or never, not " + v;
-                                 return std::string();
-                               });
+  int rc = ParseCommandOptions(argc, argv, ShowSpec.Options, args, [&](int, const char* arg) {
+    const std::string v = arg ? arg : "always";
+    if (v == "auto") when = When::Auto;
+    else if (v == "always") when = When::Always;
+    else if (v == "never") when = When::Never;
+    else return "--color is auto, always or never, not " + v;
+    return std::string();
+  });
   if (rc >= 0) return rc;
   std::vector<int> items;
   for (const std::string& arg : args)

@@ -1,12 +1,8 @@
-// Pipe-code text: "|" and two characters. "|00".."|15" set the foreground,
-// "|B0".."|B7" the background; every other code belongs to the board.
+// Pipe-code text: a "|" and the two characters after it, walked, applied and measured.
 #include "data/pipetext.h"
 
-#include "screen/console.h"
-
 #include "data/pstring.h"
-#include "screen/engine.h"
-#include "screen/windows.h"
+#include "screen/cp437.h"
 
 bool BeginsCode(std::string_view text, size_t i) {
   return text[i] == '|' && i + 2 < text.size() && TextToInt(text.substr(i + 1, 2)) >= 0;
@@ -16,14 +12,6 @@ namespace {
 
 std::string_view Capped(std::string_view text) {
   return text.size() > MaxTextLength ? text.substr(0, MaxTextLength) : text;
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-void Flush(std::string& run) {
-  if (run.empty()) return;
-  Con << run;
-  run.clear();
 }
 
 }  // namespace
@@ -44,10 +32,11 @@ std::vector<PipeCell> PipeCells(std::string_view text, uint8_t foreground, uint8
     }
     char a = text[i + 1], b = text[i + 2];
     i += 3;
-    if (IsDigit(a) && IsDigit(b) && (a - '0') * 10 + (b - '0') <= 15) {
-      foreground = static_cast<uint8_t>((a - '0') * 10 + (b - '0'));
-    } else if (a == 'B' && b >= '0' && b <= '7') {
-      background = static_cast<uint8_t>(b - '0');
+    const PipeCodeFamily* code = FindPipeCode(a, b);
+    if (code && code->Kind == PipeKind::Foreground) {
+      foreground = PipeCodeNumber(*code, b);
+    } else if (code && code->Kind == PipeKind::Background) {
+      background = PipeCodeNumber(*code, b);
     } else {
       put('|');
       put(a);
@@ -57,26 +46,6 @@ std::vector<PipeCell> PipeCells(std::string_view text, uint8_t foreground, uint8
   }
   if (endAttr) *endAttr = attr;
   return cells;
-}
-
-void ShowPipeText(std::string_view text, uint8_t foreground, uint8_t background) {
-  text = Capped(text);
-  uint8_t endAttr = 0;
-  const std::vector<PipeCell> cells = PipeCells(text, foreground, background, PreviewColumns, &endAttr);
-  // Runs of one attribute at a time; the caller has set the starting one.
-  uint8_t attr = static_cast<uint8_t>(background * 16 + foreground);
-  std::string run;
-  for (const PipeCell& cell : cells) {
-    if (cell.Attr != attr) {
-      Flush(run);
-      attr = cell.Attr;
-      SetAttr(attr);
-    }
-    run.push_back(static_cast<char>(cell.Char));
-  }
-  Flush(run);
-  SetAttr(endAttr);
-  if (StripColourCodes(text).size() >= PreviewColumns + 1) Con << '>';
 }
 
 uint8_t VisibleLength(std::string_view text) {

@@ -1,4 +1,5 @@
-// Pipe-code text: preview with colour codes applied, measuring, stripping, padding, centring.
+// Pipe-code text: the pipe codes the board knows, the cells of a prompt with its colour
+// codes applied, measuring, stripping, padding, centring.
 #pragma once
 #include <climits>
 #include <cstdint>
@@ -7,7 +8,46 @@
 #include <vector>
 #include "data/numbers.h"
 
-constexpr int PreviewColumns = 47;
+// What a pipe code does.
+enum class PipeKind : uint8_t {
+  Foreground,  // sets the foreground colour: the preview applies it
+  Background,  // sets the background colour: the preview applies it
+  Board,       // the board interprets it: it is stored and shown as typed
+};
+
+// A family of pipe codes: "|", First, then a character from Low to High. Each code has a
+// number: Number for the family's first code, counting up from there (a colour code's
+// number is its colour).
+struct PipeCodeFamily {
+  char First;
+  char Low, High;
+  PipeKind Kind;
+  uint8_t Number;
+  std::string_view Word;     // what the codes do, in a word or two
+  std::string_view Example;  // a code as a prompt carries it, where the code alone says too little
+};
+
+// Every pipe code the board knows; codes are case-sensitive ("|b4" is none).
+inline constexpr PipeCodeFamily PipeCodes[] = {
+    {'0', '0', '9', PipeKind::Foreground, 0, "foreground", {}},
+    {'1', '0', '5', PipeKind::Foreground, 10, "foreground", {}},
+    {'B', '0', '7', PipeKind::Background, 0, "background", {}},
+    {'C', 'R', 'R', PipeKind::Board, 0, "new line", {}},
+    {'*', '*', '*', PipeKind::Board, 0, "input", {}},
+    {'*', '#', '#', PipeKind::Board, 0, "choice", {}},
+    {'*', '@', '@', PipeKind::Board, 0, "yes/no", {}},
+    {'~', '1', '3', PipeKind::Board, 1, "value", {}},
+    {'G', '0', '9', PipeKind::Board, 0, "position", "|G01;24;"},
+};
+
+// The family of the code "|" a b; nullptr for a code the board does not know.
+constexpr const PipeCodeFamily* FindPipeCode(char a, char b) {
+  for (const PipeCodeFamily& f : PipeCodes)
+    if (a == f.First && b >= f.Low && b <= f.High) return &f;
+  return nullptr;
+}
+// The number of the code "|" First b of family f.
+constexpr uint8_t PipeCodeNumber(const PipeCodeFamily& f, char b) { return static_cast<uint8_t>(f.Number + (b - f.Low)); }
 
 // One cell of a prompt with its colour codes applied: a character and its attribute.
 struct PipeCell {
@@ -17,11 +57,10 @@ struct PipeCell {
 // The cells text shows with its colour codes applied, starting in foreground and background.
 // A character or code is taken only while fewer than limit cells are filled, so a board code
 // begun at limit - 1 runs to limit + 2. The colours in force at the end go to endAttr.
+// Bell, line feed and carriage return become their look-alike glyphs.
 std::vector<PipeCell> PipeCells(std::string_view text, uint8_t foreground, uint8_t background,
                                 int limit = INT_MAX, uint8_t* endAttr = nullptr);
 
-// Writes text at the current window's cursor with its colour codes applied, within 47 columns.
-void ShowPipeText(std::string_view text, uint8_t foreground, uint8_t background);
 // Whether the "|" at i begins a code as text is measured: two characters follow it, and
 // they do not read as a negative number ("-1" to "-9").
 bool BeginsCode(std::string_view text, size_t i);

@@ -1,7 +1,7 @@
-// The keys the item list leaves free, and the boxes they open over the page:
-// F2 the default and putting it back, F3 find, F4 what changed, F5 the whole prompt,
-// F9 keys and codes, Ctrl+Z undo, Ctrl+Y redo. Every box closes with the cells under
-// it put back as they were.
+// The box keys of the item list and what they open over the page: F2 the default and
+// putting it back, F3 find, F4 what changed, F5 the whole prompt, F9 keys and codes; and
+// Ctrl+Z undo, Ctrl+Y redo with their notice. Every box closes with the cells under it put
+// back as they were.
 #pragma once
 #include "data/pipetext.h"
 #include <cstdint>
@@ -19,17 +19,20 @@ constexpr KeyCode ReferenceKey = CodeOfScan(ScanF1 + 8);  // F9
 constexpr KeyCode UndoKey = 26;                           // Ctrl+Z
 constexpr KeyCode RedoKey = 25;                           // Ctrl+Y
 
-struct ExtraKeysState {
+// What the box keys keep from one key to the next.
+struct BoxKeysState {
   bool NoticeShown;           // a notice stands on the message row until the next key
   std::string LastSearch;     // the text of the last find, for F3 with an empty line
   bool AgainstLoaded;         // F4 compares with what was loaded, else with the defaults
 };
-extern ExtraKeysState ExtraKeys;
+extern BoxKeysState BoxKeys;
 
 // Forgets the notice, the last search and the F4 choice (start of a run).
-void ResetExtraKeys();
-// Acts on a key for which the list has no action of its own; any other key does nothing.
-void ExtraKey(KeyCode k);
+void ResetBoxKeys();
+// Ctrl+Z and Ctrl+Y: puts back the slot of the last change in effect, or makes the last
+// one undone again, shows it on its page and says so on the message row.
+void UndoOnPage();
+void RedoOnPage();
 // Clears the message row when a notice stands there (the main loop, at every key).
 void ClearNotice();
 // Writes a notice on the message row; it stays until the next key.

@@ -38,8 +38,8 @@ std::vector<int16_t> ItemsThatDiffer(bool againstLoaded) {
 
 void DrawChoice() {
   BoxText(1, ChoiceRow, AttrLightGrey, "Against:");
-  BoxText(11, ChoiceRow, ExtraKeys.AgainstLoaded ? AttrLightGrey : AttrWhiteOnCyan, " the built-in defaults ");
-  BoxText(36, ChoiceRow, ExtraKeys.AgainstLoaded ? AttrWhiteOnCyan : AttrLightGrey, " the file as loaded ");
+  BoxText(11, ChoiceRow, BoxKeys.AgainstLoaded ? AttrLightGrey : AttrWhiteOnCyan, " the built-in defaults ");
+  BoxText(36, ChoiceRow, BoxKeys.AgainstLoaded ? AttrWhiteOnCyan : AttrLightGrey, " the file as loaded ");
 }
 
 void DrawCount(const ChangedList& list) {
@@ -48,7 +48,7 @@ void DrawCount(const ChangedList& list) {
   WinClearEol();
   size_t n = list.Items.size();
   if (n == 0)
-    Con << (ExtraKeys.AgainstLoaded ? "No prompt differs from the file as loaded."
+    Con << (BoxKeys.AgainstLoaded ? "No prompt differs from the file as loaded."
                                     : "No prompt differs from its built-in default.");
   else
     Con << IntToText(static_cast<int32_t>(n)) << (n == 1 ? " item differs." : " items differ.");
@@ -90,7 +90,7 @@ void MoveSelection(ChangedList& list, int to) {
 }
 
 void Refill(ChangedList& list) {
-  list.Items = ItemsThatDiffer(ExtraKeys.AgainstLoaded);
+  list.Items = ItemsThatDiffer(BoxKeys.AgainstLoaded);
   list.Selected = 0;
   list.Top = 0;
   DrawChoice();
@@ -117,7 +117,7 @@ void ChangedBox() {
       case CharTab:
       case KeyLeft:
       case KeyRight:
-        ExtraKeys.AgainstLoaded = !ExtraKeys.AgainstLoaded;
+        BoxKeys.AgainstLoaded = !BoxKeys.AgainstLoaded;
         Refill(list);
         break;
       case KeyUp: MoveSelection(list, list.Selected - 1); break;

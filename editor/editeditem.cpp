@@ -19,6 +19,6 @@ void StoreItemText(int16_t n, std::string_view text) {
 void StoreEditedValue(std::string_view text) { StoreItemText(ItemEdit.Item, text); }
 
 void StoreText(std::string_view input) {
-  if (input == "N" || input == "n") input = {};
-  StoreEditedValue(input);
+  const bool clears = input == "N" || input == "n";
+  StoreEditedValue(clears ? std::string_view() : input);
 }

@@ -2,8 +2,11 @@
 // question and the end of the run.
 #pragma once
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
+#include "input/keyboard.h"
 #include "screen/windows.h"
 
 // The program's own windows and the field the highlight stood on last.
@@ -17,9 +20,26 @@ extern EditorState Editor;
 
 // The 26-character notice inside the banner.
 inline constexpr std::string_view BannerNotice = " Press F9 for keys & codes";
+// A key of the item list: what the main loop does with it, its label on the key bar and
+// its line in the keys box (F9). A printable key edits the item from its present text, as
+// F1 does without writing the field number; the keys box says so with F1.
+struct ListKey {
+  KeyCode Key;
+  void (*Action)();           // what the main loop does once it has taken the key; nullptr:
+                              // nothing (a cursor key: the highlight has moved already)
+  std::string_view BarLabel;  // its label on the key bar, with the blanks after it there;
+                              // empty when it is not on the bar (the bar goes in table order)
+  uint8_t BoxLine;            // its line in the keys box: 1 to 6 on the left, 7 to 12 on the right
+  std::string_view BoxName;   // its name there
+  std::string_view BoxWords;  // what it does there; empty: it shares the words of the key
+                              // before it on the line, its name after that key's
+};
+// Every key of the item list.
+extern const std::span<const ListKey> ListKeys;
+
 // The banner's and key bar's texts, without their ornament.
 extern const std::string_view BannerText;
-extern const std::string_view KeyBarText;
+std::string KeyBarText();
 
 // Start-up up to the first page on view with its key bar and banner: window manager,
 // line editor, the record, colour text mode, the item definitions and STRINGS.DAT.
@@ -40,6 +60,9 @@ void SaveAndExit();
 void AbortBox();
 // Closes the windows, clears the screen, writes the sign-off and ends with code 0.
 [[noreturn]] void ExitEditor();
+
+// The item under the highlight; 0 when there is none.
+int16_t HighlightedItem();
 
 // Writes an item's help text on the help line (status window row 1, cursor at its start):
 // centred when it fits in the 78 columns, else its first 78 columns; never scrolls the row.

@@ -56,7 +56,7 @@ void FindBox(int16_t n) {
   std::string line = ReadConsoleLine(80);
   CloseBox();
 
-  if (line.empty()) line = ExtraKeys.LastSearch;
+  if (line.empty()) line = BoxKeys.LastSearch;
   if (line.empty()) return;
   if (AllDigits(line)) {
     int32_t wanted = line.size() <= 4 ? TextToInt(line) : 0;
@@ -66,7 +66,7 @@ void FindBox(int16_t n) {
       ShowNotice("No item " + line);
     return;
   }
-  ExtraKeys.LastSearch = line;
+  BoxKeys.LastSearch = line;
   int16_t found = FindItem(line, n);
   if (found == 0) {
     ShowNotice("Not found: " + line);

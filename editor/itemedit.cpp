@@ -2,8 +2,11 @@
 // checked and stored by type into the item's prompt slot.
 #include "editor/itemedit.h"
 
+#include <string>
+
 #include "screen/console.h"
 
+#include "data/itemdefs.h"
 #include "editor/colours.h"
 #include "editor/editeditem.h"
 #include "editor/editor.h"
@@ -20,11 +23,7 @@ constexpr size_t InputCapacity = 80;
 // The longest line that still ends by column 79 when it starts at the value column.
 constexpr int16_t ClampedLimit = 49;
 
-bool ReadsLine(ItemType t) {
-  return t != ItemType::Boo && t != ItemType::Baud && t != ItemType::Attrib && t != ItemType::Usertime;
-}
-}  // namespace
-
+// The per-type limit of the line read, clamped so the line ends by column 79.
 int16_t LineLimitFor(ItemType type) {
   int16_t limit = 80;
   switch (type) {
@@ -49,73 +48,71 @@ int16_t LineLimitFor(ItemType type) {
   return limit;
 }
 
-void EditItem(int16_t f, bool preset) {
-  int n = PageView.FirstItem + f - 1;
-  if (n < 1 || n > ItemCount) return;
-  ShowItemHelp(static_cast<int16_t>(n));
-  EditValue(static_cast<int16_t>(n), preset);
+// The message row while a Word item's line is read.
+void ShowBaudRates() {
+  SelectWindow(Editor.StatusWindow);
+  SetAttr(AttrDarkGrey);
+  WinGotoXY(1, 2);
+  WinClearEol();
+  Con << "Baud Rates Supported between 300-38400";
+  SetAttr(AttrWhite);
+  SelectWindow(Editor.MainWindow);
 }
 
-void EditValue(int16_t n, bool preset) {
-  ShowPage(PageOf(n));
-  uint8_t r = static_cast<uint8_t>(RowOf(n));
-  ItemEdit.Item = n;
-  const ItemType type = ItemTable[n].Type;
+// Item n's line, read at the value column of row r after the old preview is erased.
+std::string ReadItemLine(int16_t n, ItemType type, bool preset, uint8_t r) {
+  if (type == ItemType::Int) ShowIntRange();
+  if (type == ItemType::Word) ShowBaudRates();
+  LineMaxLength = LineLimitFor(type);
+  SelectWindow(Editor.MainWindow);
+  WinGotoXY(ValueColumn, r);
+  WinClearEol();
+  if (preset) SetPresetLine(ItemValueText(n));
+  return ReadConsoleLine(InputCapacity);
+}
 
-  std::string input = "*";  // the non-empty marker of the types that read no line
-  if (ReadsLine(type)) {
-    if (type == ItemType::Int) ShowIntRange();
-    if (type == ItemType::Word) {
-      SelectWindow(Editor.StatusWindow);
-      SetAttr(AttrDarkGrey);
-      WinGotoXY(1, 2);
-      WinClearEol();
-      Con << "Baud Rates Supported between 300-38400";
-      SetAttr(AttrWhite);
-      SelectWindow(Editor.MainWindow);
-    }
-    LineMaxLength = LineLimitFor(type);
-    SelectWindow(Editor.MainWindow);
-    WinGotoXY(ValueColumn, r);
-    WinClearEol();
-    if (preset) SetPresetLine(ItemValueText(n));
-    input = ReadConsoleLine(InputCapacity);
+// The types typed on a line: the line checked and stored by type. An empty line stores
+// nothing; a Path is checked whatever the line. A Word line is read and dropped.
+void EditOnLine(int16_t n, ItemType type, bool preset, uint8_t r) {
+  const std::string input = ReadItemLine(n, type, preset, r);
+  if (type == ItemType::Path) {
+    CheckPath(input);
+    return;
   }
-  if (preset && type == ItemType::Boo) input = std::string(2, 'A');  // the marker of a key-started toggle
-  if (type == ItemType::Path) CheckPath(input);
-  if (!input.empty()) {
-    switch (type) {
-      case ItemType::Int:
-        StoreInt(input);
-        break;
-      case ItemType::sstr:
-      case ItemType::mstr:
-      case ItemType::lstr:
-        StoreText(input);
-        break;
-      case ItemType::Boo:
-        ToggleYesNo(input);
-        break;
-      case ItemType::Char:
-        StoreChar(input);
-        break;
-      case ItemType::Time:
-        StoreTime(input);
-        break;
-      case ItemType::Attrib: {
-        uint16_t c = ColourPicker();
-        if (TypedChecks.PickerAccepted) StoreEditedValue(NumberSlotText(c));
-        break;
-      }
-      case ItemType::Baud:
-      case ItemType::Path:
-      case ItemType::Usertime:
-      case ItemType::Word:
-        break;
-    }
+  if (input.empty()) return;
+  switch (type) {
+    case ItemType::Int:
+      StoreInt(input);
+      break;
+    case ItemType::sstr:
+    case ItemType::mstr:
+    case ItemType::lstr:
+      StoreText(input);
+      break;
+    case ItemType::Char:
+      StoreChar(input);
+      break;
+    case ItemType::Time:
+      StoreTime(input);
+      break;
+    default:
+      break;
   }
-  if ((type == ItemType::Baud || type == ItemType::Usertime) && preset && PollKeyCode() != NoKey) ReadKeyCode();
+}
 
+// An Attrib item: the colour chosen in the picker, when it ended with Enter.
+void PickColour() {
+  const uint16_t c = ColourPicker();
+  if (TypedChecks.PickerAccepted) StoreEditedValue(NumberSlotText(c));
+}
+
+// Baud and Usertime items keep their value; the printable key that began the edit is used up.
+void KeepValue(bool preset) {
+  if (preset && PollKeyCode() != NoKey) ReadKeyCode();
+}
+
+// After any edit: item n's preview again, and the help line and message row blank.
+void FinishEdit(int16_t n) {
   // The typed line stays on the row after the read; a shorter value drawn over it
   // would leave its tail standing, so the value column is blanked first.
   RedrawItemValue(n);
@@ -131,6 +128,37 @@ void EditValue(int16_t n, bool preset) {
     WinClearEol();
   }
   SelectWindow(Editor.MainWindow);
+}
+
+}  // namespace
+
+void EditItem(int16_t f, bool preset) {
+  int n = PageView.FirstItem + f - 1;
+  if (n < 1 || n > ItemCount) return;
+  ShowItemHelp(static_cast<int16_t>(n));
+  EditValue(static_cast<int16_t>(n), preset);
+}
+
+void EditValue(int16_t n, bool preset) {
+  ShowPage(PageOf(n));
+  const uint8_t r = static_cast<uint8_t>(RowOf(n));
+  ItemEdit.Item = n;
+  switch (const ItemType type = ItemTable[n].Type) {
+    case ItemType::Boo:
+      ToggleYesNo(preset);
+      break;
+    case ItemType::Attrib:
+      PickColour();
+      break;
+    case ItemType::Baud:
+    case ItemType::Usertime:
+      KeepValue(preset);
+      break;
+    default:
+      EditOnLine(n, type, preset, r);
+      break;
+  }
+  FinishEdit(n);
   ItemEdit.Item = 0;
 }
 
@@ -138,7 +166,7 @@ void StoreChar(std::string_view input) {
   if (!input.empty()) StoreEditedValue(input.substr(0, 1));
 }
 
-void ToggleYesNo(std::string_view input) {
+void ToggleYesNo(bool startedByKey) {
   StoreEditedValue(YesNoSlotText(SlotYesNo(EditedValue()) == 0 ? 1 : 0));
-  if (input == "AA") ReadKeyCode();
+  if (startedByKey) ReadKeyCode();
 }

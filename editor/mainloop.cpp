@@ -17,6 +17,73 @@
 #include "screen/windows.h"
 #include "screen/winout.h"
 
+namespace {
+
+void EditFromEmpty() { EditItem(Editor.CurrentField, false); }
+
+// F1 writes the field number at the start of the row above the items first.
+void EditNumbered() {
+  WinGotoXY(1, 1);
+  Con << IntToText(Editor.CurrentField);
+  EditItem(Editor.CurrentField, true);
+}
+
+void PreviousPage() { ShowPage(static_cast<int16_t>(PageView.CurrentPage - 1)); }
+
+void NextPage() { ShowPage(static_cast<int16_t>(PageView.CurrentPage + 1)); }
+
+// The box keys act on the item under the highlight: without one they do nothing.
+void Default() {
+  if (int16_t n = HighlightedItem()) DefaultBox(n);
+}
+void Find() {
+  if (int16_t n = HighlightedItem()) FindBox(n);
+}
+void Changed() {
+  if (HighlightedItem()) ChangedBox();
+}
+void WholePrompt() {
+  if (int16_t n = HighlightedItem()) WholePromptBox(n);
+}
+void KeysAndCodes() {
+  if (HighlightedItem()) KeysBox();
+}
+void UndoChange() {
+  if (HighlightedItem()) UndoOnPage();
+}
+void RedoChange() {
+  if (HighlightedItem()) RedoOnPage();
+}
+
+// The key bar's keys first, in its order.
+constexpr ListKey ListKeyTable[] = {
+    {KeyF1, EditNumbered, "F1: edit  ", 3, "F1, or a letter", "edit the text"},
+    {KeyF10, SaveAndExit, "F10: save  ", 5, "F10", "save and leave"},
+    {KeyPgUp, PreviousPage, "PGUP: prev page ", 4, "PgUp", "turn the page"},
+    {KeyPgDn, NextPage, "PGDN: next page  ", 4, "PgDn", {}},
+    {KeyEsc, AbortBox, "ESC: exit", 6, "Esc", "leave without saving"},
+    {KeyUp, nullptr, {}, 1, "Up", "move"},
+    {KeyDown, nullptr, {}, 1, "Down", {}},
+    {KeyHome, nullptr, {}, 1, "Home", {}},
+    {KeyEnd, nullptr, {}, 1, "End", {}},
+    {KeyEnter, EditFromEmpty, {}, 2, "Enter", "edit from an empty line"},
+    {DefaultKey, Default, {}, 7, "F2", "default, put it back"},
+    {FindKey, Find, {}, 8, "F3", "find a text or number"},
+    {ChangedKey, Changed, {}, 9, "F4", "what changed"},
+    {WholeKey, WholePrompt, {}, 10, "F5", "the whole prompt"},
+    {ReferenceKey, KeysAndCodes, {}, 11, "F9", "these keys and codes"},
+    {UndoKey, UndoChange, {}, 12, "Ctrl+Z", "undo"},
+    {RedoKey, RedoChange, {}, 12, "Ctrl+Y", "redo"},
+};
+
+}  // namespace
+
+constexpr std::span<const ListKey> ListKeys{ListKeyTable};
+
+int16_t HighlightedItem() {
+  return Editor.CurrentField == 0 ? 0 : static_cast<int16_t>(PageView.FirstItem + Editor.CurrentField - 1);
+}
+
 void MainLoop() {
   for (;;) {
     Editor.CurrentField = RunFieldList(PageView.PageFields);
@@ -34,30 +101,11 @@ void MainLoop() {
       EditItem(Editor.CurrentField, true);
       continue;
     }
-    switch (ReadKeyCode()) {
-      case KeyEnter:
-        EditItem(Editor.CurrentField, false);
-        break;
-      case KeyEsc:
-        AbortBox();
-        break;
-      case KeyF1:
-        WinGotoXY(1, 1);
-        Con << IntToText(Editor.CurrentField);
-        EditItem(Editor.CurrentField, true);
-        break;
-      case KeyF10:
-        SaveAndExit();
-        break;
-      case KeyPgUp:
-        ShowPage(static_cast<int16_t>(PageView.CurrentPage - 1));
-        break;
-      case KeyPgDn:
-        ShowPage(static_cast<int16_t>(PageView.CurrentPage + 1));
-        break;
-      default:
-        ExtraKey(k);
-        break;
+    k = ReadKeyCode();
+    for (const ListKey& key : ListKeys) {
+      if (key.Key != k) continue;
+      if (key.Action) key.Action();
+      break;
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "data/pipetext.h"
 #include "editor/colours.h"
 #include "editor/editor.h"
+#include "editor/preview.h"
 #include "editor/slotvalues.h"
 #include "screen/engine.h"
 #include "screen/windows.h"
@@ -49,7 +50,7 @@ void ShowPage(int16_t p) {
     SetAttr(AttrWhite);
     WinClearEol();
     if (i > PageView.LastItem) continue;
-    AddField(PageView.PageFields, LabelField, nullptr, 5, r, ItemLabel(static_cast<int16_t>(i)));
+    AddField(PageView.PageFields, 5, r, ItemLabel(static_cast<int16_t>(i)));
     SetLastBoxWidth(PageView.PageFields, 0);
     DrawLastField(PageView.PageFields);
     WinGotoXY(1, r);
@@ -80,6 +81,12 @@ void RedrawItemValue(int16_t n) {
   SetAttr(AttrWhite);
   WinClearEol();
   ShowItemValue(n);
+  // Written in place, a preview that reaches the last inner column wraps the cursor to
+  // column 1 of the next row. On the last item row that wrap would scroll the page: there
+  // the cursor stays behind the preview.
+  const uint8_t row = WinWhereY();
+  if (WinWhereX() > Editor.MainWindow.Width && row < RowOf(ItemsPerPage))
+    WinGotoXY(1, static_cast<uint8_t>(row + 1));
 }
 
 void ShowItemValue(int16_t n) {

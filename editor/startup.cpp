@@ -20,10 +20,9 @@ EditorState Editor{};
 namespace {
 constexpr std::string_view BannerHead = " \xFA VELMORAN";
 constexpr std::string_view BannerTail = "  /  String Config Program v1.0 \xFA ";
-constexpr std::string_view KeyBarLiteral =
-    " \xFA F1: edit  F10: save  PGUP: prev page PGDN: next page  ESC: exit \xFA ";
+// Round the labels of the key bar.
+constexpr std::string_view KeyBarHead = " \xFA ", KeyBarTail = " \xFA ";
 static_assert(BannerNotice.size() == 26);
-static_assert(KeyBarLiteral.size() == 69);
 
 std::string BannerString() {
   std::string s(BannerHead);
@@ -35,7 +34,13 @@ const std::string BannerStorage = BannerString();
 }  // namespace
 
 const std::string_view BannerText = BannerStorage;
-const std::string_view KeyBarText = KeyBarLiteral;
+
+std::string KeyBarText() {
+  std::string s(KeyBarHead);
+  for (const ListKey& key : ListKeys) s += key.BarLabel;
+  s += KeyBarTail;
+  return s;
+}
 
 void DrawOrnamented(std::string_view text) {
   struct Piece {
@@ -51,7 +56,7 @@ void DrawOrnamented(std::string_view text) {
   }
 }
 
-void KeyBar() { DrawOrnamented(KeyBarText); }
+void KeyBar() { DrawOrnamented(KeyBarText()); }
 
 void Banner() { DrawOrnamented(BannerText); }
 
@@ -87,7 +92,7 @@ void StartEditor() {
   // Undo goes back to here, and F4 compares with this.
   RememberLoadedPrompts();
   ResetUndo();
-  ResetExtraKeys();
+  ResetBoxKeys();
 
   ResetPageView();
   PageView.PageCount = PageOf(static_cast<int16_t>(ItemCount));

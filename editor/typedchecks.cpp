@@ -108,10 +108,11 @@ bool DirectoryExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-void CheckPath(std::string input) {
-  if (input.empty()) input = EditedValue().Str();
-  if (!input.empty() && input.back() == '\\') input.pop_back();
-  StoreText(input);
+void CheckPath(std::string_view input) {
+  // An empty line checks the stored path; a trailing backslash is dropped.
+  std::string_view given = input.empty() ? EditedValue().View() : input;
+  if (!given.empty() && given.back() == '\\') given.remove_suffix(1);
+  StoreText(std::string(given));
   const std::string path = EditedValue().Str();
   if (DirectoryExists(path)) return;
 

@@ -17,7 +17,7 @@ void ShowIntRange();
 void StoreInt(std::string_view input);
 void StoreTime(std::string_view input);
 // Stores the path, then checks the directory and offers to create one level.
-void CheckPath(std::string input);
+void CheckPath(std::string_view input);
 // True when path names an existing directory (the empty path counts as one).
 bool DirectoryExists(const std::string& path);
 // The chosen colour after Enter, the stored value after Esc.

@@ -9,6 +9,7 @@
 
 #include "data/numbers.h"
 #include "data/pipetext.h"
+#include "editor/preview.h"
 #include "fuzz/data_fuzz_support.h"
 #include "fuzz/fuzz_check.h"
 

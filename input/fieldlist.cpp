@@ -1,14 +1,12 @@
-// The field list: a ring of prompts with value boxes on the current window; the
-// cursor keys move a highlight among them and integer and text fields are edited in place.
+// The field list: a ring of prompts with boxes behind them on the current window; the
+// cursor keys move a highlight among them.
 #include "input/fieldlist.h"
 
 #include <algorithm>
 #include <new>
 #include <unordered_set>
 
-#include "data/numbers.h"
 #include "input/keyboard.h"
-#include "input/lineeditor.h"
 #include "screen/console.h"
 #include "screen/halt.h"
 #include "screen/windows.h"
@@ -16,10 +14,6 @@
 
 namespace {
 
-constexpr int16_t TextFieldLimit = 80;
-constexpr int16_t IntegerLowerBound = -32767;
-constexpr int16_t IntegerUpperBound = 32767;
-constexpr int16_t IntegerLineLength = 6;
 constexpr int MinBoxWidth = 3;
 constexpr int MaxBoxWidth = 80;
 
@@ -48,8 +42,6 @@ int16_t FieldNumber(const FieldList& list, const FieldNode* field) {
 
 }  // namespace
 
-bool InEditableKinds(uint8_t kind) { return kind == IntegerField || kind == TextField; }
-
 void InitFieldList(FieldList& list) {
   list.HighlightColour = static_cast<uint16_t>(CurrentWindow->HighlightAttr);
   list.ValueColour = static_cast<uint16_t>(CurrentWindow->ValueAttr);
@@ -57,7 +49,7 @@ void InitFieldList(FieldList& list) {
   list.First = list.Last = list.Current = nullptr;
 }
 
-void AddField(FieldList& list, uint8_t kind, void* valueRef, int16_t col, int16_t row, std::string_view prompt) {
+void AddField(FieldList& list, int16_t col, int16_t row, std::string_view prompt) {
   FieldNode* node = new (std::nothrow) FieldNode{};
   if (node == nullptr) Halt(HeapOverflowExit);
 
@@ -72,10 +64,8 @@ void AddField(FieldList& list, uint8_t kind, void* valueRef, int16_t col, int16_
     list.Last = node;
   }
 
-  node->Kind = kind;
   node->Col = col;
   node->Row = row;
-  node->ValueRef = valueRef;
   node->PromptLength = static_cast<int16_t>(std::min<size_t>(prompt.size(), 32767));
   node->Prompt.Assign(prompt);
 
@@ -85,39 +75,13 @@ void AddField(FieldList& list, uint8_t kind, void* valueRef, int16_t col, int16_
     Con << "Not enough room for input box for prompt" << LineEnd;
     Halt(ExitLimit);
   }
-
-  switch (kind) {
-    case TextField: node->Limit = TextFieldLimit; break;
-    case IntegerField:
-      node->Limit = IntegerLowerBound;
-      node->UpperLimit = IntegerUpperBound;
-      break;
-    case YesNoField:
-      node->Choices[0].Assign("No");
-      node->Choices[1].Assign("Yes");
-      break;
-    default: break;
-  }
 }
 
 void SetLastBoxWidth(FieldList& list, int16_t width) {
   if (list.Last != nullptr) list.Last->BoxWidth = width;
 }
 
-std::string FieldValueText(const FieldNode& field) {
-  switch (field.Kind) {
-    case IntegerField: return IntToText(*static_cast<const int16_t*>(field.ValueRef));
-    case TextField: return static_cast<const PString<80>*>(field.ValueRef)->Str();
-    case YesNoField: {
-      uint8_t choice = *static_cast<const uint8_t*>(field.ValueRef);
-      // Only 0 and 1 name a choice; any other byte shows an empty box.
-      return choice <= 1 ? field.Choices[choice].Str() : std::string();
-    }
-    default: return {};
-  }
-}
-
-void DrawField(FieldList& list, FieldNode& field) {
+void DrawField(const FieldList& list, const FieldNode& field) {
   if (field.BoxWidth > MaxBoxWidth) {
     Con << "Invalid prompt" << LineEnd;
     Halt(ExitLimit);
@@ -127,71 +91,43 @@ void DrawField(FieldList& list, FieldNode& field) {
   Write(field.Prompt.View());
 
   WinGotoXY(static_cast<uint8_t>(field.Col + field.PromptLength), static_cast<uint8_t>(field.Row));
-  size_t box = field.BoxWidth > 0 ? static_cast<size_t>(field.BoxWidth) : 0;
-  std::string value = FieldValueText(field);
-  value.resize(box, ' ');
+  // The box holds no value: blanks in the value colour.
+  static constexpr std::string_view Blanks(
+      "                                                                                ", MaxBoxWidth);
   SetAttr(list.ValueColour);
-  Write(value);
+  Write(Blanks.substr(0, field.BoxWidth > 0 ? static_cast<size_t>(field.BoxWidth) : 0));
 }
 
-void DrawLastField(FieldList& list) {
+void DrawLastField(const FieldList& list) {
   if (list.Last != nullptr) DrawField(list, *list.Last);
-}
-
-void EditField(FieldList& list, FieldNode& field) {
-  if (!InEditableKinds(field.Kind)) return;
-  int16_t start = static_cast<int16_t>(field.Col + field.PromptLength);
-  SetLineSpan(start, static_cast<int16_t>(start + field.BoxWidth - 1), field.Row);
-  LineMaxLength = field.Kind == TextField ? field.Limit : IntegerLineLength;
-  std::string line = ReadConsoleLine(255);
-  if (field.Kind == TextField)
-    static_cast<PString<80>*>(field.ValueRef)->Assign(line);
-  else
-    *static_cast<int16_t*>(field.ValueRef) = static_cast<int16_t>(static_cast<uint16_t>(TextToInt(line)));
-  DrawField(list, field);
 }
 
 int16_t RunFieldList(FieldList& list) {
   FieldNode* work = list.Current != nullptr ? list.Current : list.First;
   if (work == nullptr) return 0;
 
-  for (;;) {
-    PaintPrompt(*work, list.HighlightColour);
-    KeyCode key = WaitKeyCode();
-    PaintPrompt(*work, list.PromptColour);
+  PaintPrompt(*work, list.HighlightColour);
+  const KeyCode key = WaitKeyCode();
+  PaintPrompt(*work, list.PromptColour);
 
-    bool editable = InEditableKinds(work->Kind);
-    switch (key) {
-      case KeyUp:
-      case KeyLeft:
-        work = work->Prev;
-        break;
-      case KeyRight:
-      case KeyDown:
-        work = work->Next;
-        break;
-      case KeyHome: work = list.First; break;
-      case KeyEnd: work = list.Last; break;
-      case KeyEsc:
-        list.Current = work;
-        return 0;
-      case KeyEnter:  // edit starting from the value shown
-        if (!editable) break;
-        ReadKeyCode();
-        SetPresetLine(FieldValueText(*work));
-        EditField(list, *work);
-        continue;
-      default:
-        // A printable key on an editable field is the edit's first keystroke.
-        if (key >= 32 && key <= 126 && editable) {
-          EditField(list, *work);
-          continue;
-        }
-        break;
-    }
-    list.Current = work;
-    return FieldNumber(list, work);
+  switch (key) {
+    case KeyUp:
+    case KeyLeft:
+      work = work->Prev;
+      break;
+    case KeyRight:
+    case KeyDown:
+      work = work->Next;
+      break;
+    case KeyHome: work = list.First; break;
+    case KeyEnd: work = list.Last; break;
+    case KeyEsc:
+      list.Current = work;
+      return 0;
+    default: break;  // any other key ends the call where the highlight stands
   }
+  list.Current = work;
+  return FieldNumber(list, work);
 }
 
 void FreeFields(FieldList& list) {

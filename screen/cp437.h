@@ -1,8 +1,19 @@
-// Code page 437: the program's character set, and its rendering on a Unicode or a
-// plain ASCII terminal. Only the terminal layer and the key decoder use it.
+// Code page 437: the program's character set, its rendering on a Unicode or a plain
+// ASCII terminal, and the look-alikes of the bytes that act instead of taking a cell.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+
+// Bell, line feed and carriage return act instead of taking a cell. Text that comes from a
+// file and is shown in place (previews, input fields) maps them to look-alike glyphs.
+inline uint8_t InertGlyph(uint8_t c) {
+  switch (c) {
+    case 7: return 0xF9;   // a small dot
+    case 10: return 0x08;  // a square with a dot
+    case 13: return 0x0E;  // a note
+    default: return c;
+  }
+}
 
 // The Unicode glyph of a code (0x00 shows as a blank).
 uint32_t Cp437ToUnicode(uint8_t code);

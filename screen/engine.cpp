@@ -79,10 +79,7 @@ void SetCursor(WindowSlot& s, uint8_t column, uint8_t row) {
 WindowSlot& CurrentSlotRef() { return Engine.Slots[(Engine.CurrentSlot / 2) % SlotCount]; }
 
 void InitScreen() {
-  Engine.Segment = 0xB800;
-  Engine.RetraceWait = false;
   Engine.Columns = ScreenColumns;
-  Engine.RowStride = 2 * ScreenColumns;
   Engine.TopSlot = 0;
   WindowSlot& full = Engine.Slots[0];
   full.Left = 255;
@@ -129,8 +126,8 @@ void SetSlotCursor(uint8_t column, uint8_t row) { SetCursor(CurrentSlotRef(), co
 
 namespace {
 
-// WriteChar in window slot s; inline, as console text comes a character at a time.
-[[gnu::always_inline]] inline void PutChar(WindowSlot& s, uint8_t c) {
+// One character at slot s's cursor; inline, as console text comes a character at a time.
+[[gnu::always_inline]] inline void WriteChar(WindowSlot& s, uint8_t c) {
   uint8_t column = s.CursorX;
   if (c < 32) {
     if (c == 7) {
@@ -162,11 +159,9 @@ namespace {
 
 }  // namespace
 
-void WriteChar(uint8_t c) { PutChar(CurrentSlotRef(), c); }
-
 int16_t WindowWrite(const char* chars, size_t n) {
   WindowSlot& s = CurrentSlotRef();
-  for (size_t i = 0; i < n; ++i) PutChar(s, static_cast<uint8_t>(chars[i]));
+  for (size_t i = 0; i < n; ++i) WriteChar(s, static_cast<uint8_t>(chars[i]));
   if (Engine.CursorFollow) PlaceCursor();
   return 0;
 }

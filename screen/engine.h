@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "screen/cp437.h"  // InertGlyph, which the engine's callers use on text shown in place
+
 constexpr int ScreenRows = 25;
 constexpr int ScreenColumns = 80;
 constexpr int ScreenCells = ScreenRows * ScreenColumns;
@@ -23,13 +25,9 @@ struct WindowSlot {
 };
 
 constexpr int SlotCount = 20;      // slot 0 is the full screen; handles are 2 x slot number
-constexpr int MaxSlotHandle = 38;
 
 struct EngineState {
-  uint16_t Segment;           // where the screen lives (kept for the record; always the colour screen)
-  bool RetraceWait;           // PC-only; always off on the terminal
   uint16_t Columns;           // 80
-  uint16_t RowStride;         // 2 x Columns
   uint16_t TopSlot;           // handle of the highest slot in use
   uint16_t CurrentSlot;       // handle of the slot that writes and window operations act on
   bool CursorFollow;          // terminal cursor follows writes, moves and selection
@@ -60,8 +58,8 @@ int16_t AllocSlot(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
 void SetSlotRect(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
 void ReleaseSlot();
 void SetSlotCursor(uint8_t column, uint8_t row);
-void WriteChar(uint8_t c);
-// Writes n characters through WriteChar at the current slot; always answers 0.
+// Writes n characters at the current slot's cursor, each with its wrap and scroll (bell,
+// carriage return and line feed act instead of taking a cell); always answers 0.
 int16_t WindowWrite(const char* chars, size_t n);
 void PlaceCursor();
 void Beep();
@@ -73,17 +71,6 @@ void ClearWindow(uint8_t attr);
 // The save buffer holds (w x h) cells of the current slot's outer rectangle, 2 bytes each.
 void SaveWindow(uint8_t* buffer);
 void RestoreWindow(const uint8_t* buffer);
-
-// Bell, line feed and carriage return act instead of taking a cell. Text that comes from a
-// file and is shown in place (previews, input fields) maps them to look-alike glyphs.
-inline uint8_t InertGlyph(uint8_t c) {
-  switch (c) {
-    case 7: return 0xF9;   // a small dot
-    case 10: return 0x08;  // a square with a dot
-    case 13: return 0x0E;  // a note
-    default: return c;
-  }
-}
 
 // Switch to 80x25 colour text: every cell becomes a blank in attribute 7.
 void SetColourTextMode();

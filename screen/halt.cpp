@@ -5,7 +5,7 @@
 
 #include "screen/terminal.h"
 
-HaltHookFn HaltHook = nullptr;
+void (*HaltHook)(int code) = nullptr;
 
 void Halt(int code) {
   if (HaltHook != nullptr) HaltHook(code);

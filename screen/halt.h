@@ -25,5 +25,4 @@ enum ExitCode : int {
 [[noreturn]] void Halt(int code);
 
 // Tests replace the end of the process: the hook must not return (it throws).
-using HaltHookFn = void (*)(int code);
-extern HaltHookFn HaltHook;
+extern void (*HaltHook)(int code);

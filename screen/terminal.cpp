@@ -93,11 +93,15 @@ void WriteAll(int fd, const char* p, size_t n) {
 
 // Async-signal-safe: puts the terminal back as it was found.
 void GiveBack() {
-  if (Entered) {
-    ssize_t ignored = write(Term.OutFd, Term.LeaveBytes, Term.LeaveLen);
-    (void)ignored;
-  }
+  if (Entered) WriteAll(Term.OutFd, Term.LeaveBytes.data(), Term.LeaveBytes.size());
   tcsetattr(Term.InFd, TCSANOW, &Term.Saved);
+}
+
+// Async-signal-safe: the terminal's foreground is this process's group, or the terminal
+// has no job control over us (it is not our controlling terminal).
+bool InForeground() {
+  const pid_t group = tcgetpgrp(Term.InFd);
+  return group < 0 || group == getpgrp();
 }
 
 void Wake(char why) {
@@ -124,24 +128,28 @@ void OnFatalSignal(int sig) {
   raise(sig);
 }
 
+// SIGTSTP, SIGTTIN and SIGTTOU: the terminal is given back, then the process stops. In
+// the background the terminal is the shell's: nothing is written to it, no mode is set.
 void OnStop(int) {
   int saved = errno;
-  if (Active) GiveBack();
-  // SIGSTOP, not SIGTSTP: a stop signal's default action is dropped in an orphaned
-  // process group, and the terminal must not stay given back while we run on.
+  if (Active && InForeground()) GiveBack();
+  // SIGSTOP, not the signal itself: a stop signal's default action is dropped in an
+  // orphaned process group, and the terminal must not stay given back while we run on.
   raise(SIGSTOP);
   errno = saved;
 }
 
 void OnContinue(int) {
   int saved = errno;
-  if (Active) {
+  if (Active && InForeground()) {
     tcsetattr(Term.InFd, TCSANOW, &Term.Raw);
-    if (Entered) {
-      ssize_t ignored = write(Term.OutFd, Term.EnterBytes, Term.EnterLen);
-      (void)ignored;
-    }
+    if (Entered) WriteAll(Term.OutFd, Term.EnterBytes.data(), Term.EnterBytes.size());
     Wake('c');
+  } else if (Active) {
+    // Continued in the background (bg): a full-screen program cannot go on there, and
+    // taking the terminal would upset the shell's. It stops again at once and takes the
+    // terminal when continued in the foreground (the SIGCONT of fg, after this returns).
+    raise(SIGSTOP);
   }
   errno = saved;
 }
@@ -157,10 +165,14 @@ void OnResize(int) {
 // stop the process, and catching it would make it do so; its handler is put back. The
 // caller blocks the signals meanwhile: one that came in between is then discarded when
 // SIG_IGN is put back, as it would have been, rather than caught.
-void Install(int sig, void (*fn)(int), bool keepIgnored) {
+// With maskStops the stop signals wait while one of them is handled, so that a second
+// one cannot come between the giving back and the stop.
+void Install(int sig, void (*fn)(int), bool keepIgnored, bool maskStops = false) {
   struct sigaction sa {};
   sa.sa_handler = fn;
   sigemptyset(&sa.sa_mask);
+  if (maskStops)
+    for (int s : {SIGTSTP, SIGTTIN, SIGTTOU}) sigaddset(&sa.sa_mask, s);
   sa.sa_flags = SA_RESTART;
   if (sigaction(sig, &sa, &Term.Previous[sig]) != 0) return;
   if (keepIgnored && Term.Previous[sig].sa_handler == SIG_IGN) {
@@ -179,14 +191,13 @@ void UninstallAll() {
     }
 }
 
-// The bytes that take and give back the terminal, built once for the signal handlers.
+// The bytes that take and give back the terminal, whole whatever the entry's length,
+// built once before the signal handlers go in: they only read them, and allocate nothing.
 void BuildModeBytes() {
-  std::string enter = AltScreen() ? Term.Caps.EnterAlt : std::string();
-  enter += EnterModes;
-  std::string leave = LeaveModes;
-  if (AltScreen()) leave += Term.Caps.LeaveAlt;
-  Term.EnterLen = enter.copy(Term.EnterBytes, sizeof Term.EnterBytes);
-  Term.LeaveLen = leave.copy(Term.LeaveBytes, sizeof Term.LeaveBytes);
+  Term.EnterBytes = AltScreen() ? Term.Caps.EnterAlt : std::string();
+  Term.EnterBytes += EnterModes;
+  Term.LeaveBytes = LeaveModes;
+  if (AltScreen()) Term.LeaveBytes += Term.Caps.LeaveAlt;
 }
 
 void QuerySize() {
@@ -298,12 +309,10 @@ std::string FinalText() {
   return text;
 }
 
-void LeaveAtExit() { TermFinish(); }
-
 // The modes that take the terminal, at the front of the first write, when not yet sent.
 void TakeTerminalBytes(std::string& out) {
   if (Entered) return;
-  out.append(Term.EnterBytes, Term.EnterLen);
+  out += Term.EnterBytes;
   Entered = 1;
 }
 
@@ -367,11 +376,11 @@ void TermStart() {
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &before);
   ForEachEndingSignal([](int s) { Install(s, OnFatalSignal, true); });
-  Install(SIGTSTP, OnStop, true);
+  for (int s : {SIGTSTP, SIGTTIN, SIGTTOU}) Install(s, OnStop, true, true);
   Install(SIGCONT, OnContinue, false);
   Install(SIGWINCH, OnResize, false);
   sigprocmask(SIG_SETMASK, &before, nullptr);
-  std::atexit(LeaveAtExit);
+  std::atexit(TermFinish);
 
   // The modes go out with the first frame (TakeTerminalBytes).
   tcsetattr(Term.InFd, TCSADRAIN, &Term.Raw);
@@ -483,7 +492,7 @@ void TermFinish() {
     out += "\x1b[0m";
     out += Term.Clear;  // the notice goes
   }
-  out.append(Term.LeaveBytes, Term.LeaveLen);
+  out += Term.LeaveBytes;
   if (lineBelow) out += "\r\n";
   if (!paint && !Term.Unseen) out += FinalText();
   WriteAll(Term.OutFd, out.data(), out.size());

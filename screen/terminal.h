@@ -8,7 +8,9 @@
 // anything is drawn, when standard input or output is not a terminal (or cannot be
 // read) and when $TERM has no terminfo entry or no cursor addressing. Raw mode, the
 // alternate screen where the entry has one, no auto-wrap, bracketed paste, handlers that
-// give the terminal back on every signal that would end the process.
+// give the terminal back on every signal that would end the process, and before a stop
+// (SIGTSTP, SIGTTIN, SIGTTOU), taking it again on SIGCONT in the foreground. The entry's
+// enter and leave strings are sent whole, whatever their length.
 void TermStart();
 bool TermIsReal();
 

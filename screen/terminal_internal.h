@@ -4,11 +4,11 @@
 #include <signal.h>
 #include <termios.h>
 
-#include <charconv>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "screen/ansi.h"  // AppendNumber, and the colours of the frames
 #include "screen/engine.h"
 #include "screen/keydecode.h"
 #include "screen/keypress.h"
@@ -54,10 +54,9 @@ struct TermState {
 
   // Taking and giving back the terminal (terminal.cpp, terminal_caps.cpp).
   std::string Clear;                   // the entry's clear: blank screen, cursor home
-  char EnterBytes[256];                // sent to take the terminal (and again after a stop)
-  size_t EnterLen;
-  char LeaveBytes[256];                // sent to give it back, also from the signal handlers
-  size_t LeaveLen;
+  std::string EnterBytes;              // sent to take the terminal (and again after a stop), whole
+  std::string LeaveBytes;              // sent to give it back, also from the signal handlers; both
+                                       // built before the handlers go in and not changed after
   struct sigaction Previous[NSIG];     // the handlers found at start, put back at the end
   bool Caught[NSIG];                   // the layer has its own handler on this signal now
   bool Unseen;                         // ended while the screen could not be seen: no final text
@@ -79,14 +78,6 @@ bool QueryTerminal(std::string& why);
 void AppendCursorTo(std::string& out, int col, int row);
 // Appends the entry's own cup to 0-based (col, row), expanded, without its padding.
 void AppendEntryCup(std::string& out, int col, int row);
-
-// Appends n in decimal, to a string or to a sequence the renderer builds on the stack.
-template <typename Out>
-void AppendNumber(Out& out, int n) {
-  char b[12];
-  const auto r = std::to_chars(b, b + sizeof b, n);
-  out.append(b, r.ptr);
-}
 
 // For tests and the bench: how frames are rendered, and a full repaint next time.
 void TermSetRendering(int colours, bool utf8, bool eraseInColour = true);

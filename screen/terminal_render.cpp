@@ -3,15 +3,15 @@
 // colour in force, the cursor placed last with the pen ready for the cell under it (so a
 // typed character costs one byte).
 //
-// Colours: the PC's attribute has blue in bit 0 and ANSI has red in bit 0, so bits 0
-// and 2 swap. Bright foregrounds are 90-97 on a terminal of 16 or more colours and bold
-// on an 8-colour one. The blink bit (7) is not shown: the background stays 0-7. On a
-// terminal without colours a background other than black shows as reverse video and a
-// bright foreground (9-15) as bold.
+// Colours as screen/ansi.h writes them: bright foregrounds are 90-97 on a terminal of 16 or
+// more colours and bold on an 8-colour one. The blink bit (7) is not shown: the background
+// stays 0-7. On a terminal without colours a background other than black shows as reverse
+// video and a bright foreground (9-15) as bold.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+#include "screen/ansi.h"
 #include "screen/cp437.h"
 #include "screen/terminal_internal.h"
 
@@ -20,8 +20,6 @@ namespace {
 constexpr int Unknown = -1;
 
 bool Mono() { return Term.Colours < 8; }
-
-int AnsiOf(int pc) { return (pc & 0x0A) | ((pc & 1) << 2) | ((pc >> 2) & 1); }
 
 // A short control sequence built on the stack: a cursor move or a pen change is a dozen
 // bytes at most, and the candidates are many per frame.
@@ -98,19 +96,22 @@ bool SameLook(const Look& a, const Look& b) {
 // background colour in force, or, without colours, in its plain look.
 bool CanErase(int bg) { return Term.Caps.CupIsAnsi && (Mono() ? bg == 0 : Term.EraseInColour); }
 
-// The SGR parameters of a pen from nothing.
-void AppendPenParams(Seq& s, int pen) {
-  const int fg = Fg(pen), bg = Bg(pen);
-  if (Mono()) {
-    if (fg & 8) s += ";1";
-    if (bg) s += ";7";
+// The SGR of a pen from nothing: its colours, or without colours bold and reverse.
+void AppendFullPen(Seq& s, int pen) {
+  if (!Mono()) {
+    AppendColourSgr(s, static_cast<uint8_t>(pen), Term.Colours >= 16);
     return;
   }
-  if (Term.Colours < 16 && (fg & 8)) s += ";1";
-  s += ';';
-  AppendNumber(s, (Term.Colours >= 16 && (fg & 8) ? 90 : 30) + AnsiOf(fg & 7));
-  s += ';';
-  AppendNumber(s, 40 + AnsiOf(bg));
+  s += SgrFromReset;
+  if (Fg(pen) & 8) {
+    s += ';';
+    AppendNumber(s, SgrBold);
+  }
+  if (Bg(pen)) {
+    s += ';';
+    AppendNumber(s, SgrReverse);
+  }
+  s += 'm';
 }
 
 // Appends the SGR that turns pen `from` (-1 unknown) into `to`: the changed parameters
@@ -118,19 +119,13 @@ void AppendPenParams(Seq& s, int pen) {
 void AppendPen(std::string& out, int from, int to) {
   if (from == to) return;
   Seq full;
-  full += "\x1b[0";
-  AppendPenParams(full, to);
-  full += 'm';
+  AppendFullPen(full, to);
   if (from < 0) {
     out += full;
     return;
   }
   Seq part;
   part += "\x1b[";
-  auto param = [&](const char* p) {
-    if (part.size() > 2) part += ';';
-    part += p;
-  };
   auto number = [&](int n) {
     if (part.size() > 2) part += ';';
     AppendNumber(part, n);
@@ -143,15 +138,14 @@ void AppendPen(std::string& out, int from, int to) {
       out += full;
       return;
     }
-    if ((fg & 8) != (ofg & 8)) param("1");
-    if ((bg != 0) != (obg != 0)) param("7");
+    if ((fg & 8) != (ofg & 8)) number(SgrBold);
+    if ((bg != 0) != (obg != 0)) number(SgrReverse);
   } else {
     const bool sixteen = Term.Colours >= 16;
-    if (!sixteen && (fg & 8) != (ofg & 8)) param(fg & 8 ? "1" : "22");
-    const int fgParam = (sixteen && (fg & 8) ? 90 : 30) + AnsiOf(fg & 7);
-    const int ofgParam = (sixteen && (ofg & 8) ? 90 : 30) + AnsiOf(ofg & 7);
-    if (fgParam != ofgParam) number(fgParam);
-    if (bg != obg) number(40 + AnsiOf(bg));
+    if (!sixteen && (fg & 8) != (ofg & 8)) number(fg & 8 ? SgrBold : SgrNormalIntensity);
+    const int fgParam = SgrForeground(fg, sixteen);
+    if (fgParam != SgrForeground(ofg, sixteen)) number(fgParam);
+    if (bg != obg) number(SgrBackground(bg));
   }
   part += 'm';
   out += part.size() < full.size() ? part : full;
@@ -397,14 +391,17 @@ void RenderFrame(RenderState& r, std::string& out) {
     if (Mono() || Term.EraseInColour) {
       // Cleared in light grey on black (plain, without colours), the screen is blanks in
       // attribute 7: from there only the cells that differ are sent.
-      out += Mono() ? "\x1b[0m" : "\x1b[0;37;40m";
+      if (Mono())
+        out += SgrReset;
+      else
+        AppendColourSgr(out, 7);
       r.Pen = 7;
       for (int i = 0; i < ScreenCells; ++i) {
         r.Shown[i * 2] = ' ';
         r.Shown[i * 2 + 1] = 7;
       }
     } else {
-      out += "\x1b[0m";
+      out += SgrReset;
       r.Pen = Unknown;
       full = true;
     }

@@ -1,4 +1,4 @@
-// The program's arguments: help, version, -C, and every usage error with its exit code.
+// The program's arguments: help, version, -C and --directory, and every usage error with its exit code.
 #include <gtest/gtest.h>
 
 #include "screen/halt.h"
@@ -16,10 +16,19 @@ TEST(Arguments, TableOfCases) {
       {{"--help"}, ExitOk, "Usage: vlmstr [-C DIR] [COMMAND [ARGS]]\n", ""},
       {{"-h"}, ExitOk, "Usage: vlmstr [-C DIR] [COMMAND [ARGS]]\n", ""},
       {{"show", "--help"}, ExitOk, "Usage: vlmstr", ""},
-      {{"--version"}, ExitOk, "vlmstr 1.0\n", ""},
+      {{"--version"},
+       ExitOk,
+       "vlmstr 1.0\n"
+       "Copyright (C) 2026 The vlmstr developers.\n"
+       "License MIT: <https://opensource.org/licenses/MIT>\n"
+       "There is NO WARRANTY, to the extent permitted by law.\n",
+       ""},
       {{"--bogus"}, ExitUsage, "", "vlmstr: unknown option --bogus"},
       {{"-x"}, ExitUsage, "", "vlmstr: unknown option -x"},
       {{"-C"}, ExitUsage, "", "vlmstr: option -C needs a directory"},
+      {{"--directory"}, ExitUsage, "", "vlmstr: option --directory needs a directory"},
+      {{"--directory=/nonexistent-board"}, ExitFileError, "",
+       "vlmstr: cannot change to directory /nonexistent-board: No such file or directory"},
       {{"frob"}, ExitUsage, "", "vlmstr: unknown command frob"},
       {{"/"}, ExitUsage, "", "vlmstr: unknown command / (to edit the board in that directory: vlmstr -C /)"},
       {{"-C", "/nonexistent-board"}, ExitFileError, "",
@@ -39,7 +48,7 @@ TEST(Arguments, TableOfCases) {
   for (const Case& c : cases) {
     std::string shown;
     for (const std::string& a : c.Args) shown += a + " ";
-    const RunResult r = Vlmstr(c.Args);
+    const RunResult r = RunProgram(VLMSTR_PATH, c.Args);
     EXPECT_EQ(r.Code, c.Code) << shown << r.Err;
     EXPECT_EQ(r.Out.substr(0, c.Out.size()), c.Out) << shown;
     if (c.Out.empty()) {
@@ -61,14 +70,15 @@ TEST(Arguments, DirectoryOptionReadsAndWritesThereAndNowhereElse) {
   // From elsewhere, the board's names; the relative file name is the board's.
   WriteFile(board / "prompts.txt", " 1 Press Enter to go on \"|07Go on\"\n");
   const auto before = ListDir(elsewhere.Path);
-  RunResult r = Vlmstr({"-C", board.Path, "import", "prompts.txt"}, elsewhere.Path);
+  RunResult r = RunProgram(VLMSTR_PATH, {"-C", board.Path, "import", "prompts.txt"}, {.Cwd = elsewhere.Path});
   ASSERT_EQ(r.Code, ExitOk) << r.Err;
   EXPECT_EQ(SlotBytes(board.Strings(), 0).substr(0, 9), "\x08|07Go on");
   EXPECT_EQ(ListDir(elsewhere.Path), before);
-  r = Vlmstr({"-C", board.Path, "export"}, elsewhere.Path);
+  r = RunProgram(VLMSTR_PATH, {"-C", board.Path, "export"}, {.Cwd = elsewhere.Path});
   EXPECT_NE(r.Out.find(" 1 Press Enter to go on "), std::string::npos);
   // -C twice: the second is taken from the first, as make and git do.
-  r = Vlmstr({"-C", "/", "-C", board.Path.substr(1), "show", "1", "--color=never"}, elsewhere.Path);
+  r = RunProgram(VLMSTR_PATH, {"-C", "/", "-C", board.Path.substr(1), "show", "1", "--color=never"},
+                 {.Cwd = elsewhere.Path});
   EXPECT_EQ(r.Out.substr(0, 3), " 1 ") << r.Err;
 }
 

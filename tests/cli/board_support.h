@@ -6,7 +6,7 @@
 
 #include "cli/boardfiles.h"
 #include "editor/changes.h"
-#include "tests/cli/run_support.h"
+#include "tests/pty/run.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch.h"
 #include "tests/support/strings_dat.h"
@@ -36,7 +36,7 @@ struct Board : ScratchDir {
   // Runs vlmstr -C on this board from another directory.
   RunResult Run(std::vector<std::string> args, const std::vector<std::string>& env = {}) const {
     args.insert(args.begin(), {"-C", Path});
-    return Vlmstr(args, "/", env);
+    return RunProgram(VLMSTR_PATH, args, {.Cwd = "/", .Env = env});
   }
 };
 

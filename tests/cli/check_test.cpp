@@ -129,7 +129,7 @@ TEST(Check, ReadOnlyStringsFileIsAnErrorForAnotherUser) {
   pid_t pid = ::fork();
   if (pid == 0) {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
-    const RunResult r = Vlmstr({"-C", path, "check"}, "/");
+    const RunResult r = RunProgram(VLMSTR_PATH, {"-C", path, "check"}, {.Cwd = "/"});
     const bool ok = r.Code == ExitFound && r.Out.find("STRINGS.DAT: error: cannot be opened for writing "
                                                       "(Permission denied); the editor refuses to start") !=
                                                std::string::npos;

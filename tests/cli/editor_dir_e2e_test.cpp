@@ -1,7 +1,7 @@
 // vlmstr -C DIR without a command: the editor, reading and writing both files in DIR.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/harness.h"
+#include "tests/pty/ptyprogram.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch.h"
 

@@ -137,6 +137,27 @@ TEST(PipeCodes, UnknownCodesWithColumnAndHint) {
   }
 }
 
+// The hint that goes with each unknown code: what was probably meant.
+TEST(PipeCodes, HintsSayWhatWasMeant) {
+  const struct {
+    const char* Code;
+    const char* Hint;
+  } cases[] = {
+      {"|16", "the foreground colours are |00 to |15"},  {"|99", "the foreground colours are |00 to |15"},
+      {"|b0", "background codes are upper case: |B0"},    {"|b7", "background codes are upper case: |B7"},
+      {"|b8", ""},                                        {"|B8", "the background colours are |B0 to |B7"},
+      {"|BX", "the background colours are |B0 to |B7"},   {"|cr", "codes are upper case: |CR"},
+      {"|Cr", "codes are upper case: |CR"},               {"|g1", "codes are upper case: |G1"},
+      {"|~4", ""},                                        {"|*x", ""},
+      {"|xy", ""},                                        {"|G;", ""},
+  };
+  for (const auto& c : cases) {
+    const auto found = UnknownPipeCodes(c.Code);
+    ASSERT_EQ(found.size(), 1u) << c.Code;
+    EXPECT_EQ(found[0].Hint, c.Hint) << c.Code;
+  }
+}
+
 TEST(Render, ColoursAsThePreviewAppliesThemAndNoControlGetsThrough) {
   EXPECT_EQ(RenderPromptFully("|07Hi |12|B4x|CR", true),
             "\x1b[0;37;40mHi \x1b[0;91;41mx|CR\x1b[0m");

@@ -14,7 +14,7 @@ TEST(TextConv, GitDiffShowsTheChangedPromptAsText) {
   const std::vector<std::string> env = {"GIT_CONFIG_GLOBAL=/dev/null", "GIT_CONFIG_NOSYSTEM=1", "HOME=" + board.Path,
                                         "GIT_AUTHOR_NAME=t", "GIT_AUTHOR_EMAIL=t@t", "GIT_COMMITTER_NAME=t",
                                         "GIT_COMMITTER_EMAIL=t@t"};
-  auto run = [&](std::vector<std::string> args) { return RunProgram(git, args, board.Path, env); };
+  auto run = [&](std::vector<std::string> args) { return RunProgram(git, args, {.Cwd = board.Path, .Env = env}); };
   WriteFile(board / ".gitattributes", "STRINGS.DAT diff=vlmstr\n");
   ASSERT_EQ(run({"init", "-q"}).Code, 0);
   ASSERT_EQ(run({"config", "diff.vlmstr.textconv", std::string(VLMSTR_PATH) + " export --from"}).Code, 0);

@@ -1,60 +1,11 @@
+#include <optional>
+
 #include "data/pipetext.h"
-#include "screen/windows.h"
 #include "tests/data/data_support.h"
 
 namespace {
 
-struct PipeTextTest : DataFixture {
-  // Shows text at (1,1) of the full screen the way the page view does: attribute 8 first.
-  void Show(std::string_view text) {
-    InitWindows();
-    SetColourTextMode();
-    WinGotoXY(1, 1);
-    SetAttr(8);
-    ShowPipeText(text, 8, 0);
-  }
-};
-
-TEST_F(PipeTextTest, ShowAppliesColourCodesOnTheCells) {
-  const struct {
-    const char* Name;
-    std::string Text;
-    std::string Shown;  // row 0, trailing blanks aside
-    std::string Attrs;  // row 0's attributes: g 8, a 7, W 15, r 76 (12 on 4), b blank 7
-  } cases[] = {
-      {"the first default prompt", "|07Press |15ENTER|07 to continue|**", "Press ENTER to continue|**",
-       "aaaaaaWWWWWaaaaaaaaaaaaaaa"},
-      {"60 letters", std::string(60, 'x'), std::string(47, 'x') + ">", std::string(48, 'g')},
-      {"47 letters and a code", std::string(47, 'x') + "|07", std::string(47, 'x'), std::string(47, 'g')},
-      {"48 letters", std::string(48, 'x'), std::string(47, 'x') + ">", std::string(48, 'g')},
-      {"background keeps the foreground", "|12|B4x", "x", "r"},
-      {"codes out of range stand as text", "|16|B8|b4", "|16|B8|b4", std::string(9, 'g')},
-      {"a board code at column 46", std::string(46, 'x') + "|CRzz", std::string(46, 'x') + "|CR>",
-       std::string(50, 'g')},
-      {"a trailing bar", "ab|", "ab|", "ggg"},
-      {"a bar before the last character", "|07ab|1", "ab|1", "aaaa"},
-      {"a lone bar", "|", "|", "g"},
-      {"a negative number after a bar is still a code here", "|-5x", "|-5x", "gggg"},
-      {"empty", "", "", ""},
-      // Bytes that would ring, return or scroll show as look-alikes and stay in the row.
-      {"control bytes from the file", "a\rb\nc\x07|\r\n", "a\x0E" "b\x08" "c\xF9|\x0E\x08", std::string(9, 'g')},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    Show(c.Text);
-    EXPECT_EQ(Row(0), c.Shown);
-    std::string attrs = AttrLegendRow(0, {{8, 'g'}, {7, 'a'}, {15, 'W'}, {76, 'r'}});
-    EXPECT_EQ(attrs.substr(0, c.Attrs.size()), c.Attrs);
-    EXPECT_EQ(ScreenRowText(0).substr(c.Shown.size()), std::string(80 - c.Shown.size(), ' '));
-  }
-}
-
-TEST_F(PipeTextTest, ShowReadsNothingBehindTheText) {
-  const std::string buffer = "ab|07cd";
-  Show(std::string_view(buffer).substr(0, 4));  // "ab|0": the "7" behind it is not read
-  EXPECT_EQ(Row(0), "ab|0");
-  EXPECT_EQ(AttrLegendRow(0, {{8, 'g'}}).substr(0, 4), "gggg");
-}
+using PipeTextTest = DataFixture;
 
 TEST_F(PipeTextTest, VisibleLengthAndStrip) {
   const struct {
@@ -113,6 +64,41 @@ TEST_F(PipeTextTest, PadAndCentre) {
       {std::string(250, 'h'), std::string(250, 'h')},
   };
   for (const auto& c : centres) EXPECT_EQ(CentreLine(c.Text), c.Centred) << c.Text;
+}
+
+// The table of the codes the board knows: each family's ends, the codes just outside
+// them, and case.
+TEST(PipeCodeTable, FindsEveryKnownCodeWithItsKindAndNumber) {
+  constexpr auto Fore = PipeKind::Foreground, Back = PipeKind::Background, Board = PipeKind::Board;
+  const std::optional<PipeKind> None;
+  const struct {
+    const char* Code;
+    std::optional<PipeKind> Want;
+    int Number;
+    const char* Word;
+  } cases[] = {
+      {"|00", Fore, 0, "foreground"},  {"|09", Fore, 9, "foreground"}, {"|10", Fore, 10, "foreground"},
+      {"|15", Fore, 15, "foreground"}, {"|16", None, 0, ""},           {"|0A", None, 0, ""},
+      {"|B0", Back, 0, "background"},  {"|B7", Back, 7, "background"}, {"|B8", None, 0, ""},
+      {"|b4", None, 0, ""},            {"|CR", Board, 0, "new line"},  {"|Cr", None, 0, ""},
+      {"|**", Board, 0, "input"},      {"|*#", Board, 0, "choice"},    {"|*@", Board, 0, "yes/no"},
+      {"|*x", None, 0, ""},            {"|~1", Board, 1, "value"},     {"|~3", Board, 3, "value"},
+      {"|~0", None, 0, ""},            {"|~4", None, 0, ""},           {"|G0", Board, 0, "position"},
+      {"|G9", Board, 9, "position"},   {"|G;", None, 0, ""},           {"|g1", None, 0, ""},
+      {"|0\xB0", None, 0, ""},        {"|\xB0" "0", None, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Code);
+    const PipeCodeFamily* f = FindPipeCode(c.Code[1], c.Code[2]);
+    if (c.Want == None) {
+      EXPECT_EQ(f, nullptr);
+      continue;
+    }
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Kind, *c.Want);
+    EXPECT_EQ(PipeCodeNumber(*f, c.Code[2]), c.Number);
+    EXPECT_EQ(f->Word, c.Word);
+  }
 }
 
 }  // namespace

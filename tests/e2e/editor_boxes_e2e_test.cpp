@@ -109,7 +109,7 @@ TEST(EditorBoxesE2E, EachBoxOpensActsAndClosesWithTheScreenPutBack) {
 TEST(EditorBoxesE2E, PuttingTheDefaultBackIsSavedWithF10) {
   Editor e;
   e.FixtureDefinitions();
-  std::string file = editortest::StringsBytes({{1, "|14Broken |**"}});
+  std::string file = StringsBytes({{1, "|14Broken |**"}});
   e.Strings(file);
   ASSERT_TRUE(e.StartShown()) << e.P.Error;
   e.Key(VTERM_KEY_DOWN);
@@ -123,7 +123,7 @@ TEST(EditorBoxesE2E, PuttingTheDefaultBackIsSavedWithF10) {
   ASSERT_TRUE(e.WaitCells(4, 31, "File to view: |** ")) << e.P.View.Dump();
   e.F(10);
   ASSERT_TRUE(e.P.WaitExit()) << e.P.View.Dump();
-  EXPECT_EQ(editortest::SlotText(e.StringsFile(), 1), "|07F|15ile to view|07: |08|**");
+  EXPECT_EQ(SlotText(e.StringsFile(), 1), "|07F|15ile to view|07: |08|**");
 }
 
 TEST(EditorBoxesE2E, FindTurnsThePageAndAnItemNumberJumps) {
@@ -154,7 +154,7 @@ TEST(EditorBoxesE2E, FindTurnsThePageAndAnItemNumberJumps) {
 TEST(EditorBoxesE2E, UndoAndRedoAreShownAndF10SavesTheUndoneState) {
   Editor e;
   e.Definitions(editortest::DefinitionsText());
-  const std::string file = editortest::StringsBytes({{0, "The text as loaded"}});
+  const std::string file = StringsBytes({{0, "The text as loaded"}});
   e.Strings(file);
   ASSERT_TRUE(e.StartShown()) << e.P.Error;
   e.Key(VTERM_KEY_ENTER);

@@ -7,28 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/harness.h"
+#include "tests/pty/ptyprogram.h"
 #include "tests/editor/fixture_files.h"
 #include "tests/support/cells.h"
 
 namespace editore2e {
 
 using namespace std::chrono_literals;
-using editortest::ScratchDir;
-
-// Terminal palette index of each PC colour 0-15.
-inline constexpr const auto& Palette = TerminalPalette;
 
 struct Editor {
   ScratchDir Dir;
   PtyProgram P;
 
-  void Definitions(const std::string& text) { editortest::WriteFile(Dir / "VLM-STR.DAT", text); }
-  void FixtureDefinitions() {
-    Definitions(editortest::ReadFile(editortest::FixtureDir() + "/VLM-STR.DAT"));
-  }
-  void Strings(const std::string& bytes) { editortest::WriteFile(Dir / "STRINGS.DAT", bytes); }
-  std::string StringsFile() { return editortest::ReadFile(Dir / "STRINGS.DAT"); }
+  void Definitions(const std::string& text) { WriteFile(Dir / "VLM-STR.DAT", text); }
+  void FixtureDefinitions() { Definitions(ReadFile(editortest::FixtureDir() + "/VLM-STR.DAT")); }
+  void Strings(const std::string& bytes) { WriteFile(Dir / "STRINGS.DAT", bytes); }
+  std::string StringsFile() { return ReadFile(Dir / "STRINGS.DAT"); }
 
   bool Start(std::vector<std::string> prefix = {}) {
     PtyOptions o;
@@ -52,7 +46,7 @@ struct Editor {
     int a = -1;
     for (int f = 0; f < 16; ++f)
       for (int b = 0; b < 8; ++b)
-        if (Palette[f] == fg && Palette[b] == bg) a = b * 16 + f;
+        if (TerminalPalette[f] == fg && TerminalPalette[b] == bg) a = b * 16 + f;
     return a;
   }
   bool RowBlank(int row, int first, int last) const { return Cells(row, first, last) == std::string(last - first + 1, ' '); }
@@ -60,7 +54,7 @@ struct Editor {
   // item 1: its value column is blank and the line editor waits there.
   bool StartEditingFirstItem() {
     Definitions(editortest::DefinitionsText());
-    Strings(editortest::StringsBytes({{0, "Old text"}}));
+    Strings(StringsBytes({{0, "Old text"}}));
     if (!StartShown()) return false;
     Key(VTERM_KEY_ENTER);
     return P.WaitFor([&] { return RowBlank(3, 31, 79); });

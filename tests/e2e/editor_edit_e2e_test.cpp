@@ -14,7 +14,7 @@ std::string SaveAndReadSlot(Editor& e, int k) {
   e.F(10);
   EXPECT_TRUE(e.P.WaitExit()) << e.P.View.Dump();
   EXPECT_EQ(e.P.ExitCode(), 0);
-  return editortest::SlotText(e.StringsFile(), k);
+  return SlotText(e.StringsFile(), k);
 }
 
 TEST(EditorEditE2E, EnterGivesAnEmptyLineOfAtMost49Characters) {
@@ -48,7 +48,7 @@ TEST(EditorEditE2E, PresetsAndClearing) {
     SCOPED_TRACE(c.What);
     Editor e;
     e.Definitions(editortest::DefinitionsText());
-    e.Strings(editortest::StringsBytes({{0, "Old"}}));
+    e.Strings(StringsBytes({{0, "Old"}}));
     ASSERT_TRUE(e.StartShown()) << e.P.Error;
     for (const std::string& k : c.Keys) {
       if (k == "{Enter}")
@@ -77,7 +77,7 @@ std::string TypedDefinitions() {
 TEST(EditorEditE2E, IntShowsItsRangeAndRefusesBadNumbers) {
   Editor e;
   e.Definitions(TypedDefinitions());
-  e.Strings(editortest::StringsBytes({{0, "5"}}));
+  e.Strings(StringsBytes({{0, "5"}}));
   ASSERT_TRUE(e.StartShown()) << e.P.Error;
   struct Step {
     const char* Input;
@@ -107,7 +107,7 @@ TEST(EditorEditE2E, IntShowsItsRangeAndRefusesBadNumbers) {
 TEST(EditorEditE2E, TimeTakesTwelveHourFormsOnly) {
   Editor e;
   e.Definitions(TypedDefinitions());
-  e.Strings(editortest::StringsBytes({{1, "8:00 AM"}}));
+  e.Strings(StringsBytes({{1, "8:00 AM"}}));
   ASSERT_TRUE(e.StartShown()) << e.P.Error;
   e.Key(VTERM_KEY_DOWN);
   ASSERT_TRUE(e.WaitHighlight(4));
@@ -151,7 +151,7 @@ TEST(EditorEditE2E, MissingPathIsCreatedOnYes) {
 TEST(EditorEditE2E, ColourPickerChoosesAndEscKeeps) {
   Editor e;
   e.Definitions(TypedDefinitions());
-  e.Strings(editortest::StringsBytes({{3, "12"}}));
+  e.Strings(StringsBytes({{3, "12"}}));
   ASSERT_TRUE(e.StartShown()) << e.P.Error;
   for (int i = 0; i < 3; ++i) e.Key(VTERM_KEY_DOWN);
   ASSERT_TRUE(e.WaitHighlight(6));
@@ -177,7 +177,7 @@ TEST(EditorEditE2E, ColourPickerChoosesAndEscKeeps) {
 TEST(EditorEditE2E, BooTogglesAndF1WaitsForOneMoreKey) {
   Editor e;
   e.Definitions(TypedDefinitions());
-  e.Strings(editortest::StringsBytes({{4, "Yes"}}));
+  e.Strings(StringsBytes({{4, "Yes"}}));
   ASSERT_TRUE(e.StartShown()) << e.P.Error;
   for (int i = 0; i < 4; ++i) e.Key(VTERM_KEY_DOWN);
   ASSERT_TRUE(e.WaitHighlight(7));
@@ -196,7 +196,7 @@ TEST(EditorEditE2E, BooTogglesAndF1WaitsForOneMoreKey) {
 TEST(EditorEditE2E, CursorStandsBehindTheRedrawnPreviewAndStaysWhenTheHighlightMoves) {
   Editor e;
   e.Definitions(editortest::DefinitionsText());
-  e.Strings(editortest::StringsBytes({{0, "Old text"}, {35, "|12Last|07 of page two"}}));
+  e.Strings(StringsBytes({{0, "Old text"}, {35, "|12Last|07 of page two"}}));
   ASSERT_TRUE(e.StartShown()) << e.P.Error;
   auto cursorAt = [&](int col, int row) {
     return e.P.WaitFor([&] {

@@ -10,7 +10,7 @@ namespace {
 
 #if VLM_HAVE_EDITOR
 
-std::string Original() { return editortest::StringsBytes({{0, "First prompt"}, {44, "Forty-four"}}); }
+std::string Original() { return StringsBytes({{0, "First prompt"}, {44, "Forty-four"}}); }
 
 TEST(EditorExitE2E, AbortBoxAsksWithNoHighlighted) {
   Editor e;
@@ -103,7 +103,7 @@ TEST(EditorExitE2E, SaveIntoAReadOnlyFileShowsTheErrorAndGoesOn) {
   e.F(10);
   ASSERT_TRUE(e.P.WaitExit()) << e.P.View.Dump();
   EXPECT_EQ(e.P.ExitCode(), 0);
-  EXPECT_EQ(editortest::SlotText(e.StringsFile(), 0), "Kept");
+  EXPECT_EQ(SlotText(e.StringsFile(), 0), "Kept");
 }
 
 #endif

@@ -18,7 +18,7 @@ TEST(EditorScreenE2E, StartUpCreatesTheDefaultsAndShowsPageOne) {
   std::string file = e.StringsFile();
   ASSERT_EQ(file.size(), 6486u);
   EXPECT_EQ(file.substr(0, 6), std::string("\x81\x66\x66\x66\x66\x26", 6));
-  EXPECT_EQ(editortest::SlotText(file, 14).size(), 80u);
+  EXPECT_EQ(SlotText(file, 14).size(), 80u);
   EXPECT_TRUE(e.Abort());
 }
 
@@ -39,7 +39,7 @@ TEST(EditorScreenE2E, StartUpFailuresEndWithTheirMessageAndCode) {
     Editor e;
     if (c.Definitions) e.Definitions(editortest::DefinitionsText());
     if (c.Strings == 1) {
-      std::string old = editortest::StringsBytes({});
+      std::string old = StringsBytes({});
       old.replace(0, 6, std::string("\x81\x9A\x99\x99\x99\x19", 6));
       e.Strings(old);
     }

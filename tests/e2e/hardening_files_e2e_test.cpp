@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/halt.h"
-#include "tests/e2e/harness.h"
+#include "tests/pty/ptyprogram.h"
 #include "tests/e2e/hardening_support.h"
 
 #if VLM_HAVE_EDITOR
@@ -58,7 +58,7 @@ std::string RandomBytes(size_t n, unsigned seed) {
 
 const std::string V13("\x81\x66\x66\x66\x66\x26", 6);
 
-std::string Sample() { return ReadBytes(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT"); }
+std::string Sample() { return ReadFile(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT"); }
 
 // The help lines of the sample's 80 items, in order.
 std::vector<std::string> SampleHelps() {
@@ -80,7 +80,7 @@ const std::string Letters80 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvw
 
 // STRINGS.DAT of version 1.3 whose slot k holds "Prompt <k> here".
 std::string PlainStrings() {
-  return StringsFile([](int k) { return "Prompt " + std::to_string(k) + " here"; }, '\0');
+  return StringsBytesOf([](int k) { return "Prompt " + std::to_string(k) + " here"; }, '\0');
 }
 
 // The screen as one string, row after row, one entry per cell: a text that wrapped at
@@ -109,13 +109,7 @@ constexpr const char* PeakRssVar = "VLM_HARDENING_PEAK_RSS_FILE";
   for (std::string a; std::getline(cmd, a, '\0');) args.push_back(a);
   if (args.size() < 2) ::_exit(127);
   const pid_t pid = ::fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (size_t i = 1; i < args.size(); ++i) argv.push_back(args[i].data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
+  if (pid == 0) ExecInChild({args.begin() + 1, args.end()}, ChangedEnvironment({}), "", -1);
   int status = 0;
   rusage use{};
   while (::wait4(pid, &status, 0, &use) < 0 && errno == EINTR) {
@@ -185,15 +179,15 @@ void RunCase(const Case& k) {
   bool stringsAbsent = false, defsAbsent = false;
   {
     const Files f = k.Make();
-    if (!f.StringsAbsent) WriteBytes(dir / "STRINGS.DAT", f.Strings);
-    if (!f.DefsAbsent) WriteBytes(dir / "VLM-STR.DAT", f.Defs);
+    if (!f.StringsAbsent) WriteFile(dir / "STRINGS.DAT", f.Strings);
+    if (!f.DefsAbsent) WriteFile(dir / "VLM-STR.DAT", f.Defs);
     strings = f.Strings;
     defsDigest = std::hash<std::string>{}(f.Defs);
     stringsAbsent = f.StringsAbsent;
     defsAbsent = f.DefsAbsent;
   }
   if (k.Arrange) k.Arrange(dir);
-  const std::set<std::string> files = Entries(dir.Path);
+  const std::set<std::string> files = ListDir(dir.Path);
 
   PtyProgram p;
   const termios before = p.Modes();
@@ -237,14 +231,14 @@ void RunCase(const Case& k) {
   // Nothing written: the files as they were, and no file more or less.
   std::error_code ec;
   fs::permissions(dir / "STRINGS.DAT", fs::perms::owner_all, fs::perm_options::add, ec);
-  EXPECT_EQ(Entries(dir.Path), files);
+  EXPECT_EQ(ListDir(dir.Path), files);
   if (!stringsAbsent) {
-    EXPECT_EQ(ReadBytes(dir / "STRINGS.DAT"), strings);
+    EXPECT_EQ(ReadFile(dir / "STRINGS.DAT"), strings);
   } else if (fs::is_directory(dir / "STRINGS.DAT")) {
     EXPECT_TRUE(fs::is_empty(dir / "STRINGS.DAT"));
   }
   if (!defsAbsent) {
-    EXPECT_EQ(std::hash<std::string>{}(ReadBytes(dir / "VLM-STR.DAT")), defsDigest);
+    EXPECT_EQ(std::hash<std::string>{}(ReadFile(dir / "VLM-STR.DAT")), defsDigest);
   }
 }
 
@@ -334,7 +328,7 @@ TEST(HardeningFiles, UnreadableStringsFileAsAnUnprivilegedUser) {
 TEST(HardeningFiles, MissingStringsFileIsCreatedWithTheDefaults) {
   Scratch dir;
   ASSERT_FALSE(dir.Path.empty());
-  WriteBytes(dir / "VLM-STR.DAT", Sample());
+  WriteFile(dir / "VLM-STR.DAT", Sample());
   PtyProgram p;
   const termios before = p.Modes();
   PtyOptions o;
@@ -351,8 +345,8 @@ TEST(HardeningFiles, MissingStringsFileIsCreatedWithTheDefaults) {
   EXPECT_TRUE(SameModes(before, p.Modes()));
   EXPECT_FALSE(p.View.AltScreen);
   // The one file written is the new STRINGS.DAT: 6486 bytes of version 1.3; no temporary file is left.
-  EXPECT_EQ(Entries(dir.Path), (std::set<std::string>{"STRINGS.DAT", "VLM-STR.DAT"}));
-  const std::string made = ReadBytes(dir / "STRINGS.DAT");
+  EXPECT_EQ(ListDir(dir.Path), (std::set<std::string>{"STRINGS.DAT", "VLM-STR.DAT"}));
+  const std::string made = ReadFile(dir / "STRINGS.DAT");
   ASSERT_EQ(made.size(), 6486u);
   EXPECT_EQ(made.substr(0, 6), V13);
 }

@@ -27,7 +27,7 @@ TEST(PasteE2E, LinesPastedIntoAnEditJoinWithBlanksAndNoKeyActs) {
   e.F(10);
   ASSERT_TRUE(e.P.WaitExit()) << e.P.View.Dump();
   EXPECT_EQ(e.P.ExitCode(), 0);
-  EXPECT_EQ(editortest::SlotText(e.StringsFile(), 0), line);
+  EXPECT_EQ(SlotText(e.StringsFile(), 0), line);
 }
 
 TEST(PasteE2E, PasteIntoAnEditKeepsToTheLengthLimit) {
@@ -39,7 +39,7 @@ TEST(PasteE2E, PasteIntoAnEditKeepsToTheLengthLimit) {
   ASSERT_TRUE(e.P.WaitFor([&] { return e.RowBlank(22, 2, 79); })) << e.P.View.Dump();
   e.F(10);
   ASSERT_TRUE(e.P.WaitExit()) << e.P.View.Dump();
-  EXPECT_EQ(editortest::SlotText(e.StringsFile(), 0), line);
+  EXPECT_EQ(SlotText(e.StringsFile(), 0), line);
 }
 
 // On the list and in the abort question a paste does nothing: a key typed after it is
@@ -48,7 +48,7 @@ TEST(PasteE2E, PasteIntoAnEditKeepsToTheLengthLimit) {
 TEST(PasteE2E, PasteOnTheListAndInTheAbortQuestionDoesNothing) {
   Editor e;
   e.Definitions(editortest::DefinitionsText());
-  e.Strings(editortest::StringsBytes({{0, "Old text"}}));
+  e.Strings(StringsBytes({{0, "Old text"}}));
   const std::string before = e.StringsFile();
   ASSERT_TRUE(e.StartShown()) << e.P.Error;
   ASSERT_TRUE(e.WaitHighlight(3));
@@ -75,7 +75,7 @@ TEST(PasteE2E, PasteOnTheListAndInTheAbortQuestionDoesNothing) {
 TEST(PasteE2E, PasteInTheColourPickerDoesNothing) {
   Editor e;
   e.Definitions(editortest::DefinitionsText({{1, {"Colour", "A colour", "Attrib"}}}));
-  e.Strings(editortest::StringsBytes({{0, "12"}}));
+  e.Strings(StringsBytes({{0, "12"}}));
   ASSERT_TRUE(e.StartShown()) << e.P.Error;
   ASSERT_TRUE(e.WaitCells(3, 31, "RED*")) << e.P.View.Dump();
   e.Key(VTERM_KEY_ENTER);

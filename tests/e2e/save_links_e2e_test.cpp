@@ -22,7 +22,7 @@ struct Protected {
   std::string Path;
   std::string Bytes = "root only\n";
   explicit Protected(const Editor& e) : Path(e.Dir / "protected") {
-    editortest::WriteFile(Path, Bytes);
+    WriteFile(Path, Bytes);
     ::chmod(Path.c_str(), 0600);
   }
 };
@@ -58,8 +58,8 @@ TEST(SaveLinksE2E, ALinkSwappedInAfterTheLoadDoesNotRedirectTheSave) {
     Protected root(e);
     const std::string theirs = e.Dir / "theirs";
     ASSERT_EQ(::mkdir(theirs.c_str(), 0755), 0);
-    const std::string original = editortest::StringsBytes({{0, "Loaded"}});
-    editortest::WriteFile(theirs + "/strings.bin", original);
+    const std::string original = StringsBytes({{0, "Loaded"}});
+    WriteFile(theirs + "/strings.bin", original);
     ASSERT_EQ(::chown((theirs + "/strings.bin").c_str(), Nobody, Nobody), 0);
     ASSERT_EQ(::chown(theirs.c_str(), Nobody, Nobody), 0);
     ASSERT_EQ(::symlink("theirs/strings.bin", (e.Dir / "STRINGS.DAT").c_str()), 0);
@@ -81,9 +81,9 @@ TEST(SaveLinksE2E, ALinkSwappedInAfterTheLoadDoesNotRedirectTheSave) {
     // Nothing redirected, nothing written: a second F10 is refused the same way.
     e.F(10);
     ASSERT_TRUE(e.Abort()) << e.P.View.Dump();
-    EXPECT_EQ(editortest::ReadFile(root.Path), root.Bytes);
+    EXPECT_EQ(ReadFile(root.Path), root.Bytes);
     EXPECT_FALSE(fs::exists(e.Dir / "appears"));
-    EXPECT_EQ(editortest::ReadFile(theirs + "/kept.bin"), original);
+    EXPECT_EQ(ReadFile(theirs + "/kept.bin"), original);
     EXPECT_TRUE(fs::is_symlink(theirs + "/strings.bin"));
   }
 }

@@ -11,7 +11,7 @@ namespace {
 
 #if VLM_HAVE_EDITOR
 
-std::string Original() { return editortest::StringsBytes({{0, "First prompt"}, {1, "Second"}}); }
+std::string Original() { return StringsBytes({{0, "First prompt"}, {1, "Second"}}); }
 
 // Another editor in the same directory as e.
 bool StartBeside(const Editor& e, PtyProgram& p) {
@@ -44,7 +44,7 @@ TEST(SaveLockE2E, ASecondEditorNamesTheFirstAndDoesNotStart) {
   e.F(10);
   ASSERT_TRUE(e.P.WaitExit()) << e.P.View.Dump();
   EXPECT_EQ(e.P.ExitCode(), ExitOk);
-  EXPECT_EQ(editortest::SlotText(e.StringsFile(), 0), "Mine");
+  EXPECT_EQ(SlotText(e.StringsFile(), 0), "Mine");
 
   PtyProgram third;
   ASSERT_TRUE(StartBeside(e, third)) << third.Error;
@@ -59,7 +59,7 @@ TEST(SaveLockE2E, ASecondEditorNamesTheFirstAndDoesNotStart) {
 
 // STRINGS.DAT as another program leaves it: written whole beside it and renamed over it.
 void ReplaceBehindTheEditor(const Editor& e, const std::string& bytes) {
-  editortest::WriteFile(e.Dir / "other.tmp", bytes);
+  WriteFile(e.Dir / "other.tmp", bytes);
   ASSERT_EQ(::rename((e.Dir / "other.tmp").c_str(), (e.Dir / "STRINGS.DAT").c_str()), 0);
 }
 
@@ -79,7 +79,7 @@ const std::string ChangedMessage = "STRINGS.DAT changed on disk since it was loa
 TEST(SaveLockE2E, AFileChangedOnDiskIsNotOverwrittenUntilF10Again) {
   Editor e;
   ASSERT_TRUE(StartAndEditMine(e)) << e.P.Error << e.P.View.Dump();
-  const std::string theirs = editortest::StringsBytes({{0, "Theirs"}, {1, "Second"}});
+  const std::string theirs = StringsBytes({{0, "Theirs"}, {1, "Second"}});
   ReplaceBehindTheEditor(e, theirs);
 
   e.F(10);

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/halt.h"
-#include "tests/e2e/harness.h"
+#include "tests/pty/ptyprogram.h"
 #include "tests/e2e/terminal_support.h"
 #include "tests/support/terminfo.h"
 
@@ -58,7 +58,7 @@ TEST(TerminalTypes, EveryTerminalShowsTheSameCells) {
     }
     fs::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", dir / "VLM-STR.DAT");
     const std::string original = KnownStrings();
-    WriteBytes(dir / "STRINGS.DAT", original);
+    WriteFile(dir / "STRINGS.DAT", original);
     PtyProgram p;
     PtyOptions o;
     o.Argv = {VLMSTR_PATH};
@@ -101,7 +101,7 @@ TEST(TerminalTypes, EveryTerminalShowsTheSameCells) {
     EXPECT_TRUE(SameModes(p.Initial, p.Modes()));
     std::string expected = original;
     expected.replace(6 + 18 * 81, 4, std::string("\x03") + Typed);
-    EXPECT_EQ(ReadBytes(dir / "STRINGS.DAT"), expected);
+    EXPECT_EQ(ReadFile(dir / "STRINGS.DAT"), expected);
   }
 }
 
@@ -121,7 +121,7 @@ TEST(TerminalTypes, ATerminalThatCannotPlaceTheCursorIsRefused) {
     SCOPED_TRACE(std::string("TERM=") + k.Term);
     Scratch dir;
     fs::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", dir / "VLM-STR.DAT");
-    const std::set<std::string> files = Entries(dir.Path);
+    const std::set<std::string> files = ListDir(dir.Path);
     PtyProgram p;
     PtyOptions o;
     o.Argv = {VLMSTR_PATH};
@@ -132,7 +132,7 @@ TEST(TerminalTypes, ATerminalThatCannotPlaceTheCursorIsRefused) {
     EXPECT_EQ(p.ExitCode(), ExitNoTerminal);
     EXPECT_EQ(p.Output, k.Said);
     EXPECT_TRUE(SameModes(p.Initial, p.Modes()));
-    EXPECT_EQ(Entries(dir.Path), files) << "nothing is read or made before the refusal";
+    EXPECT_EQ(ListDir(dir.Path), files) << "nothing is read or made before the refusal";
   }
 }
 

@@ -19,7 +19,8 @@
 #include "screen/terminal.h"
 #include "screen/terminal_internal.h"
 #include "tests/e2e/hardening_support.h"
-#include "tests/e2e/harness.h"
+#include "tests/pty/ptyprogram.h"
+#include "tests/pty/run.h"
 #include "tests/support/cells.h"
 #include "tests/e2e/terminal_support.h"
 
@@ -301,7 +302,8 @@ TEST(TerminalE2E, TheHandlersFoundAreKept) {
 TEST(TerminalE2E, WithoutATerminalRefusesInOneLine) {
   for (bool stdinTty : {false, true}) {
     SCOPED_TRACE(stdinTty ? "stdout is a pipe" : "stdin is /dev/null");
-    PlainRun r = RunWithoutTerminal({TERMDEMO_PATH, "pattern"}, stdinTty);
+    const RunResult r =
+        RunProgram(TERMDEMO_PATH, {"pattern"}, {.Env = {"TERM=xterm-256color", "LANG=C.UTF-8"}, .StdinTty = stdinTty});
     ASSERT_TRUE(WIFEXITED(r.Status));
     EXPECT_EQ(WEXITSTATUS(r.Status), 1);
     EXPECT_EQ(r.Err, "termdemo: standard input and output must be a terminal.\n");
@@ -457,6 +459,69 @@ TEST(TerminalE2E, StopGivesTheTerminalBackAndContinueRepaintsWhole) {
   EXPECT_EQ(p.ExitCode(), 0);
   EXPECT_TRUE(SameModes(p.Initial, p.Modes()));
 }
+
+#if VLM_HAVE_EDITOR
+// A terminfo entry whose alternate-screen strings are longer than a small fixed buffer:
+// smcup and rmcup of 300 bytes each, compiled with tic into a directory of its own. Both
+// go out whole when the terminal is taken and given back, around a stop (from the signal
+// handler) too, and the sign-off after them stays whole: a leave string cut after
+// "ESC [ 0" would swallow its first letter into a request to the terminal.
+TEST(TerminalE2E, LongAlternateScreenStringsGoOutWhole) {
+  std::string enterAlt = "\x1b[?1049h", leaveAlt = "\x1b[?1049l", enterSrc = "\\E[?1049h", leaveSrc = "\\E[?1049l";
+  for (int i = 0; i < 73; ++i) {
+    enterAlt += "\x1b[0m";
+    leaveAlt += "\x1b[0m";
+    enterSrc += "\\E[0m";
+    leaveSrc += "\\E[0m";
+  }
+  ASSERT_EQ(enterAlt.size(), 300u);
+  ASSERT_EQ(leaveAlt.size(), 300u);
+  ScratchDir terminfo;
+  WriteFile(terminfo / "long.src", "vlm-longcup|xterm-256color with long alternate-screen strings,\n\tsmcup=" + enterSrc +
+                                       ",\n\trmcup=" + leaveSrc + ",\n\tuse=xterm-256color,\n");
+  const std::string tic = "tic -x -o '" + terminfo.Path + "' '" + (terminfo / "long.src") + "'";
+  ASSERT_EQ(std::system(tic.c_str()), 0) << tic;
+  const std::string taken = enterAlt + "\x1b[?7l\x1b[?2004h";
+  const std::string givenBack = "\x1b[0m\x1b[?2004l\x1b[?7h" + leaveAlt;
+
+  Scratch dir;
+  std::filesystem::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", dir / "VLM-STR.DAT");
+  WriteFile(dir / "STRINGS.DAT", KnownStrings());
+  PtyProgram p;
+  PtyOptions o;
+  o.Argv = {VLMSTR_PATH};
+  o.Cwd = dir.Path;
+  o.Term = "vlm-longcup";
+  o.Env = {"TERMINFO=" + terminfo.Path};
+  ASSERT_TRUE(p.Start(o)) << p.Error;
+  ASSERT_TRUE(p.WaitFor([&] { return p.View.AltScreen && PageUp(p.View, 0); })) << p.View.Dump();
+  EXPECT_EQ(p.Output.find(taken), 0u);
+
+  size_t mark = p.Output.size();
+  p.Signal(SIGTSTP);
+  ASSERT_TRUE(p.WaitStopped());
+  p.Pump(0);
+  EXPECT_EQ(p.Output.substr(mark), givenBack);
+  EXPECT_FALSE(p.View.AltScreen);
+  mark = p.Output.size();
+  p.Signal(SIGCONT);
+  ASSERT_TRUE(p.WaitFor([&] { return p.View.AltScreen && PageUp(p.View, 0); })) << p.View.Dump();
+  EXPECT_EQ(p.Output.find(taken, mark), mark);
+
+  p.SendKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(p.WaitForText("Abort Configuration")) << p.View.Dump();
+  mark = p.Output.size();
+  p.Send("y\r");
+  ASSERT_TRUE(p.WaitExit()) << p.View.Dump();
+  EXPECT_EQ(p.ExitCode(), ExitOk);
+  const std::string end = givenBack + "xR/QB!\r\n";
+  EXPECT_TRUE(p.Output.size() >= mark + end.size() && p.Output.compare(p.Output.size() - end.size(), end.size(), end) == 0)
+      << "the run does not end with the whole leave string and the sign-off";
+  EXPECT_FALSE(p.View.AltScreen);
+  EXPECT_EQ(p.View.RowText(0), "xR/QB!") << p.View.Dump();
+  EXPECT_TRUE(SameModes(p.Initial, p.Modes()));
+}
+#endif
 
 // Frames rendered in memory, fed to the emulator, show exactly the cells after any changes.
 TEST(TerminalE2E, DiffFramesKeepTheEmulatorEqualToTheCells) {

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/halt.h"
-#include "tests/e2e/harness.h"
+#include "tests/pty/ptyprogram.h"
 #include "tests/e2e/terminal_support.h"
 
 #if VLM_HAVE_EDITOR
@@ -29,7 +29,7 @@ struct EditorRun {
 
   bool Start(int rows, int cols, const char* term = "xterm-256color") {
     fs::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", Dir / "VLM-STR.DAT");
-    WriteBytes(Dir / "STRINGS.DAT", Original);
+    WriteFile(Dir / "STRINGS.DAT", Original);
     PtyOptions o;
     o.Argv = {VLMSTR_PATH};
     o.Cwd = Dir.Path;
@@ -38,7 +38,7 @@ struct EditorRun {
     o.Term = term;
     return P.Start(o);
   }
-  std::string OnDisk() { return ReadBytes(Dir / "STRINGS.DAT"); }
+  std::string OnDisk() { return ReadFile(Dir / "STRINGS.DAT"); }
   // Sends bytes and waits until the editor has read them all.
   bool SendRead(const std::string& bytes) {
     const long before = IoCounter(P.Pid, "rchar");
@@ -108,7 +108,7 @@ TEST(TerminalSize, CtrlCBelowTheLeastSizeEndsUnsaved) {
     SCOPED_TRACE(when == Phase::ItemList ? "in the item list" : "while a line is read");
     EditorRun r;
     ASSERT_TRUE(r.Start(25, 80)) << r.P.Error;
-    const std::set<std::string> files = Entries(r.Dir.Path);
+    const std::set<std::string> files = ListDir(r.Dir.Path);
     ASSERT_TRUE(r.P.WaitFor([&] { return PageUp(r.P.View, 0); })) << r.P.View.Dump();
     if (when == Phase::LineRead) {
       r.P.SendKey(VTERM_KEY_ENTER);
@@ -126,7 +126,7 @@ TEST(TerminalSize, CtrlCBelowTheLeastSizeEndsUnsaved) {
     // The screen was not on view: none of it is written out on the primary screen.
     for (int row = 0; row < 24; ++row) EXPECT_EQ(r.P.View.RowText(row), "") << "row " << row;
     EXPECT_EQ(r.OnDisk(), r.Original);
-    EXPECT_EQ(Entries(r.Dir.Path), files);
+    EXPECT_EQ(ListDir(r.Dir.Path), files);
   }
 }
 

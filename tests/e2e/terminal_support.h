@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/e2e/hardening_support.h"
-#include "tests/e2e/harness.h"
+#include "tests/pty/ptyprogram.h"
 
 struct Picture {
   std::vector<std::string> Text;
@@ -80,7 +80,7 @@ inline bool PasteModeLeft(const std::string& out) {
 // STRINGS.DAT of version 1.3 whose slot k holds "|11Prompt <k> |07here", with bytes
 // behind each text that are not zero, so that a save that rewrites them shows.
 inline std::string KnownStrings() {
-  return StringsFile([](int k) { return "|11Prompt " + std::to_string(k) + " |07here"; }, '\x5A');
+  return StringsBytesOf([](int k) { return "|11Prompt " + std::to_string(k) + " |07here"; }, '\x5A');
 }
 
 inline const char* const Typed = "qzx";  // typed into an item's line; no prompt holds it

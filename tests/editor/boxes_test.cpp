@@ -7,6 +7,7 @@
 
 #include "data/itemdefs.h"
 #include "data/pipetext.h"
+#include "editor/preview.h"
 #include "data/strings_file.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/table_case.h"

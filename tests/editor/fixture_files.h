@@ -1,5 +1,6 @@
 // The two data files for the editor's tests: a definitions file built from a table of
-// items; the scratch directory and STRINGS.DAT bytes come from the test-support kit.
+// items; the scratch directory, the file helpers and STRINGS.DAT bytes come from the
+// test-support kit (tests/support), included here.
 #pragma once
 #include <filesystem>
 #include <map>
@@ -13,14 +14,6 @@ namespace editortest {
 
 // The committed fixtures next to this header.
 inline std::string FixtureDir() { return std::filesystem::path(__FILE__).parent_path() / "fixtures"; }
-
-// The kit's scratch directory, file helpers and STRINGS.DAT builder, by their old names here.
-using ::ScratchDir;
-using ::ReadFile;
-using ::WriteFile;
-using ::StringsFileSize;
-using ::StringsBytes;
-using ::SlotText;
 
 struct ItemLines {
   std::string Name, Help, TypeLine;

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "data/strings_file.h"
+#include "screen/engine.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/table_case.h"
 
 namespace editortest {
 namespace {
@@ -158,6 +160,38 @@ TEST_F(EditorRun, PreviewsStayOnTheirRow) {
   EXPECT_EQ(RowText(20, 31, 80), std::string(46, 'a') + "|CR>");
   EXPECT_EQ(CharAt(1, 21), 0xDA);
   EXPECT_EQ(Strings->Prompts[0].Str(), "ab\rcd\nef\agh");
+}
+
+// After a preview is drawn again (an edit, an undo) the terminal cursor stands where
+// writing it in place leaves the cursor: behind it, or, when it fills the row up to the
+// window's last inner column, on column 1 of the next row, as the wrap puts it. On the
+// page's last item row that wrap would scroll the page: the cursor stays behind the preview.
+TEST_F(EditorRun, CursorAfterARedrawnPreviewIsWhereTheWrapPutsIt) {
+  struct Where {
+    int Column, Row;       // 1-based screen cell
+    const char* FirstRow;  // screen row 3 from column 2, as the page shows it unscrolled
+  };
+  const std::string fills = std::string(46, 'a') + "|CR";  // 49 cells from column 31
+  const TableCase<std::string, Where> cases[] = {
+      {"48 cells end in the last inner column's cell before", "{Enter}" + std::string(48, 'x') + "{Enter}", {79, 3, " 1.  Item 1"}},
+      {"49 cells on item 1 wrap to the next row", "{Enter}" + fills + "{Enter}", {2, 4, " 1.  Item 1"}},
+      {"49 cells on item 17 wrap to the last item row", "{Up}{Up}{Enter}" + fills + "{Enter}", {2, 20, " 1.  Item 1"}},
+      {"49 cells on item 18, the last item row, stay", "{Up}{Enter}" + fills + "{Enter}", {80, 20, " 1.  Item 1"}},
+      {"50 cells put back by undo on item 2", "{Down}{Enter}x{Enter}{CtrlZ}", {2, 5, " 1.  Item 1"}},
+      {"49 cells on item 80, page 5's last", "{PgDn}{PgDn}{PgDn}{PgDn}{Up}{Enter}" + fills + "{Enter}", {2, 11, "73.  Item 73"}},
+      {"a short preview", "{Enter}|14abc{Enter}", {34, 3, " 1.  Item 1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CaseTrace(c));
+    Restart();
+    UseDefinitions(DefinitionsText());
+    UseStrings(StringsBytes({{1, std::string(46, 'b') + "|CRbb"}}));
+    EXPECT_EQ(Run(c.Input), WaitingForKey);
+    EXPECT_EQ(Cues.CursorCol + 1, c.Want.Column);
+    EXPECT_EQ(Cues.CursorRow + 1, c.Want.Row);
+    EXPECT_EQ(CharAt(1, 21), 0xDA) << "nothing scrolled";
+    EXPECT_EQ(RowText(3, 2, 1 + std::strlen(c.Want.FirstRow)), c.Want.FirstRow) << "nothing scrolled";
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "input/fieldlist.h"
 #include "input/keyboard.h"
+#include "screen/console.h"
 #include "screen/engine.h"
 #include "screen/windows.h"
 #include "tests/input/input_fixture.h"
@@ -31,7 +32,7 @@ struct FieldListTest : InputFixture {
   void AddLabels(const std::vector<std::string>& prompts) {
     int16_t row = 2;
     for (const std::string& p : prompts) {
-      AddField(list, LabelField, nullptr, 2, row++, p);
+      AddField(list, 2, row++, p);
       SetLastBoxWidth(list, 0);
       DrawLastField(list);
     }
@@ -73,7 +74,7 @@ TEST_F(FieldListTest, AddFieldKeepsTheRing) {
 
   FieldList one{};
   InitFieldList(one);
-  AddField(one, LabelField, nullptr, 2, 2, "Solo");
+  AddField(one, 2, 2, "Solo");
   EXPECT_EQ(one.First->Next, one.First);
   EXPECT_EQ(one.First->Prev, one.First);
   FreeFields(one);
@@ -149,46 +150,21 @@ TEST_F(FieldListTest, HighlightCoversExactlyThePromptWhileWaiting) {
 }
 
 TEST_F(FieldListTest, DrawFieldLaysOutPromptAndBox) {
-  PString<80> text{};
-  text.Assign("hello world");
-  AddField(list, TextField, &text, 4, 6, "Name: ");
+  WinGotoXY(4, 6);
+  Con << "xxxxxxxxxxxxxx";  // what the box must cover
+  AddField(list, 4, 6, "Name: ");
   EXPECT_EQ(list.Last->PromptLength, 6);
   EXPECT_EQ(list.Last->BoxWidth, 70);  // 80 - 4 - 6
-  EXPECT_EQ(list.Last->Limit, 80);
   SetLastBoxWidth(list, 5);
   DrawLastField(list);
-  // Window (4, 6) is screen (3, 5): prompt in columns 3-8, box in 9-13.
-  EXPECT_EQ(ScreenText(3, 5, 12), "Name: hello ");
+  // Window (4, 6) is screen (3, 5): prompt in columns 3-8, a blank box in 9-13.
+  EXPECT_EQ(ScreenText(3, 5, 14), "Name:      xxx");
   EXPECT_EQ(AttrLegendRow(5, {{Prompt, 'p'}, {Value, 'v'}, {7, '.'}}).substr(2, 13), ".ppppppvvvvv.");
   EXPECT_EQ(CurrentSlotRef().Attr, Value);
-
-  text.Assign("hi");
-  DrawLastField(list);
-  EXPECT_EQ(ScreenText(3, 5, 12), "Name: hi    ");
-}
-
-TEST_F(FieldListTest, ValueTextByKind) {
-  int16_t number = -321;
-  PString<80> text{};
-  text.Assign(std::string(90, 'x'));
-  uint8_t yes = 1, no = 0;
-  AddField(list, IntegerField, &number, 1, 1, "N");
-  EXPECT_EQ(FieldValueText(*list.Last), "-321");
-  EXPECT_EQ(list.Last->Limit, -32767);
-  EXPECT_EQ(list.Last->UpperLimit, 32767);
-  AddField(list, TextField, &text, 1, 2, "T");
-  EXPECT_EQ(FieldValueText(*list.Last), std::string(80, 'x'));
-  AddField(list, YesNoField, &yes, 1, 3, "Y");
-  EXPECT_EQ(FieldValueText(*list.Last), "Yes");
-  AddField(list, YesNoField, &no, 1, 4, "Y");
-  EXPECT_EQ(FieldValueText(*list.Last), "No");
-  AddField(list, LabelField, nullptr, 1, 5, "L");
-  EXPECT_EQ(FieldValueText(*list.Last), "");
 }
 
 TEST_F(FieldListTest, BoxWidthZeroDrawsPromptAlone) {
-  int16_t number = 5;
-  AddField(list, IntegerField, &number, 2, 2, "Count");
+  AddField(list, 2, 2, "Count");
   SetLastBoxWidth(list, 0);
   DrawLastField(list);
   EXPECT_EQ(ScreenText(1, 1, 7), "Count  ");
@@ -211,7 +187,7 @@ TEST_F(FieldListTest, RoomForTheBoxInAWindowOfWidth78) {
     WinGotoXY(1, 10);
     int code = -1;
     try {
-      AddField(list, LabelField, nullptr, 5, 3, std::string(static_cast<size_t>(c.PromptLength), 'p'));
+      AddField(list, 5, 3, std::string(static_cast<size_t>(c.PromptLength), 'p'));
     } catch (const HaltCalled& h) {
       code = h.Code;
     }
@@ -225,7 +201,7 @@ TEST_F(FieldListTest, RoomForTheBoxInAWindowOfWidth78) {
 }
 
 TEST_F(FieldListTest, BoxWiderThan80IsAnInvalidPrompt) {
-  AddField(list, LabelField, nullptr, 1, 2, "");
+  AddField(list, 1, 2, "");
   SetLastBoxWidth(list, 80);
   DrawLastField(list);  // 80 is allowed
   SetLastBoxWidth(list, 81);
@@ -250,74 +226,13 @@ TEST_F(FieldListTest, LabelEndsOnEnterAndPrintable) {
   }
 }
 
-TEST_F(FieldListTest, YesNoFieldIsNotEditedInPlace) {
-  uint8_t choice = 1;
-  AddField(list, YesNoField, &choice, 2, 2, "Sure? ");
-  DrawLastField(list);
-  EXPECT_EQ(ScreenText(1, 1, 10), "Sure? Yes ");
-  PushScript("n");
-  EXPECT_EQ(RunFieldList(list), 1);
-  EXPECT_EQ(ReadKeyCode(), 'n');
-  EXPECT_EQ(choice, 1);
-}
-
-struct IntegerEditCase {
-  int16_t Initial;
-  std::string Keys;  // end with the key that ends the call
-  int16_t Value;
-  std::string Box;
-};
-
-TEST_F(FieldListTest, IntegerFieldEditedInPlace) {
-  const IntegerEditCase cases[] = {
-      {42, "7{Enter}{F10}", 7, "7    "},                  // the digit is the first keystroke
-      {42, "{Enter}{End}5{Enter}{F10}", 425, "425  "},     // Enter starts from the value shown
-      {42, "{Enter}{CtrlEnd}-12{Enter}{F10}", -12, "-12  "},
-      {0, "70000{Enter}{F10}", 4464, "4464 "},             // the low 16 bits
-      {0, "12345678{Enter}{F10}", -7616, "-7616"},         // six characters, then the low 16 bits
-      {5, "x{Enter}{F10}", 0, "0    "},
-  };
-  for (const IntegerEditCase& c : cases) {
-    SCOPED_TRACE(c.Keys);
-    FreeFields(list);
-    ClearKeys();
-    int16_t number = c.Initial;
-    AddField(list, IntegerField, &number, 2, 5, "Count: ");
-    DrawLastField(list);
-    PushScript(c.Keys);
-    EXPECT_EQ(RunFieldList(list), 1);
-    EXPECT_EQ(number, c.Value);
-    EXPECT_EQ(ReadKeyCode(), 196);  // the F10 is still waiting
-    // Window (2, 5) is screen (1, 4); the box starts at screen column 8 in the value colour.
-    EXPECT_EQ(ScreenText(1, 4, 12), "Count: " + c.Box);
-    EXPECT_EQ(AttrLegendRow(4, {{Prompt, 'p'}, {Value, 'v'}}).substr(1, 12), "pppppppvvvvv");
-  }
-}
-
-TEST_F(FieldListTest, TextFieldEditedInPlace) {
-  PString<80> text{};
-  text.Assign("hello");
-  AddField(list, TextField, &text, 2, 3, "Name: ");
-  PushScript("{Enter}{End}!{Enter}{Esc}");
-  EXPECT_EQ(RunFieldList(list), 0);
-  EXPECT_EQ(text.Str(), "hello!");
-  EXPECT_EQ(ReadKeyCode(), 27);
-
-  PushScript(std::string(85, 'w') + "{Enter}{Esc}");
-  EXPECT_EQ(RunFieldList(list), 0);
-  EXPECT_EQ(text.Str(), std::string(80, 'w'));
-}
-
-// A paste is text for a line edit only: on the list it neither moves the highlight nor
-// starts an in-place edit, and none of its bytes acts as a key.
+// A paste is text for a line edit only: on the list it does not move the highlight,
+// and none of its bytes acts as a key.
 TEST_F(FieldListTest, PasteOnTheListDoesNothing) {
-  PString<80> text{};
-  text.Assign("hello");
-  AddField(list, TextField, &text, 2, 3, "Name: ");
-  AddField(list, LabelField, nullptr, 2, 4, "Two");
+  AddField(list, 2, 3, "Name: ");
+  AddField(list, 2, 4, "Two");
   PushScript("{Paste}xy\r\n" "\x1b[B\x1b\r{/Paste}{Down}");
   EXPECT_EQ(RunFieldList(list), 2);
-  EXPECT_EQ(text.Str(), "hello");
   EXPECT_EQ(ReadKeyCode(), 208);
   EXPECT_EQ(KeysWaiting(), 0u);
 }
@@ -325,7 +240,6 @@ TEST_F(FieldListTest, PasteOnTheListDoesNothing) {
 TEST_F(FieldListTest, BrokenRingEndsWithCode2AndNoMessage) {
   AddLabels({"One", "Two"});
   FieldNode stray{};
-  stray.Kind = LabelField;
   stray.Col = 2;
   stray.Row = 10;
   stray.Next = stray.Prev = &stray;

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
+extern char** environ;
+
 namespace {
 
 // A page shared with every child, where it leaves its exec time.
@@ -31,6 +33,23 @@ int64_t NowNs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+std::vector<std::string> ChangedEnvironment(const std::vector<std::string>& set,
+                                            const std::vector<std::string>& dropPrefixes) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    bool dropped = false;
+    for (const std::string& prefix : dropPrefixes) dropped = dropped || entry.rfind(prefix, 0) == 0;
+    if (!dropped) env.push_back(entry);
+  }
+  for (const std::string& entry : set) {
+    const std::string name = entry.substr(0, entry.find('=')) + "=";
+    std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+    env.push_back(entry);
+  }
+  return env;
 }
 
 bool OpenPty(int rows, int cols, int& master, int& slave, std::string& err) {

@@ -1,5 +1,6 @@
-// Programs in pseudo-terminals, for the end-to-end tests and the keystrokes bench: opening
-// a pseudo-terminal, starting a program on it, reading what it writes, its memory.
+// Programs in pseudo-terminals, for the tests and the keystrokes bench: opening a
+// pseudo-terminal, starting a program on it, reading what it writes, its memory; and the
+// environment and the exec that every program the tests start goes through.
 #pragma once
 #include <sys/types.h>
 
@@ -8,6 +9,12 @@
 #include <vector>
 
 int64_t NowNs();  // monotonic clock
+
+// Our environment with changes: the variables whose names start with one of dropPrefixes
+// ("LC_" for all of them, "TERM=" for TERM alone) left out, then each "NAME=value" of set
+// put in, replacing one of the same NAME (an empty value is set, not removed).
+std::vector<std::string> ChangedEnvironment(const std::vector<std::string>& set,
+                                            const std::vector<std::string>& dropPrefixes = {});
 
 // Opens a pseudo-terminal of rows x cols; both ends close on exec. False with the reason in err.
 bool OpenPty(int rows, int cols, int& master, int& slave, std::string& err);

@@ -1,5 +1,5 @@
-// End-to-end harness: a program in a pseudo-terminal, its output pumped into an
-// in-process terminal emulator (libvterm, VtView) that tests read cell by cell.
+// A program in a pseudo-terminal, its output pumped into an in-process terminal emulator
+// (libvterm, VtView) that tests read cell by cell.
 #pragma once
 #include <sys/types.h>
 #include <termios.h>
@@ -15,7 +15,9 @@
 
 struct PtyOptions {
   std::vector<std::string> Argv;   // program and arguments
-  std::vector<std::string> Env;    // extra NAME=value entries
+  std::vector<std::string> Env;    // NAME=value entries set over the environment below
+  // Ours without its terminal, locale and size variables (TERM, LANG, LC_*, COLUMNS, LINES),
+  // then these two.
   std::string Term = "xterm-256color";
   std::string Lang = "C.UTF-8";
   std::string Cwd;                 // empty: the test's own
@@ -66,11 +68,3 @@ struct PtyProgram {
 
 // The terminal modes that matter for giving the terminal back, equal or not.
 bool SameModes(const termios& a, const termios& b);
-
-// A run without a terminal: stdin from /dev/null (or a pty when stdinTty), stdout and
-// stderr into pipes. Answers the wait status.
-struct PlainRun {
-  int Status = 0;
-  std::string Out, Err;
-};
-PlainRun RunWithoutTerminal(const std::vector<std::string>& argv, bool stdinTty);

@@ -1,5 +1,5 @@
-// End-to-end harness: pseudo-terminal, child process and the libvterm screen.
-#include "tests/e2e/harness.h"
+// A program in a pseudo-terminal and the libvterm screen of what it wrote.
+#include "tests/pty/ptyprogram.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -13,31 +13,13 @@
 
 #include <cstring>
 
-extern char** environ;
-
 namespace {
 
-// Environment for a child: ours without terminal and locale settings and without what
-// the given ones set, then the given ones.
+// The program's environment: ours without terminal, locale and size settings, then the given ones.
 std::vector<std::string> ChildEnv(const PtyOptions& o) {
-  std::vector<std::string> env;
-  auto given = [&](const std::string& s) {
-    const std::string name = s.substr(0, s.find('=') + 1);  // with its '='
-    for (const auto& e : o.Env)
-      if (e.rfind(name, 0) == 0) return true;
-    return false;
-  };
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string s = *e;
-    if (s.rfind("TERM=", 0) == 0 || s.rfind("LANG=", 0) == 0 || s.rfind("LC_", 0) == 0 ||
-        s.rfind("COLUMNS=", 0) == 0 || s.rfind("LINES=", 0) == 0 || given(s))
-      continue;
-    env.push_back(s);
-  }
-  env.push_back("TERM=" + o.Term);
-  env.push_back("LANG=" + o.Lang);
-  for (const auto& e : o.Env) env.push_back(e);
-  return env;
+  std::vector<std::string> set{"TERM=" + o.Term, "LANG=" + o.Lang};
+  set.insert(set.end(), o.Env.begin(), o.Env.end());
+  return ChangedEnvironment(set, {"TERM=", "LANG=", "LC_", "COLUMNS=", "LINES="});
 }
 
 }  // namespace
@@ -153,59 +135,4 @@ int PtyProgram::TermSignal() const { return Exited && WIFSIGNALED(Status) ? WTER
 bool SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
          std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
-PlainRun RunWithoutTerminal(const std::vector<std::string>& argv, bool stdinTty) {
-  PlainRun run;
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) return run;
-  int in = -1, ptyMaster = -1;
-  if (stdinTty) {
-    if (openpty(&ptyMaster, &in, nullptr, nullptr, nullptr) != 0) return run;
-  } else {
-    in = open("/dev/null", O_RDONLY);
-  }
-  PtyOptions o;
-  std::vector<std::string> env = ChildEnv(o);
-  pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    if (stdinTty) ioctl(in, TIOCSCTTY, 0);
-    dup2(in, 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    close(out[0]);
-    close(err[0]);
-    if (ptyMaster >= 0) close(ptyMaster);
-    ExecInChild(argv, env, "", -1);
-  }
-  close(out[1]);
-  close(err[1]);
-  close(in);
-  pollfd pf[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  int open = 2;
-  while (open > 0 && std::chrono::steady_clock::now() < end) {
-    if (poll(pf, 2, 100) <= 0) continue;
-    for (auto& p : pf) {
-      if (p.fd < 0 || !(p.revents & (POLLIN | POLLHUP))) continue;
-      char buf[4096];
-      ssize_t n = read(p.fd, buf, sizeof buf);
-      if (n > 0) {
-        (&p == &pf[0] ? run.Out : run.Err).append(buf, static_cast<size_t>(n));
-      } else {
-        close(p.fd);
-        p.fd = -1;
-        --open;
-      }
-    }
-  }
-  for (auto& p : pf)
-    if (p.fd >= 0) close(p.fd);
-  if (pid > 0) {
-    if (open > 0) kill(pid, SIGKILL);
-    waitpid(pid, &run.Status, 0);
-  }
-  if (ptyMaster >= 0) close(ptyMaster);
-  return run;
 }

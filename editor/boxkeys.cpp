@@ -1,5 +1,5 @@
-// The keys the item list leaves free: their dispatch, the notice on the message row,
-// the jump to an item, and undo and redo.
+// The box keys' own state, the notice on the message row, the jump to an item, and undo
+// and redo shown on the page.
 #include "screen/console.h"
 
 #include "data/itemdefs.h"
@@ -11,7 +11,7 @@
 #include "editor/undo.h"
 #include "screen/windows.h"
 
-ExtraKeysState ExtraKeys{};
+BoxKeysState BoxKeys{};
 
 namespace {
 
@@ -28,41 +28,15 @@ void ShowUndone(int16_t n, std::string_view what, std::string_view none) {
 
 }  // namespace
 
-void ResetExtraKeys() {
-  ExtraKeys.NoticeShown = false;
-  ExtraKeys.LastSearch.clear();
-  ExtraKeys.AgainstLoaded = false;
+void ResetBoxKeys() {
+  BoxKeys.NoticeShown = false;
+  BoxKeys.LastSearch.clear();
+  BoxKeys.AgainstLoaded = false;
 }
 
-void ExtraKey(KeyCode k) {
-  if (Editor.CurrentField == 0) return;
-  const int16_t n = static_cast<int16_t>(PageView.FirstItem + Editor.CurrentField - 1);
-  switch (k) {
-    case DefaultKey:
-      DefaultBox(n);
-      break;
-    case FindKey:
-      FindBox(n);
-      break;
-    case ChangedKey:
-      ChangedBox();
-      break;
-    case WholeKey:
-      WholePromptBox(n);
-      break;
-    case ReferenceKey:
-      KeysBox();
-      break;
-    case UndoKey:
-      ShowUndone(UndoSlotChange(), "Undone", "Nothing to undo");
-      break;
-    case RedoKey:
-      ShowUndone(RedoSlotChange(), "Redone", "Nothing to redo");
-      break;
-    default:
-      break;
-  }
-}
+void UndoOnPage() { ShowUndone(UndoSlotChange(), "Undone", "Nothing to undo"); }
+
+void RedoOnPage() { ShowUndone(RedoSlotChange(), "Redone", "Nothing to redo"); }
 
 void ShowNotice(std::string_view text) {
   SelectWindow(Editor.StatusWindow);
@@ -71,16 +45,16 @@ void ShowNotice(std::string_view text) {
   Con << text;
   WinClearEol();
   SelectWindow(Editor.MainWindow);
-  ExtraKeys.NoticeShown = true;
+  BoxKeys.NoticeShown = true;
 }
 
 void ClearNotice() {
-  if (!ExtraKeys.NoticeShown) return;
+  if (!BoxKeys.NoticeShown) return;
   SelectWindow(Editor.StatusWindow);
   WinGotoXY(1, 2);
   WinClearEol();
   SelectWindow(Editor.MainWindow);
-  ExtraKeys.NoticeShown = false;
+  BoxKeys.NoticeShown = false;
 }
 
 void GoToItem(int16_t n) {

@@ -1,0 +1,91 @@
+// Programs run to their end without a terminal, their output captured.
+#include "tests/pty/run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "tests/pty/pty.h"
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& o) {
+  RunResult r{-1, 0, "", ""};
+  int out[2], err[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return {-1, 0, "", std::string("pipe: ") + std::strerror(errno)};
+  if (::pipe2(err, O_CLOEXEC) != 0) {
+    ::close(out[0]);
+    ::close(out[1]);
+    return {-1, 0, "", std::string("pipe: ") + std::strerror(errno)};
+  }
+  int in = -1, master = -1;
+  std::string why;
+  if (o.StdinTty ? !OpenPty(25, 80, master, in, why) : (in = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) < 0) {
+    for (int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
+    return {-1, 0, "", o.StdinTty ? why : std::string("/dev/null: ") + std::strerror(errno)};
+  }
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const std::vector<std::string> env = ChangedEnvironment(o.Env);
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    if (o.StdinTty) ::ioctl(in, TIOCSCTTY, 0);
+    ::dup2(in, 0);
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    if (o.AddressSpace > 0) {
+      const rlimit as{static_cast<rlim_t>(o.AddressSpace), static_cast<rlim_t>(o.AddressSpace)};
+      ::setrlimit(RLIMIT_AS, &as);
+    }
+    ExecInChild(argv, env, o.Cwd, -1);
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  ::close(in);
+  if (pid < 0) {
+    ::close(out[0]);
+    ::close(err[0]);
+    if (master >= 0) ::close(master);
+    return {-1, 0, "", std::string("fork: ") + std::strerror(errno)};
+  }
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(o.DeadlineSeconds);
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* into[2] = {&r.Out, &r.Err};
+  int open = 2;
+  while (open > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    if (::poll(fds, 2, static_cast<int>(left.count())) < 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+      char buf[4096];
+      const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        into[i]->append(buf, static_cast<size_t>(n));
+      } else if (!(n < 0 && errno == EINTR)) {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  for (pollfd& f : fds)
+    if (f.fd >= 0) ::close(f.fd);
+  while (::waitpid(pid, &r.Status, 0) < 0 && errno == EINTR) {
+  }
+  if (master >= 0) ::close(master);
+  r.Code = WIFEXITED(r.Status) ? WEXITSTATUS(r.Status) : 128 + WTERMSIG(r.Status);
+  return r;
+}
