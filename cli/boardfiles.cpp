@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
 #include "cli/output.h"
@@ -61,15 +60,6 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes, st
 
 namespace {
 
-constexpr size_t NameCapacity = 35, HelpCapacity = 80, TypeLineCapacity = 35;
-
-// One line of the definitions file.
-struct DefsLine {
-  std::string Text;  // its first 80 characters
-  size_t Length;     // its whole length
-  bool StrayLf;      // holds a line feed that ends no line
-};
-
 std::string Quoted(std::string_view cp437) { return "\"" + EncodeText(cp437) + "\""; }
 
 std::string TypeList() {
@@ -78,191 +68,98 @@ std::string TypeList() {
   return list;
 }
 
-std::vector<DefsLine> SplitLines(std::string_view data, bool lfOnly) {
-  std::vector<DefsLine> lines;
-  DefsLine line{};
-  bool open = false;  // characters since the last line end
-  auto add = [&](char c) {
-    if (line.Text.size() < HelpCapacity) line.Text += c;
-    ++line.Length;
-    open = true;
-  };
-  for (size_t i = 0; i < data.size(); ++i) {
-    const char c = data[i];
-    const bool ends = lfOnly ? c == '\n' : c == '\r';
-    if (!ends) {
-      if (c == '\n') line.StrayLf = true;
-      add(c);
-      continue;
-    }
-    if (!lfOnly && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-    lines.push_back(line);
-    line = DefsLine{};
-    open = false;
-  }
-  if (open) lines.push_back(line);
-  return lines;
-}
-
 }  // namespace
 
-DefsFile ReadDefinitions(const std::string& path) {
-  DefsFile defs{};
-  std::string data, error;
-  if (!ReadWholeFile(path, static_cast<size_t>(DefinitionsSizeLimit), data, error)) {
-    defs.Findings.push_back({true, 0, "cannot be read: " + error + "; the editor refuses it"});
-    return defs;
-  }
-  defs.Opened = true;
-  // Character 26 ends the file.
-  if (size_t eof = data.find('\x1A'); eof != std::string::npos) data.resize(eof);
-  defs.LfOnly = data.find('\n') != std::string::npos && data.find('\r') == std::string::npos;
-  if (defs.LfOnly)
-    defs.Findings.push_back({true, 1,
-                             "the lines end with LF alone; the editor needs CR LF line ends and reads this file "
-                             "as one line (convert it with: sed -i 's/$/\\r/' " + path + ")"});
-  const std::vector<DefsLine> lines = SplitLines(data, defs.LfOnly);
-  const int lineCount = static_cast<int>(lines.size());
-  for (int n = 0; n < lineCount; ++n)
-    if (lines[n].StrayLf)
-      defs.Findings.push_back({false, n + 1, "a line feed without a carriage return; the editor keeps it inside the line"});
-
-  size_t i = 0;
-  while (i < lines.size()) {
-    ++defs.Count;
-    const int item = defs.Count;
-    DefItem d{};
-    d.NameLine = static_cast<int>(i) + 1;
-    const size_t present = std::min<size_t>(3, lines.size() - i);
-    auto text = [&](size_t k, size_t cap) { return k < present ? lines[i + k].Text.substr(0, cap) : std::string(); };
-    d.Name = text(0, NameCapacity);
-    d.Help = text(1, HelpCapacity);
-    d.TypeLine = text(2, TypeLineCapacity);
-    const std::string where = "item " + std::to_string(item);
-    if (present < 3) {
-      if (present == 1 && lines[i].Length == 0)
-        defs.Findings.push_back({true, d.NameLine,
-                                 "an empty line after the last item; the editor reads it as " + where +
-                                     " without a type and refuses it"});
-      else
-        defs.Findings.push_back({true, lineCount,
-                                 where + " is incomplete: the file ends after its " +
-                                     (present == 1 ? "name line" : "help line") + " (an item is three lines)"});
-    } else {
-      const int typeLine = d.NameLine + 2;
-      d.TypeOk = FindItemType(d.TypeLine, d.Type);
-      if (!d.TypeOk) {
-        std::string why;
-        if (d.TypeLine.empty())
-          why = where + ": the type line is empty";
-        else if (d.TypeLine[0] == ' ')
-          why = where + ": the type line " + Quoted(d.TypeLine) + " begins with a blank";
-        else
-          why = where + ": unknown type " + Quoted(d.TypeLine.substr(0, d.TypeLine.find(' ')));
-        defs.Findings.push_back({true, typeLine, why + " (the types are " + TypeList() + ")"});
-      } else if (d.Type == ItemType::Int) {
-        int16_t min = 0, max = 0;
-        ParseItemRange(d.TypeLine, min, max);
-        if (min > max)
-          defs.Findings.push_back({false, typeLine,
-                                   where + ": the range of " + Quoted(d.TypeLine) + " reads as " +
-                                       std::to_string(min) + " to " + std::to_string(max) + ", which no number meets"});
-      }
-      const struct {
-        size_t Line, Cap;
-        const char* What;
-      } caps[] = {{0, NameCapacity, "name"}, {1, HelpCapacity, "help line"}, {2, TypeLineCapacity, "type line"}};
-      for (const auto& c : caps)
-        if (lines[i + c.Line].Length > c.Cap)
-          defs.Findings.push_back({false, d.NameLine + static_cast<int>(c.Line),
-                                   where + ": the " + c.What + " has " + std::to_string(lines[i + c.Line].Length) +
-                                       " characters; the editor keeps the first " + std::to_string(c.Cap)});
+std::string DefinitionFindingText(const DefsFinding& f, const std::string& path) {
+  const std::string item = "item " + std::to_string(f.Item);
+  const std::string types = " (the types are " + TypeList() + ")";
+  switch (f.Problem) {
+    case DefsProblem::CannotRead:
+      return "cannot be read: " + std::string(std::strerror(static_cast<int>(f.Number))) + "; the editor refuses it";
+    case DefsProblem::NotRegular: return "cannot be read: not a regular file; the editor refuses it";
+    case DefsProblem::TooLarge:
+      return "cannot be read: larger than " + std::to_string(f.Number) + " bytes; the editor refuses it";
+    case DefsProblem::LfOnly:
+      return "the lines end with LF alone; the editor needs CR LF line ends and reads this file as one line "
+             "(convert it with: sed -i 's/$/\\r/' " + path + ")";
+    case DefsProblem::StrayLf: return "a line feed without a carriage return; the editor keeps it inside the line";
+    case DefsProblem::EmptyLineAtEnd:
+      return "an empty line after the last item; the editor reads it as " + item + " without a type and refuses it";
+    case DefsProblem::Incomplete:
+      return item + " is incomplete: the file ends after its " + (f.Number == 1 ? "name line" : "help line") +
+             " (an item is three lines)";
+    case DefsProblem::EmptyType: return item + ": the type line is empty" + types;
+    case DefsProblem::LeadingBlank: return item + ": the type line " + Quoted(f.Text) + " begins with a blank" + types;
+    case DefsProblem::UnknownType: return item + ": unknown type " + Quoted(f.Text) + types;
+    case DefsProblem::EmptyRange:
+      return item + ": the range of " + Quoted(f.Text) + " reads as " + std::to_string(f.Min) + " to " +
+             std::to_string(f.Max) + ", which no number meets";
+    case DefsProblem::TooLong: {
+      static const char* const what[] = {"name", "help line", "type line"};
+      return item + ": the " + what[f.Which % 3] + " has " + std::to_string(f.Number) +
+             " characters; the editor keeps the first " + std::to_string(f.Cap);
     }
-    if (defs.Items.size() < static_cast<size_t>(MaxItems)) defs.Items.push_back(d);
-    i += present;
+    case DefsProblem::ItemCount:
+      return std::to_string(f.Number) + (f.Number == 1 ? " item" : " items") + "; the editor needs exactly " +
+             std::to_string(RequiredItems);
   }
-  if (defs.Count != RequiredItems)
-    defs.Findings.push_back({true, 0,
-                             std::to_string(defs.Count) + (defs.Count == 1 ? " item" : " items") +
-                                 "; the editor needs exactly " + std::to_string(RequiredItems)});
-  // In the order of the lines; what belongs to the whole file last.
-  std::stable_sort(defs.Findings.begin(), defs.Findings.end(), [](const Finding& a, const Finding& b) {
-    return (a.Line ? a.Line : INT_MAX) < (b.Line ? b.Line : INT_MAX);
-  });
-  return defs;
+  return "";
 }
 
-bool DefinitionsUsable(const DefsFile& defs) {
-  for (const Finding& f : defs.Findings)
-    if (f.IsError) return false;
-  return true;
+std::string DefinitionFindingPlace(const DefsFinding& f, const std::string& path) {
+  std::string place = path;
+  if (f.Line > 0) place += ":" + std::to_string(f.Line);
+  // The column only where it points at what the eye cannot see on the line.
+  if (f.Problem == DefsProblem::StrayLf && f.Column > 0) place += ":" + std::to_string(f.Column);
+  return place;
 }
+
+std::string MoreFindingsLine(int64_t more, bool errors) {
+  return "... and " + std::to_string(more) + " more " + (errors ? "error" : "warning") + (more == 1 ? "" : "s");
+}
+
+bool DefinitionsUsable(const DefsFile& defs) { return defs.Errors == 0; }
 
 void ReportDefinitionErrors(const DefsFile& defs, const std::string& path) {
-  for (const Finding& f : defs.Findings) {
+  int64_t listed = 0;
+  for (const DefsFinding& f : defs.Findings) {
     if (!f.IsError) continue;
-    Err << path;
-    if (f.Line > 0) Err << ':' << f.Line;
-    Err << ": " << f.Message << '\n';
+    Err << DefinitionFindingPlace(f, path) << ": " << DefinitionFindingText(f, path) << '\n';
+    ++listed;
   }
+  if (defs.Errors > listed) Err << MoreFindingsLine(defs.Errors - listed, true) << '\n';
   Err << "vlmstr: " << path << " has errors; see vlmstr check\n";
 }
 
-StringsRead ReadStringsImage(const std::string& path, StringsImage& image) {
-  image = StringsImage{};
-  // Non-blocking, so that a pipe in the file's place reads as empty instead of hanging.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  struct stat st {};
-  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    fd = -1;
-    errno = EISDIR;
-  }
-  if (fd < 0) {
-    image.Exists = errno != ENOENT;
-    image.Error = std::strerror(errno);
-    return image.Exists ? StringsRead::Unreadable : StringsRead::Missing;
-  }
-  image.Exists = true;
-  auto* into = reinterpret_cast<uint8_t*>(&image.Record);
-  size_t got = 0;
-  while (got < sizeof(StringsRecord)) {
-    ssize_t n = ::read(fd, into + got, sizeof(StringsRecord) - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN) {
-      image.Error = std::strerror(errno);
-      ::close(fd);
-      return StringsRead::Unreadable;
-    }
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  image.Size = S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : got;
-  image.VersionOk = std::memcmp(image.Record.Version, CurrentVersion, sizeof CurrentVersion) == 0;
-  return image.VersionOk ? StringsRead::Ok : StringsRead::WrongVersion;
-}
-
-std::string StringsReadMessage(const std::string& path, StringsRead result, const StringsImage& image) {
-  switch (result) {
-    case StringsRead::Ok: return path + ": read";
-    case StringsRead::Missing: return path + ": not found";
-    case StringsRead::Unreadable: return path + ": cannot be read: " + image.Error;
-    case StringsRead::WrongVersion: break;
-  }
+std::string StringsVersionMismatch(const StringsImage& image) {
   std::string v = RealToSci17(image.Record.Version), c = RealToSci17(CurrentVersion);
   if (!v.empty() && v[0] == ' ') v.erase(0, 1);
   if (!c.empty() && c[0] == ' ') c.erase(0, 1);
-  return path + ": version " + v + (image.Size < 6 ? " (a file of " + std::to_string(image.Size) + " bytes)" : "") +
-         ", not the current " + c;
+  const off_t size = image.Read.Size;
+  const std::string file = " (a file of " + std::to_string(size) + (size == 1 ? " byte)" : " bytes)");
+  return "version " + v + (size < 6 ? file : "") + ", not the current " + c;
 }
 
-int StringsReadExit(StringsRead result, bool boardFile) {
-  switch (result) {
-    case StringsRead::Ok: return ExitOk;
-    case StringsRead::WrongVersion: return ExitVersion;
-    case StringsRead::Missing:
-    case StringsRead::Unreadable: return boardFile ? ExitNoStrings : ExitFileError;
+std::string StringsUnreadable(const StringsOutcome& read) {
+  return read.Where.empty() ? read.Reason : QuoteName(read.Where) + ": " + read.Reason;
+}
+
+std::string StringsReadMessage(const std::string& path, const StringsImage& image) {
+  const StringsOutcome& read = image.Read;
+  switch (read.Exit) {
+    case ExitVersion: return QuoteName(path) + ": " + StringsVersionMismatch(image);
+    case ExitNoStrings:
+    case ExitFileError:
+      // The session's open, refused: a file to be saved must be opened for writing too.
+      if (read.WriteError) return QuoteName(path) + ": cannot be opened for reading and writing: " + read.Reason;
+      return QuoteName(path) + (read.Missing ? ": not found" : ": cannot be read: " + StringsUnreadable(read));
+    case ExitUnsafeLink:
+      return "Link " + QuoteName(read.Link) + " belongs to uid " + std::to_string(read.LinkOwner) + ": not followed.";
+    default: break;
   }
-  return ExitFileError;
+  // The lock held by another: the editor's own line.
+  std::string line = read.Message;
+  for (char& c : line)
+    if (c == '\n') c = ' ';
+  return line;
 }

@@ -15,13 +15,32 @@ namespace {
 
 // The tally of what check found.
 struct CheckTally {
-  int Errors;    // problems the editor refuses or that lose text
-  int Warnings;  // likely mistakes that the editor accepts
+  int64_t Errors;    // problems the editor refuses or that lose text
+  int64_t Warnings;  // likely mistakes that the editor accepts
+  bool All;          // every finding listed; else FindingsListed of each kind
 };
 
-void Report(CheckTally& tally, const std::string& where, bool error, const std::string& message) {
+// Counts a finding; true when it is to be listed.
+bool Counted(CheckTally& tally, bool error) {
+  const int64_t seen = ++(error ? tally.Errors : tally.Warnings);
+  return tally.All || seen <= static_cast<int64_t>(FindingsListed);
+}
+
+void Write(const std::string& where, bool error, const std::string& message) {
   Out << where << ": " << (error ? "error: " : "warning: ") << message << '\n';
-  ++(error ? tally.Errors : tally.Warnings);
+}
+
+void Report(CheckTally& tally, const std::string& where, bool error, const std::string& message) {
+  if (Counted(tally, error)) Write(where, error, message);
+}
+
+// What was not listed, one line for each kind.
+void ReportMore(const CheckTally& tally) {
+  if (tally.All) return;
+  const int64_t listed = static_cast<int64_t>(FindingsListed);
+  if (tally.Errors > listed) Out << MoreFindingsLine(tally.Errors - listed, true) << " (--all lists them all)\n";
+  if (tally.Warnings > listed)
+    Out << MoreFindingsLine(tally.Warnings - listed, false) << " (--all lists them all)\n";
 }
 
 std::string ItemLabel(const DefsFile& defs, int item) {
@@ -31,45 +50,54 @@ std::string ItemLabel(const DefsFile& defs, int item) {
   return label;
 }
 
-void CheckDefinitions(CheckTally& tally, const DefsFile& defs) {
-  for (const Finding& f : defs.Findings) {
-    std::string where = DefinitionsFileName;
-    if (f.Line > 0) where += ":" + std::to_string(f.Line);
-    Report(tally, where, f.IsError, f.Message);
-  }
+// Reads the definitions, reporting each finding as it is made: memory stays bounded
+// however many there are, and those not listed are not worded.
+DefsFile CheckDefinitions(CheckTally& tally) {
+  const std::string path = DefinitionsFileName;
+  DefsReadOptions options;
+  options.OnFinding = [&](const DefsFinding& f) {
+    if (Counted(tally, f.IsError)) Write(DefinitionFindingPlace(f, path), f.IsError, DefinitionFindingText(f, path));
+  };
+  return ReadDefinitions(path, options);
 }
 
 void CheckStrings(CheckTally& tally, const DefsFile& defs) {
   const std::string file = StringsFileName;
+  // Read as the editor reads it, so that the first problem is the one the editor meets.
   StringsImage image;
-  const StringsRead read = ReadStringsImage(file, image);
-  if (read == StringsRead::Missing) {
-    Report(tally, file, false, "not found; the editor creates it with the default prompts");
+  image.Read = ReadBoardStrings(image.Record);
+  const StringsOutcome& read = image.Read;
+  if (read.Missing) {
+    if (read.WriteError)
+      Report(tally, file, true, "not found, and it cannot be created here (" + SystemReason(read.WriteError) +
+                                    "); the editor refuses to start");
+    else
+      Report(tally, file, false, "not found; the editor creates it with the default prompts");
     return;
   }
-  if (read == StringsRead::Unreadable) {
-    Report(tally, file, true, "cannot be read: " + image.Error);
+  if (read.Exit == ExitUnsafeLink) {
+    Report(tally, file, true,
+           "the link " + QuoteName(read.Link) + " belongs to uid " + std::to_string(read.LinkOwner) +
+               "; the editor does not follow it and refuses to start");
     return;
   }
   // The editor opens the file for reading and writing.
-  if (int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK); fd >= 0) {
-    ::close(fd);
-  } else {
-    Report(tally, file, true, std::string("cannot be opened for writing (") + std::strerror(errno) +
+  if (read.WriteError)
+    Report(tally, file, true, "cannot be opened for writing (" + SystemReason(read.WriteError) +
                                   "); the editor refuses to start");
+  if (read.Exit == ExitNoStrings) {
+    Report(tally, file, true, "cannot be read: " + StringsUnreadable(read));
+    return;
   }
-  if (read == StringsRead::WrongVersion) {
-    std::string message = StringsReadMessage(file, read, image);
-    Report(tally, file, true, message.substr(file.size() + 2) + "; the editor refuses it");
-  }
+  if (read.Exit == ExitVersion) Report(tally, file, true, StringsVersionMismatch(image) + "; the editor refuses it");
   constexpr size_t RecordSize = sizeof(StringsRecord);
-  if (image.Size < RecordSize)
+  if (read.Size < static_cast<off_t>(RecordSize))
     Report(tally, file, true,
-           std::to_string(image.Size) + " bytes, not " + std::to_string(RecordSize) +
+           std::to_string(read.Size) + " bytes, not " + std::to_string(RecordSize) +
                "; the editor reads what is missing as empty prompts");
-  else if (image.Size > RecordSize)
+  else if (read.Size > static_cast<off_t>(RecordSize))
     Report(tally, file, true,
-           std::to_string(image.Size) + " bytes, not " + std::to_string(RecordSize) +
+           std::to_string(read.Size) + " bytes, not " + std::to_string(RecordSize) +
                "; the editor ignores the rest and drops it at the next save");
   for (int item = 1; item <= RequiredItems; ++item) {
     const int slot = SlotOfItem(item);
@@ -87,6 +115,7 @@ void CheckStrings(CheckTally& tally, const DefsFile& defs) {
 
 constexpr CommandOption Options[] = {
     {"strict", no_argument, 's', "warnings count as errors"},
+    {"all", no_argument, 'a', "every finding, not the first 20 of each kind"},
 };
 }  // namespace
 
@@ -95,19 +124,20 @@ constinit const CommandSpec CheckSpec = {"check", "", ArgKind::None, "every prob
 
 int CheckCommand(int argc, char** argv) {
   bool strict = false;
+  CheckTally tally{};
   std::vector<std::string> args;
-  int rc = ParseCommandOptions(argc, argv, CheckSpec.Options, args, [&](int, const char*) {
-    strict = true;
+  int rc = ParseCommandOptions(argc, argv, CheckSpec.Options, args, [&](int id, const char*) {
+    (id == 's' ? strict : tally.All) = true;
     return std::string();
   });
   if (rc >= 0) return rc;
   if (!args.empty()) return UsageError("check: no arguments, only --strict");
 
-  CheckTally tally{};
-  const DefsFile defs = ReadDefinitions(DefinitionsFileName);
-  CheckDefinitions(tally, defs);
+  const DefsFile defs = CheckDefinitions(tally);
   CheckStrings(tally, defs);
-  Out << tally.Errors << (tally.Errors == 1 ? " error, " : " errors, ") << tally.Warnings
+  ReportMore(tally);
+  Out << static_cast<long long>(tally.Errors) << (tally.Errors == 1 ? " error, " : " errors, ")
+      << static_cast<long long>(tally.Warnings)
       << (tally.Warnings == 1 ? " warning" : " warnings") << '\n';
   return tally.Errors > 0 || (strict && tally.Warnings > 0) ? ExitFound : ExitOk;
 }

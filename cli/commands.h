@@ -36,13 +36,13 @@ extern const char* const ExportHeader;
 bool LoadNames(DefsFile& defs);
 // The item's name, or an empty text when the definitions do not have it.
 std::string NameOf(const DefsFile& defs, int item);
-// The record the editor creates when STRINGS.DAT is missing: version 1.3 and the defaults.
-void DefaultImage(StringsImage& image);
-// Reads a STRINGS.DAT for a command; reports why not and sets exitCode when it cannot.
-// The board's own file, when missing, reads as the defaults (with a note on standard error).
-bool LoadImage(const std::string& path, bool boardFile, StringsImage& image, int& exitCode);
-// LoadNames, then LoadImage of the STRINGS.DAT at path (the board's own when it is that
-// name); false with exitCode set when either cannot be used.
+// Reads a STRINGS.DAT for a command: the board's own (path is STRINGS.DAT) the way the
+// editor reads it, without the lock, a missing one as the defaults the editor would
+// create (with a note on standard error); another file as named on the command line.
+// Reports why not and sets exitCode when it cannot be used.
+bool LoadImage(const std::string& path, StringsImage& image, int& exitCode);
+// LoadNames, then LoadImage of the STRINGS.DAT at path; false with exitCode set when
+// either cannot be used.
 bool LoadBoard(const std::string& path, DefsFile& defs, StringsImage& image, int& exitCode);
 
 // What a value or an argument is, for the usage and the shell's completion.

@@ -49,22 +49,16 @@ std::string NameOf(const DefsFile& defs, int item) {
   return defs.Items[static_cast<size_t>(item) - 1].Name;
 }
 
-void DefaultImage(StringsImage& image) {
-  image = StringsImage{};
-  FillDefaultStrings(image.Record);
-}
-
-bool LoadImage(const std::string& path, bool boardFile, StringsImage& image, int& exitCode) {
-  const StringsRead result = ReadStringsImage(path, image);
-  if (result == StringsRead::Ok) return true;
-  if (result == StringsRead::Missing && boardFile) {
+bool LoadImage(const std::string& path, StringsImage& image, int& exitCode) {
+  const bool board = path == StringsFileName;
+  image.Read = board ? ReadBoardStrings(image.Record) : ReadNamedStrings(path, image.Record);
+  if (image.Read.Ok()) {
     // What the editor would create; nothing is written here.
-    DefaultImage(image);
-    Complain(path + " not found; reading the built-in default prompts");
+    if (image.Read.Missing) Complain(path + " not found; reading the built-in default prompts");
     return true;
   }
-  Complain(StringsReadMessage(path, result, image));
-  exitCode = StringsReadExit(result, boardFile);
+  Complain(StringsReadMessage(path, image));
+  exitCode = image.Read.Exit;
   return false;
 }
 
@@ -73,5 +67,5 @@ bool LoadBoard(const std::string& path, DefsFile& defs, StringsImage& image, int
     exitCode = ExitDefinitions;
     return false;
   }
-  return LoadImage(path, path == StringsFileName, image, exitCode);
+  return LoadImage(path, image, exitCode);
 }

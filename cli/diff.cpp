@@ -1,7 +1,6 @@
 // diff: the prompts that differ from the built-in defaults or from another STRINGS.DAT.
 #include "cli/commands.h"
 #include "cli/output.h"
-#include "editor/changes.h"
 #include "screen/halt.h"
 
 constinit const CommandSpec DiffSpec = {"diff", "[OTHER]", ArgKind::File,
@@ -17,7 +16,7 @@ int DiffCommand(int argc, char** argv) {
   StringsImage board, other;
   int exitCode = ExitOk;
   if (!LoadBoard(StringsFileName, defs, board, exitCode)) return exitCode;
-  if (!args.empty() && !LoadImage(args[0], false, other, exitCode)) return exitCode;
+  if (!args.empty() && !LoadImage(args[0], other, exitCode)) return exitCode;
 
   int differ = 0;
   for (int item = 1; item <= RequiredItems; ++item) {

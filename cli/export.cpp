@@ -45,12 +45,14 @@ int ExportCommand(int argc, char** argv) {
     return ExitOk;
   }
   const std::string& path = args[0];
-  TextOut file{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), {}, false, 0};
+  // The text is in place before the file is opened: nothing is allocated between the
+  // truncation and the write, so running out of memory cannot leave an empty file.
+  TextOut file{-1, std::move(text), false, 0};
+  file.Fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (file.Fd < 0) {
     Complain(path + ": " + std::strerror(errno));
     return ExitFileError;
   }
-  file << text;
   bool ok = Flush(file);
   int saved = file.Errno;
   if (::close(file.Fd) != 0 && ok) {

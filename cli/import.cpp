@@ -145,13 +145,9 @@ int ImportCommand(int argc, char** argv) {
 
   std::string message;
   int exitCode = ExitOk;
-  if (!dryRun && !LockBoardStrings(message, exitCode)) {
-    Complain(message);
-    return exitCode;
-  }
   StringsImage image;
   bool fresh = false;
-  if (!(dryRun ? PeekBoardStrings : ReadBoardStrings)(image.Record, fresh, message, exitCode)) {
+  if (!ReadImportTarget(dryRun, image.Record, fresh, message, exitCode)) {
     Complain(message);
     return exitCode;
   }

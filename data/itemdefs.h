@@ -1,8 +1,10 @@
-// VLM-STR.DAT: the item definitions, the item table and the binding to prompt slots.
+// VLM-STR.DAT: the item types and their keywords, the line capacities, the item table and
+// the binding to prompt slots. The file itself is read by data/defs_read.h.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include "data/pstring.h"
+#include "screen/pstring.h"
 #include "data/strings_file.h"
 
 enum class ItemType : uint8_t { Int, sstr, mstr, lstr, Boo, Char, Baud, Path, Time, Attrib, Usertime, Word };
@@ -11,12 +13,22 @@ constexpr int ItemTypeCount = 12;
 // The twelve keywords and the closing "****????".
 extern const char* const TypeKeywords[ItemTypeCount + 1];
 
+// The characters kept of an item's three lines; the rest of a line is skipped.
+constexpr size_t NameCapacity = 35;
+constexpr size_t HelpCapacity = 80;
+constexpr size_t TypeLineCapacity = 35;
+
+// The bounds of an Int item that mean no limit: its range starts from them, and no
+// Int value lies outside them.
+constexpr int16_t IntNoLowerBound = -32767;
+constexpr int16_t IntNoUpperBound = 32767;
+
 struct ItemDef {
-  PString<35> Name;     // shown on the page
-  PString<80> Help;     // the help line
+  PString<NameCapacity> Name;  // shown on the page
+  PString<HelpCapacity> Help;  // the help line
   ItemType Type;
   PromptSlot* Target;   // the prompt slot holding the value; null until bound
-  int16_t Min, Max;     // Int items only; -32767 / 32767 mean no limit
+  int16_t Min, Max;     // Int items only; IntNoLowerBound / IntNoUpperBound mean no limit
 };
 
 constexpr int MaxItems = 200;
@@ -29,18 +41,21 @@ inline constexpr const char* DefinitionsFileName = "VLM-STR.DAT";
 // one that is not a regular file, is refused before it is read.
 constexpr int64_t DefinitionsSizeLimit = 16 * 1024 * 1024;
 
-void ReadItemDefs();
-void BindItemsToSlots();
-ItemType ParseItemType(std::string_view typeLine);
+// The type that a type line's keyword names (the line up to its first blank, letters
+// compared without regard to case): false when it names none.
+bool FindItemType(std::string_view typeLine, ItemType& type);
+// The bounds of an Int item's type line: the range after the keyword.
 void ParseItemRange(std::string_view typeLine, int16_t& min, int16_t& max);
-// Writes "Record <ItemCount>: " and the message, ends with ExitDefinitions.
-[[noreturn]] void ReportItemError(std::string_view message);
-// The refusals of a file over DefinitionsSizeLimit, and of one that exists but cannot
-// be opened (the not-found line, then the system's cause on the next).
-[[noreturn]] void ReportTooLarge();
-[[noreturn]] void ReportOpenError(int err);
 // The prompt slot of item n (1 to 80) by the fixed binding table.
 int SlotOfItem(int item);
 
-// The type that a type line's keyword names, without a report: false when it names none.
-bool FindItemType(std::string_view typeLine, ItemType& type);
+// The editor's start-up steps (data/itemdefs_screen.cpp): they read the file, fill the
+// item table and show the progress and the one fatal message at the console's cursor.
+// Fills ItemTable and ItemCount; a refusal of the file ends with ExitDefinitions.
+void ReadItemDefs();
+// Binds items 1 to 80 to their slots; any count but 80 ends with ExitDefinitions.
+void BindItemsToSlots();
+// The type of a type line; one that names none ends with the report "Invalid type: ...".
+ItemType ParseItemType(std::string_view typeLine);
+// Writes "Record <ItemCount>: " and the message (cut to 80), ends with ExitDefinitions.
+[[noreturn]] void ReportItemError(std::string_view message);

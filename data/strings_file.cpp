@@ -1,13 +1,12 @@
-// STRINGS.DAT at the console: creating it with the defaults, loading it with the
-// version check; the refusals written and the process ended with their codes.
+// STRINGS.DAT's record: the one record of the session, the defaults as slots hold them,
+// and the version check with its refusal.
 #include "data/strings_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
-#include <string>
 
-#include "data/strings_store.h"
-#include "screen/console.h"
+#include "data/real6.h"
 #include "screen/halt.h"
 
 StringsRecord* Strings = nullptr;
@@ -18,53 +17,23 @@ void AllocStringsRecord() {
   if (!Strings) Halt(HeapOverflowExit);
 }
 
-namespace {
-
-// A message of one or more lines ('\n' between them), each ended with a line end.
-void WriteLines(const std::string& message) {
-  for (size_t at = 0; at <= message.size();) {
-    size_t nl = message.find('\n', at);
-    if (nl == std::string::npos) nl = message.size();
-    Con << std::string_view(message).substr(at, nl - at) << LineEnd;
-    at = nl + 1;
-  }
+std::string_view DefaultSlotText(int slot) {
+  const std::string_view text = DefaultPrompt(slot);
+  return text.substr(0, std::min(text.size(), sizeof(PromptSlot::Chars)));
 }
-
-}  // namespace
 
 void FillDefaultStrings(StringsRecord& record) {
   std::memcpy(record.Version, CurrentVersion, sizeof CurrentVersion);
   for (int k = 0; k < PromptCount; ++k) record.Prompts[k].Assign(DefaultPrompt(k));
 }
 
-void WriteDefaultStrings() {
-  FillDefaultStrings(*Strings);
-  // A file that could not be written shows up in LoadStrings.
-  SaveStrings();
+bool IsCurrentVersion(const StringsRecord& record) {
+  return Real6ToDouble(record.Version) == Real6ToDouble(CurrentVersion);
 }
 
-void EnsureStringsFile() {
-  std::string message;
-  if (CreateStringsIfMissing(message)) return;
-  // A link of another user is refused here, before anything is created; any other
-  // file that cannot be opened is refused by LoadStrings.
-  if (LastStringsExit != ExitUnsafeLink) return;
-  WriteLines(message);
-  Halt(LastStringsExit);
+std::string OtherVersionMessage(const StringsRecord& record) {
+  return std::string("The STRINGS.DAT file is not compatible with the current version of\n") +
+         "VELMORAN.  The configuration file is from version " + RealToSci17(record.Version) + " and\n" +
+         "the current version of VELMORAN is " + RealToSci17(CurrentVersion) + ".  Please delete\n" +
+         "your STRINGS.DAT and run your configuration program.";
 }
-
-namespace {
-
-void LoadWith(bool (*read)(StringsRecord&, std::string&)) {
-  AllocStringsRecord();
-  std::string message;
-  if (read(*Strings, message)) return;
-  WriteLines(message);
-  Halt(LastStringsExit);
-}
-
-}  // namespace
-
-void LoadStrings() { LoadWith(ReadStringsRecord); }
-
-void LoadEnsuredStrings() { LoadWith(ReadOpenedStrings); }

@@ -1,8 +1,12 @@
-// STRINGS.DAT: the version and the 80 prompt slots, the default prompts, load and save.
+// STRINGS.DAT's record: the version and the 80 prompt slots, the built-in default
+// prompts, and the version check. How the file is read is data/strings_reader.h; how a
+// session holds and saves it, data/strings_store.h.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
-#include "data/pstring.h"
+
+#include "screen/pstring.h"
 
 constexpr int PromptCount = 80;
 using PromptSlot = PString<80>;
@@ -23,22 +27,13 @@ void AllocStringsRecord();
 
 // The built-in text of default prompt k (before the cut to 80).
 std::string_view DefaultPrompt(int slot);
-
-// The console's side of the store (data/strings_store.h): a refusal is written at the
-// cursor and ends the process with its exit code.
-// Creates STRINGS.DAT with the defaults when it does not exist; a link of another user
-// on its chain ends the process with ExitUnsafeLink.
-void EnsureStringsFile();
+// The built-in default of slot k as a slot holds it: DefaultPrompt cut to 80.
+std::string_view DefaultSlotText(int slot);
 // Puts the version 1.3 and the 80 default prompts into record (the bytes behind each text stay).
 void FillDefaultStrings(StringsRecord& record);
-void WriteDefaultStrings();
-// Reads STRINGS.DAT into the record: ExitNoStrings when it cannot be opened, ExitVersion
-// for another version.
-void LoadStrings();
-// LoadStrings straight after EnsureStringsFile: the file it opened is read without a
-// second open.
-void LoadEnsuredStrings();
-// Writes the record where it was read from; false when STRINGS.DAT was not written
-// (the old file is kept), changed on disk since it was read, or a link of another user
-// stands on its chain (data/strings_store.h tells which).
-bool SaveStrings();
+
+// Whether the record's version is the current one. The test is on the value; a non-zero
+// value has one byte pattern only, so it is the six bytes of 1.3 and nothing else.
+bool IsCurrentVersion(const StringsRecord& record);
+// The four lines that refuse a record of another version, joined by '\n'.
+std::string OtherVersionMessage(const StringsRecord& record);

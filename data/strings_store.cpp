@@ -1,5 +1,5 @@
-// STRINGS.DAT for one session: the lock, the safe open, the read with the version
-// check, the changed-on-disk check, and the save through the kept descriptors.
+// STRINGS.DAT for one session: the lock, the safe open through the one reader, the
+// changed-on-disk check, and the save through the kept descriptors.
 #include "data/strings_store.h"
 
 #include <dirent.h>
@@ -14,19 +14,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <string>
 
-#include "data/real6.h"
 #include "data/save_seam.h"
-#include "screen/halt.h"
-
-int LastStringsExit = ExitOk;
 
 namespace {
 
 constexpr size_t RecordSize = sizeof(StringsRecord);
-constexpr int MaxLinkHops = 40;
 
 // What the session holds of STRINGS.DAT.
 struct StoreState {
@@ -67,16 +61,12 @@ void CloseStore() {
   Store.BackupDone = false;
 }
 
-bool Fail(int code, std::string& message, std::string text) {
-  LastStringsExit = code;
-  message = std::move(text);
-  return false;
-}
-
-// The system's own words for an error, never translated.
-std::string Cause(int err) {
-  const char* d = ::strerrordesc_np(err);
-  return d ? d : "Unknown error " + std::to_string(err);
+// A refusal of the session's own: code and the message.
+StringsOutcome Refused(int code, std::string message) {
+  StringsOutcome outcome;
+  outcome.Exit = code;
+  outcome.Message = std::move(message);
+  return outcome;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -86,104 +76,6 @@ int OpenDirectory(int at, const char* name) {
   int fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0 && errno == EACCES) fd = ::openat(at, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
   return fd;
-}
-
-// The end of a link chain.
-struct ChainEnd {
-  int Dir = -1;      // the directory holding the last name (owned by the caller of WalkChain)
-  std::string Name;  // the last name, not a symbolic link
-  bool Missing = false;
-};
-
-// Follows STRINGS.DAT from the directory start, one name at a time and without
-// following any link by the kernel, so that each link can be checked: one that
-// belongs to another user than the caller (root's aside) is refused.
-bool WalkChain(int start, ChainEnd& end, std::string& message) {
-  std::deque<std::string> rest{StringsFileName};
-  int dir = ::fcntl(start, F_DUPFD_CLOEXEC, 0);
-  if (dir < 0) return Fail(ExitNoStrings, message, "STRINGS.DAT: " + Cause(errno));
-  std::string where;  // the path walked so far, for messages ("" is the current directory)
-  int hops = 0;
-  auto shown = [&](const std::string& name) {
-    return where.empty() ? name : where == "/" ? "/" + name : where + "/" + name;
-  };
-  while (!rest.empty()) {
-    std::string name = rest.front();
-    rest.pop_front();
-    if (name.empty() || name == ".") {
-      if (rest.empty()) name = ".";
-      else continue;
-    }
-    int fd = ::openat(dir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-      int err = errno;
-      if (err == ENOENT && rest.empty()) {
-        end.Dir = dir;
-        end.Name = name;
-        end.Missing = true;
-        return true;
-      }
-      ::close(dir);
-      return Fail(ExitNoStrings, message, "STRINGS.DAT: " + shown(name) + ": " + Cause(err));
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-      int err = errno;
-      ::close(fd);
-      ::close(dir);
-      return Fail(ExitNoStrings, message, "STRINGS.DAT: " + shown(name) + ": " + Cause(err));
-    }
-    if (S_ISLNK(st.st_mode)) {
-      if (st.st_uid != ::geteuid() && st.st_uid != 0) {
-        ::close(fd);
-        ::close(dir);
-        return Fail(ExitUnsafeLink, message,
-                    "Link " + shown(name) + " belongs to uid " + std::to_string(st.st_uid) + ": not followed.");
-      }
-      char buf[PATH_MAX];
-      ssize_t n = ::readlinkat(fd, "", buf, sizeof buf);
-      ::close(fd);
-      if (n <= 0 || static_cast<size_t>(n) >= sizeof buf || ++hops > MaxLinkHops) {
-        ::close(dir);
-        return Fail(ExitNoStrings, message, "STRINGS.DAT: " + shown(name) + ": " + Cause(n < 0 ? errno : ELOOP));
-      }
-      std::string target(buf, static_cast<size_t>(n));
-      std::deque<std::string> parts;
-      for (size_t at = 0; at <= target.size();) {
-        size_t slash = target.find('/', at);
-        if (slash == std::string::npos) slash = target.size();
-        parts.push_back(target.substr(at, slash - at));
-        at = slash + 1;
-      }
-      // A link ending in "/" names a directory; the empty last part keeps it the last name.
-      rest.insert(rest.begin(), parts.begin(), parts.end());
-      if (target[0] == '/') {
-        ::close(dir);
-        dir = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (dir < 0) return Fail(ExitNoStrings, message, "STRINGS.DAT: /: " + Cause(errno));
-        where = "/";
-      }
-      continue;
-    }
-    if (!rest.empty()) {
-      if (!S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        ::close(dir);
-        return Fail(ExitNoStrings, message, "STRINGS.DAT: " + shown(name) + ": " + Cause(ENOTDIR));
-      }
-      ::close(dir);
-      dir = fd;
-      where = shown(name);
-      continue;
-    }
-    ::close(fd);
-    end.Dir = dir;
-    end.Name = name;
-    end.Missing = false;
-    return true;
-  }
-  ::close(dir);
-  return Fail(ExitNoStrings, message, "STRINGS.DAT: " + Cause(ENOENT));
 }
 
 // The name stem of this process's temporary and back-out files beside a file.
@@ -327,47 +219,55 @@ std::string InUse(long pid) {
 
 }  // namespace
 
-bool LockStrings(std::string& message) {
-  LastStringsExit = ExitOk;
+StringsOutcome LockStrings() {
   CloseFd(Store.LockFd);
   Store.Swept = false;
   int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // A directory that cannot be opened cannot be locked either; the editor goes on
   // without the lock rather than refusing a sysop who may not read it.
-  if (fd < 0) return true;
+  if (fd < 0) return {};
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) {
       ::close(fd);
-      return true;
+      return {};
     }
     struct stat st;
     long pid = ::fstat(fd, &st) == 0 ? LockHolder(st) : 0;
     ::close(fd);
-    return Fail(ExitLocked, message, InUse(pid));
+    return Refused(ExitLocked, InUse(pid));
   }
   Store.LockFd = fd;
-  return true;
+  return {};
 }
 
-bool OpenStringsFile(bool& missing, std::string& message) {
-  LastStringsExit = ExitOk;
+namespace {
+
+// Follows STRINGS.DAT's links from the current directory and keeps the place the chain
+// ends in: the descriptors of the current directory and of the directory that holds the
+// file, and the file's name there. missing: no file has that name.
+StringsOutcome OpenChain(bool& missing) {
   CloseStore();
   missing = false;
+  StringsOutcome outcome;
   Store.CwdFd = OpenDirectory(AT_FDCWD, ".");
-  if (Store.CwdFd < 0) return Fail(ExitNoStrings, message, "STRINGS.DAT: .: " + Cause(errno));
-  ChainEnd end;
-  if (!WalkChain(Store.CwdFd, end, message)) {
+  if (Store.CwdFd < 0) {
+    RefuseUnreachable(outcome, ".", errno);
+    return outcome;
+  }
+  StringsChainEnd end;
+  if (!WalkStringsChain(Store.CwdFd, end, outcome)) {
     CloseStore();
-    return false;
+    return outcome;
   }
   // The walk's descriptor may only lead the way; the kept one must sync and list too.
   Store.DirFd = OpenDirectory(end.Dir, ".");
+  const int dirErr = errno;
   ::close(end.Dir);
   if (Store.DirFd < 0) {
-    int err = errno;
     CloseStore();
-    return Fail(ExitNoStrings, message, "STRINGS.DAT: " + Cause(err));
+    RefuseUnreachable(outcome, "", dirErr);
+    return outcome;
   }
   // Under the session lock, the directory the links lead to is locked too, so that two
   // editors started in two directories that link to one file do not both edit it.
@@ -380,7 +280,7 @@ bool OpenStringsFile(bool& missing, std::string& message) {
     if (rc != 0 && errno == EWOULDBLOCK) {
       long pid = LockHolder(target);
       CloseStore();
-      return Fail(ExitLocked, message, InUse(pid));
+      return Refused(ExitLocked, InUse(pid));
     }
     Store.DirLocked = rc == 0;
   }
@@ -399,71 +299,48 @@ bool OpenStringsFile(bool& missing, std::string& message) {
     Store.SweptName = Store.Name;
   }
   missing = end.Missing;
-  return true;
+  return outcome;
 }
 
-bool CreateStringsIfMissing(std::string& message) {
-  bool missing = false;
-  if (!OpenStringsFile(missing, message)) return false;
-  if (!missing) return true;
-  AllocStringsRecord();
-  std::memset(Strings, 0, RecordSize);
-  // A file that could not be written shows up when it is read.
-  WriteDefaultStrings();
-  return true;
-}
-
-namespace {
-const char* const NotThere = "File Error: STRINGS.DAT does not exist.  Please run configuration.";
-}  // namespace
-
-bool ReadStringsRecord(StringsRecord& into, std::string& message) {
-  std::memset(&into, 0, RecordSize);
-  bool missing = false;
-  if (!OpenStringsFile(missing, message)) {
-    if (LastStringsExit == ExitNoStrings) message = NotThere + ("\n" + message);
-    return false;
-  }
-  if (missing) {
-    CloseStore();
-    return Fail(ExitNoStrings, message, NotThere);
-  }
-  return ReadOpenedStrings(into, message);
-}
-
-bool ReadOpenedStrings(StringsRecord& into, std::string& message) {
-  std::memset(&into, 0, RecordSize);
-  LastStringsExit = ExitOk;
-  const std::string notThere = NotThere;
-  if (!Store.Open) return ReadStringsRecord(into, message);
+// Reads the file at the kept place into *Strings, kept open for reading and writing.
+StringsOutcome ReadKept() {
+  StringsOutcome outcome;
   // A read again through the same open starts over: another file, another backup.
   CloseFd(Store.FileFd);
   Store.BackupDone = false;
-  // Non-blocking, so that a pipe in the file's place reads as empty instead of hanging.
-  int fd = ::openat(Store.DirFd, Store.Name.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = OpenStringsAt(Store.DirFd, Store.Name, true, outcome);
   if (fd < 0) {
-    int err = errno;
+    std::memset(Strings, 0, RecordSize);
     CloseStore();
-    return Fail(ExitNoStrings, message, err == ENOENT ? notThere : notThere + "\n" + Cause(err));
+    return outcome;
   }
   Store.FileFd = fd;
-  auto* bytes = reinterpret_cast<uint8_t*>(&into);
-  size_t got = 0;
-  while (got < RecordSize) {
-    ssize_t n = ::read(fd, bytes + got, RecordSize - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
   struct stat st;
-  if (::fstat(fd, &st) != 0) st = {};
-  RememberRead(st, bytes, got);
-  if (Real6ToDouble(into.Version) == Real6ToDouble(CurrentVersion)) return true;
-  return Fail(ExitVersion, message,
-              std::string("The STRINGS.DAT file is not compatible with the current version of\n") +
-                  "VELMORAN.  The configuration file is from version " + RealToSci17(into.Version) + " and\n" +
-                  "the current version of VELMORAN is " + RealToSci17(CurrentVersion) + ".  Please delete\n" +
-                  "your STRINGS.DAT and run your configuration program.");
+  const size_t got = ReadStringsFrom(fd, *Strings, st, outcome);
+  if (outcome.Exit == ExitNoStrings) {
+    CloseStore();
+    return outcome;
+  }
+  RememberRead(st, reinterpret_cast<const uint8_t*>(Strings), got);
+  return outcome;
+}
+
+}  // namespace
+
+StringsOutcome OpenSessionStrings(bool create) {
+  AllocStringsRecord();
+  std::memset(Strings, 0, RecordSize);
+  bool missing = false;
+  StringsOutcome opened = OpenChain(missing);
+  if (!opened.Ok() || !missing) return opened.Ok() ? ReadKept() : opened;
+  FillDefaultStrings(*Strings);
+  if (!create) {
+    opened.Missing = true;
+    return opened;
+  }
+  // A file that could not be written shows up when it is read.
+  SaveStrings();
+  return ReadKept();
 }
 
 bool StringsChangedOnDisk() {
@@ -652,22 +529,20 @@ struct IgnoreFileSizeSignal {
 }  // namespace
 
 SaveOutcome SaveStringsRecord(bool overChanges, std::string& message) {
-  LastStringsExit = ExitOk;
   message.clear();
   if (!Strings || !Store.Open) {
-    Fail(ExitFileError, message, "STRINGS.DAT was not read, so it is not written.");
+    message = "STRINGS.DAT was not read, so it is not written.";
     return SaveOutcome::Failed;
   }
   {
     // The links are checked again; the save itself looks no path up.
-    ChainEnd end;
-    std::string why;
-    if (!WalkChain(Store.CwdFd, end, why)) {
-      if (LastStringsExit == ExitUnsafeLink) {
-        message = why;
+    StringsChainEnd end;
+    StringsOutcome walk;
+    if (!WalkStringsChain(Store.CwdFd, end, walk)) {
+      if (walk.Exit == ExitUnsafeLink) {
+        message = walk.Message;
         return SaveOutcome::UnsafeLink;
       }
-      LastStringsExit = ExitOk;
     } else {
       ::close(end.Dir);
     }
@@ -676,14 +551,14 @@ SaveOutcome SaveStringsRecord(bool overChanges, std::string& message) {
   struct stat old {};
   const int statErr = StatName(old);
   if (!overChanges && ChangedSinceRead(statErr, old)) {
-    Fail(ExitFileError, message, "STRINGS.DAT changed on disk since it was loaded.");
+    message = "STRINGS.DAT changed on disk since it was loaded.";
     return SaveOutcome::Changed;
   }
   IgnoreFileSizeSignal noSignal;
   const auto* data = reinterpret_cast<const uint8_t*>(Strings);
   const bool exists = statErr == 0;
   if (!exists && statErr != ENOENT) {
-    Fail(ExitFileError, message, "STRINGS.DAT: " + Cause(statErr));
+    message = "STRINGS.DAT: " + SystemReason(statErr);
     return SaveOutcome::Failed;
   }
   // The file that was read, still under its name: the one kept descriptor may write it in place.
@@ -691,14 +566,14 @@ SaveOutcome SaveStringsRecord(bool overChanges, std::string& message) {
   const bool same = exists && Store.FileFd >= 0 && ::fstat(Store.FileFd, &mine) == 0 && mine.st_dev == old.st_dev &&
                     mine.st_ino == old.st_ino;
   if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) {
-    Fail(ExitFileError, message, "STRINGS.DAT is not a regular file.");
+    message = "STRINGS.DAT is not a regular file.";
     return SaveOutcome::Failed;
   }
   // A file this user may not write (now) is never replaced, though the descriptor
   // kept from the read could still write it.
   if (exists && S_ISREG(old.st_mode) &&
       ::faccessat(Store.DirFd, Store.Name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
-    Fail(ExitFileError, message, "Cannot write STRINGS.DAT: " + Cause(errno));
+    message = "Cannot write STRINGS.DAT: " + SystemReason(errno);
     return SaveOutcome::Failed;
   }
   if (S_ISLNK(old.st_mode)) {
@@ -723,7 +598,7 @@ SaveOutcome SaveStringsRecord(bool overChanges, std::string& message) {
   }
   if (inPlace) saved = OverwriteInPlace(Store.FileFd, data, err);
   if (!saved) {
-    Fail(ExitFileError, message, "Cannot write STRINGS.DAT: " + Cause(err ? err : EIO));
+    message = "Cannot write STRINGS.DAT: " + SystemReason(err ? err : EIO);
     return SaveOutcome::Failed;
   }
   if (!Store.BackupDone && Store.Existed && Store.Got > 0) WriteBackup();

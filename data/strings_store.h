@@ -1,49 +1,32 @@
 // STRINGS.DAT as one session holds it: the session lock, the one safe open whose
 // descriptors every later save goes through, and the check that the file on disk
 // is still the one that was read. Headless: nothing here writes to the console or
-// ends the process; a refusal comes back as false, a one-line message and an exit code.
+// ends the process; a refusal comes back as an outcome, or a save's as a message.
 #pragma once
 #include <string>
 
-#include "data/strings_file.h"
-
-// The ExitCode (screen/halt.h) that goes with the last refusal of the calls below:
-// ExitLocked, ExitUnsafeLink, ExitNoStrings, ExitVersion or ExitFileError; ExitOk
-// after a call that succeeded.
-extern int LastStringsExit;
+#include "data/strings_reader.h"
 
 // Takes the session lock: an exclusive flock on the current directory, the one that
 // holds STRINGS.DAT, kept until the process ends (a save that replaces the file by a
-// rename keeps it). False with a message naming the holder's pid when another process
-// holds it (LastStringsExit = ExitLocked). Taking it again in the same process first
-// lets go of the old one.
-bool LockStrings(std::string& message);
+// rename keeps it). Refused with ExitLocked and a message naming the holder's pid when
+// another process holds it. Taking it again in the same process first lets go of the
+// old one.
+StringsOutcome LockStrings();
 
-// Follows STRINGS.DAT's symbolic links once, refusing a link that belongs to another
-// user than the caller (root's links aside), and keeps descriptors of the current
-// directory, of the directory that holds the file, and of the file when it exists.
-// missing is set when the chain ends in a name that does not exist. Removes the
-// temporary and back-out files that a killed save of this program left there.
-bool OpenStringsFile(bool& missing, std::string& message);
-
-// OpenStringsFile; when STRINGS.DAT does not exist, *Strings is set to the version and
-// the default prompts (zero behind every text) and saved there.
-bool CreateStringsIfMissing(std::string& message);
-
-// OpenStringsFile, then reads the record into `into` with the version check: a file
-// shorter than 6486 bytes gives what it holds (the rest zero), a longer one its first
-// 6486 bytes. False when the file cannot be opened for reading and writing
-// (ExitNoStrings; the message is then two lines joined by '\n' when the system's
-// cause tells more than "does not exist") or has another version (ExitVersion; the
-// message is the four lines of the version refusal joined by '\n'). `into` is zeroed
-// first in every case. What was read becomes the loaded state that
-// StringsChangedOnDisk compares with and that the backup keeps.
-bool ReadStringsRecord(StringsRecord& into, std::string& message);
-
-// The read of ReadStringsRecord through the place the last OpenStringsFile kept, for a
-// caller that has just opened it (no second walk of the links); when that open failed
-// and nothing is open, ReadStringsRecord itself.
-bool ReadOpenedStrings(StringsRecord& into, std::string& message);
+// The session's way in, after LockStrings: reads STRINGS.DAT into *Strings (allocated
+// here) through the one reader (data/strings_reader.h), so it meets the same refusals.
+// The links are followed once; descriptors of the current directory, of the directory
+// that holds the file and of the file, open for reading and writing, are kept for every
+// later save, so a file that may be read but not written is refused (ExitNoStrings).
+// Under the session lock the directory the links lead to is locked too (ExitLocked when
+// another holds it). The temporary and back-out files that a killed save of this
+// program left there are removed. A missing file is created with the defaults (zero
+// behind every text) when create is set, and refused when it could not be; without
+// create, *Strings holds the defaults and the first save creates the file (Missing).
+// What was read becomes the loaded state that StringsChangedOnDisk compares with and
+// that the backup keeps.
+StringsOutcome OpenSessionStrings(bool create);
 
 // Whether the file at the kept place is no longer the one read: another file under
 // the name (or none), or the same file with another size, modification time or content.
@@ -64,7 +47,8 @@ enum class SaveOutcome {
 // never skipped. message names the cause of a refusal or failure.
 SaveOutcome SaveStringsRecord(bool overChanges, std::string& message);
 
-// SaveStrings (declared in strings_file.h) is SaveStringsRecord(false) == Saved.
+// SaveStringsRecord(false) == Saved.
+bool SaveStrings();
 
 // The backup of the file as read, beside STRINGS.DAT.
 inline constexpr const char* StringsBackupName = "STRINGS.BAK";

@@ -10,11 +10,6 @@ void RememberLoadedPrompts() {
   for (int k = 0; k < PromptCount; ++k) LoadedPrompts.Prompts[k] = Strings->Prompts[k];
 }
 
-std::string_view DefaultSlotText(int k) {
-  std::string_view text = DefaultPrompt(k);
-  return text.substr(0, std::min<size_t>(text.size(), sizeof(PromptSlot::Chars)));
-}
-
 bool DiffersFromDefault(int16_t n) { return ItemTable[n].Target->View() != DefaultSlotText(SlotOfItem(n)); }
 
 bool DiffersFromLoaded(int16_t n) {

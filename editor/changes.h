@@ -6,14 +6,12 @@
 #include "data/strings_file.h"
 
 struct LoadedPromptsState {
-  PromptSlot Prompts[PromptCount];  // every slot as LoadStrings left it
+  PromptSlot Prompts[PromptCount];  // every slot as it was loaded
 };
 extern LoadedPromptsState LoadedPrompts;
 
-// Keeps the slots as loaded, for the comparison with them (start-up, after LoadStrings).
+// Keeps the slots as loaded, for the comparison with them (start-up, after the load).
 void RememberLoadedPrompts();
-// The built-in default of slot k as a slot holds it: DefaultPrompt cut to 80.
-std::string_view DefaultSlotText(int k);
 // Whether item n's prompt text differs from its built-in default / from what was loaded.
 bool DiffersFromDefault(int16_t n);
 bool DiffersFromLoaded(int16_t n);

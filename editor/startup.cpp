@@ -2,7 +2,6 @@
 #include "screen/console.h"
 
 #include "data/itemdefs.h"
-#include "data/strings_file.h"
 #include "data/strings_store.h"
 #include "editor/boxes.h"
 #include "editor/changes.h"
@@ -60,6 +59,23 @@ void KeyBar() { DrawOrnamented(KeyBarText()); }
 
 void Banner() { DrawOrnamented(BannerText); }
 
+namespace {
+
+// A refusal of STRINGS.DAT at the start: its lines at the cursor, each with a line end,
+// then the end of the process with its code.
+[[noreturn]] void RefuseStrings(const StringsOutcome& refusal) {
+  const std::string_view message = refusal.Message;
+  for (size_t at = 0; at <= message.size();) {
+    size_t nl = message.find('\n', at);
+    if (nl == std::string_view::npos) nl = message.size();
+    Con << message.substr(at, nl - at) << LineEnd;
+    at = nl + 1;
+  }
+  Halt(refusal.Exit);
+}
+
+}  // namespace
+
 void StartEditor() {
   InitWindows();
   InstallLineEditor();
@@ -81,13 +97,12 @@ void StartEditor() {
   Con << ".";
   // One editor at a time: the lock is held from before STRINGS.DAT is created or read
   // until the process ends.
-  if (std::string message; !LockStrings(message)) {
-    Con << message << LineEnd;
-    Halt(LastStringsExit);
-  }
-  EnsureStringsFile();
-  Con << ".";
-  LoadEnsuredStrings();
+  if (const StringsOutcome locked = LockStrings(); !locked.Ok()) RefuseStrings(locked);
+  // A link of another user stops the start before anything is created, without the dot
+  // of the file made sure of; every other refusal comes when the file is read.
+  const StringsOutcome opened = OpenSessionStrings(true);
+  if (opened.Exit != ExitUnsafeLink) Con << ".";
+  if (!opened.Ok()) RefuseStrings(opened);
   Con << ".";
   // Undo goes back to here, and F4 compares with this.
   RememberLoadedPrompts();

@@ -19,8 +19,8 @@
 TypedCheckState TypedChecks{};
 
 namespace {
-constexpr int16_t NoLowerLimit = -32767;
-constexpr int16_t NoUpperLimit = 32767;
+constexpr int16_t NoLowerLimit = IntNoLowerBound;
+constexpr int16_t NoUpperLimit = IntNoUpperBound;
 
 void StartMessageRow() {
   SelectWindow(Editor.StatusWindow);

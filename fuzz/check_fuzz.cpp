@@ -2,13 +2,15 @@
 // (bit 0: no STRINGS.DAT, bit 1: no VLM-STR.DAT), the length of VLM-STR.DAT in two bytes
 // (low first), its bytes, and STRINGS.DAT: the rest. Oracles:
 //  - the readers: the definitions' items stay within their capacities and their lines
-//    within the file, the findings in line order; the strings image is the file's first
-//    6486 bytes, zero-filled, with the file's size;
+//    within the file, the findings in line order, a stray line feed's column on one, at
+//    most FindingsListed of each kind kept and all counted, the editor's stop just where
+//    there is an error; the strings image is the file's first 6486 bytes, zero-filled,
+//    with the file's size;
 //  - check itself: it ends with success or "found", writes nothing to standard error,
 //    and every line of its report is printable UTF-8 of the known shapes, naming only
 //    lines the file has (as the editor reads lines: CR ends one, or LF in a file without
 //    CR; character 26 ends the file), a line about item N one of its three; the tally
-//    counts the lines; the report's length is bounded by the files' lines and the prompts.
+//    counts the lines, and those past FindingsListed of a kind are counted in one line.
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,25 +30,26 @@
 
 namespace {
 
-// The number of lines the editor reads in a definitions file.
-size_t ModelLineCount(std::string_view file) {
+// The lines of a definitions file as check counts them (CR ends one, or LF in a file
+// without CR; character 26 ends the file), each without its line end.
+std::vector<std::string_view> ModelLines(std::string_view file) {
   file = file.substr(0, file.find('\x1A'));
   const bool lfOnly = file.find('\n') != std::string_view::npos && file.find('\r') == std::string_view::npos;
-  size_t lines = 0;
-  bool open = false;
+  std::vector<std::string_view> lines;
+  size_t start = 0;
   for (size_t i = 0; i < file.size(); ++i) {
-    if (file[i] == (lfOnly ? '\n' : '\r')) {
-      ++lines;
-      open = false;
-      if (!lfOnly && i + 1 < file.size() && file[i + 1] == '\n') ++i;
-    } else {
-      open = true;
-    }
+    if (file[i] != (lfOnly ? '\n' : '\r')) continue;
+    lines.push_back(file.substr(start, i - start));
+    if (!lfOnly && i + 1 < file.size() && file[i + 1] == '\n') ++i;
+    start = i + 1;
   }
-  return lines + open;
+  if (start < file.size()) lines.push_back(file.substr(start));
+  return lines;
 }
 
-void CheckReaders(bool defsPresent, bool stringsPresent, std::string_view stringsFile, size_t lineCount) {
+void CheckReaders(bool defsPresent, bool stringsPresent, std::string_view stringsFile,
+                  const std::vector<std::string_view>& lines) {
+  const size_t lineCount = lines.size();
   const DefsFile defs = ReadDefinitions(DefinitionsFileName);
   FUZZ_CHECK(defs.Opened == defsPresent);
   FUZZ_CHECK(defs.Count >= 0 && defs.Items.size() == std::min<size_t>(defs.Count, MaxItems));
@@ -56,29 +59,39 @@ void CheckReaders(bool defsPresent, bool stringsPresent, std::string_view string
     FUZZ_CHECK(d.NameLine >= 1 && static_cast<size_t>(d.NameLine) <= lineCount);
   }
   int last = 0;
-  for (const Finding& f : defs.Findings) {
+  size_t errors = 0, warnings = 0;
+  for (const DefsFinding& f : defs.Findings) {
     FUZZ_CHECK(f.Line >= 0 && static_cast<size_t>(f.Line) <= lineCount);
     const int line = f.Line ? f.Line : INT_MAX;
     FUZZ_CHECK(line >= last);
     last = line;
+    ++(f.IsError ? errors : warnings);
+    // A stray line feed's column is one in its line.
+    if (f.Problem == DefsProblem::StrayLf)
+      FUZZ_CHECK(f.Column >= 1 && static_cast<size_t>(f.Column) <= lines[f.Line - 1].size() &&
+                 lines[f.Line - 1][f.Column - 1] == '\n' && lines[f.Line - 1].find('\n') == size_t(f.Column - 1));
   }
-  // The editor takes exactly 80 items.
+  // A bounded number of each kind kept, every one counted.
+  FUZZ_CHECK(errors == std::min<size_t>(defs.Errors, FindingsListed));
+  FUZZ_CHECK(warnings == std::min<size_t>(defs.Warnings, FindingsListed));
+  // The editor takes exactly 80 items, and stops just where the file has an error.
   if (DefinitionsUsable(defs)) FUZZ_CHECK(defsPresent && defs.Count == RequiredItems);
+  FUZZ_CHECK(DefinitionsUsable(defs) == (defs.Editor.Stop == DefsStop::None));
 
   StringsImage image;
-  const StringsRead read = ReadStringsImage(StringsFileName, image);
-  FUZZ_CHECK(image.Exists == stringsPresent);
+  image.Read = ReadBoardStrings(image.Record);
+  FUZZ_CHECK(image.Read.Missing == !stringsPresent);
   if (!stringsPresent) {
-    FUZZ_CHECK(read == StringsRead::Missing);
+    FUZZ_CHECK(image.Read.Ok());
     return;
   }
   std::string record(stringsFile.substr(0, sizeof(StringsRecord)));
   record.resize(sizeof(StringsRecord), '\0');
-  FUZZ_CHECK(image.Size == stringsFile.size());
+  FUZZ_CHECK(static_cast<size_t>(image.Read.Size) == stringsFile.size());
   FUZZ_CHECK(std::memcmp(&image.Record, record.data(), record.size()) == 0);
   const bool versionOk = std::memcmp(record.data(), CurrentVersion, sizeof CurrentVersion) == 0;
-  FUZZ_CHECK(read == (versionOk ? StringsRead::Ok : StringsRead::WrongVersion));
-  FUZZ_CHECK(PrintableUtf8(StringsReadMessage(StringsFileName, read, image)));
+  FUZZ_CHECK(image.Read.Exit == (versionOk ? ExitOk : ExitVersion));
+  FUZZ_CHECK(PrintableUtf8(StringsReadMessage(StringsFileName, image)));
 }
 
 // Reads the place at the start of a report line: "VLM-STR.DAT:LINE", "VLM-STR.DAT",
@@ -100,7 +113,9 @@ bool ReportPlace(const std::string& r, std::string& file, size_t& line, size_t& 
   line = 0;
   if (take(DefinitionsFileName)) {
     file = DefinitionsFileName;
+    size_t column = 0;
     if (r.compare(i, 2, ": ") != 0 && (!take(":") || !number(line))) return false;
+    if (r.compare(i, 2, ": ") != 0 && (!take(":") || !number(column))) return false;
   } else if (take(StringsFileName)) {
     file = StringsFileName;
     if (take(": item ")) {
@@ -127,13 +142,27 @@ void CheckReport(size_t lineCount) {
   FUZZ_CHECK(errors.empty());
   const std::vector<std::string> report = SplitOutputLines(TakeCaptured(Out));
   FUZZ_CHECK(!report.empty());
-  // At most a few findings a line, one for each item's length, one for each pipe code.
-  FUZZ_CHECK(report.size() <= 3 * lineCount + 8 + RequiredItems * (1 + 80 / 3));
+  // At most FindingsListed of each kind, a line for each kind's rest, the tally.
+  FUZZ_CHECK(report.size() <= 2 * FindingsListed + 3);
 
-  int errorCount = 0, warningCount = 0;
+  long long errorCount = 0, warningCount = 0;
   size_t lastDefsLine = 0;
   bool wholeFileSeen = false;
-  for (size_t k = 0; k + 1 < report.size(); ++k) {
+  // The lines of each kind past those listed, said in one line each before the tally.
+  size_t end = report.size() - 1;
+  for (const char* kind : {" more warning", " more error"}) {
+    if (end == 0) break;
+    const std::string& r = report[end - 1];
+    const size_t at = r.find(kind);
+    if (r.rfind("... and ", 0) != 0 || at == std::string::npos) continue;
+    const long long more = std::stoll(r.substr(8, at - 8));
+    FUZZ_CHECK(more > 0);
+    FUZZ_CHECK(r == "... and " + std::to_string(more) + kind + (more == 1 ? "" : "s") + " (--all lists them all)");
+    (kind[6] == 'e' ? errorCount : warningCount) += more;
+    --end;
+  }
+  long long errorsListed = 0, warningsListed = 0;
+  for (size_t k = 0; k < end; ++k) {
     const std::string& r = report[k];
     FUZZ_CHECK(PrintableUtf8(r));
     FUZZ_CHECK(r.size() < 1024);
@@ -153,6 +182,7 @@ void CheckReport(size_t lineCount) {
     const bool isWarning = r.compare(kind, 9, "warning: ") == 0;
     FUZZ_CHECK(isError != isWarning);
     (isError ? errorCount : warningCount)++;
+    (isError ? errorsListed : warningsListed)++;
     // A numbered line about item N is one of its three lines.
     if (line) {
       for (size_t i = r.find("item ", kind); i != std::string::npos; i = r.find("item ", i + 1)) {
@@ -165,6 +195,11 @@ void CheckReport(size_t lineCount) {
       }
     }
   }
+  FUZZ_CHECK(errorsListed <= static_cast<long long>(FindingsListed) &&
+             warningsListed <= static_cast<long long>(FindingsListed));
+  // Some left unlisted only once FindingsListed are.
+  FUZZ_CHECK(errorCount == errorsListed || errorsListed == static_cast<long long>(FindingsListed));
+  FUZZ_CHECK(warningCount == warningsListed || warningsListed == static_cast<long long>(FindingsListed));
   const std::string tally = std::to_string(errorCount) + (errorCount == 1 ? " error, " : " errors, ") +
                             std::to_string(warningCount) + (warningCount == 1 ? " warning" : " warnings");
   FUZZ_CHECK(report.back() == tally);
@@ -180,12 +215,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto at = [&](size_t i) { return i < size ? data[i] : uint8_t{0}; };
-  const uint8_t flags = at(0);
-  const size_t body = size > 3 ? size - 3 : 0;
-  const size_t defsSize = std::min<size_t>(at(1) | at(2) << 8, body);
-  const std::string_view defsFile(reinterpret_cast<const char*>(data) + std::min<size_t>(size, 3), defsSize);
-  const std::string_view stringsFile(defsFile.data() + defsSize, body - defsSize);
+  const auto [flags, defsFile, stringsFile] = SplitBoardInput(data, size);
   const bool stringsPresent = !(flags & 1), defsPresent = !(flags & 2);
 
   InScratchDir here;
@@ -194,9 +224,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (defsPresent) PutFile(DefinitionsFileName, reinterpret_cast<const uint8_t*>(defsFile.data()), defsFile.size());
   if (stringsPresent)
     PutFile(StringsFileName, reinterpret_cast<const uint8_t*>(stringsFile.data()), stringsFile.size());
-  const size_t lineCount = defsPresent ? ModelLineCount(defsFile) : 0;
+  const std::vector<std::string_view> lines = defsPresent ? ModelLines(defsFile) : std::vector<std::string_view>();
 
-  CheckReaders(defsPresent, stringsPresent, stringsFile, lineCount);
-  CheckReport(lineCount);
+  CheckReaders(defsPresent, stringsPresent, stringsFile, lines);
+  CheckReport(lines.size());
   return 0;
 }

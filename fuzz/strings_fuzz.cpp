@@ -1,10 +1,11 @@
-// The strings loader on any bytes. Oracles: a load either refuses another
-// version (ExitVersion) or gives the file's first 6486 bytes, zero-filled;
-// no slot shows more than 80 characters; the save after it writes 6486
-// bytes, byte-identical to a 6486-byte input.
+// The session's open of STRINGS.DAT and the commands' read-only way on any bytes.
+// Oracles: both refuse another version (ExitVersion) alike, or give the file's first
+// 6486 bytes, zero-filled; opening writes nothing; no slot shows more than 80
+// characters; the save after it writes 6486 bytes, byte-identical to a 6486-byte input.
 #include <cstring>
 
-#include "data/strings_file.h"
+#include "data/strings_reader.h"
+#include "data/strings_store.h"
 #include "screen/halt.h"
 #include "fuzz/data_fuzz_support.h"
 #include "fuzz/fuzz_check.h"
@@ -18,16 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   record.resize(6486, '\0');
   bool rightVersion = std::memcmp(record.data(), CurrentVersion, 6) == 0;
 
-  EnsureStringsFile();
+  StringsRecord looked;
+  const StringsOutcome look = ReadBoardStrings(looked);
+  const StringsOutcome opened = OpenSessionStrings(true);
   FUZZ_CHECK(GetFile("STRINGS.DAT") == std::string(reinterpret_cast<const char*>(data), size));
-  int code = -1;
-  try {
-    LoadStrings();
-  } catch (const FuzzHalt& h) {
-    code = h.Code;
-  }
-  FUZZ_CHECK(code == (rightVersion ? -1 : ExitVersion));
-  if (code != -1) return 0;
+  FUZZ_CHECK(opened.Exit == (rightVersion ? ExitOk : ExitVersion));
+  FUZZ_CHECK(look.Exit == opened.Exit && look.Message == opened.Message);
+  FUZZ_CHECK(static_cast<size_t>(look.Size) == size && look.WriteError == 0);
+  FUZZ_CHECK(std::memcmp(&looked, Strings, 6486) == 0);
+  if (!opened.Ok()) return 0;
   FUZZ_CHECK(std::memcmp(Strings, record.data(), 6486) == 0);
   for (int k = 0; k < PromptCount; ++k) {
     FUZZ_CHECK(Strings->Prompts[k].Length() <= 80);

@@ -6,6 +6,18 @@
 
 namespace {
 
+// The report lines for items 1 to n of a file whose types are "bad" (check's, with
+// "error: "; the other commands' without), then the lines given.
+std::vector<std::string> BadTypeLines(int n, const std::vector<std::string>& then, const std::string& kind = "error: ") {
+  std::vector<std::string> lines;
+  for (int k = 1; k <= n; ++k)
+    lines.push_back("VLM-STR.DAT:" + std::to_string(3 * k) + ": " + kind + "item " + std::to_string(k) +
+                    ": unknown type \"bad\" (the types are Int, sstr, mstr, lstr, Boo, Char, Baud, Path, Time, "
+                    "Attrib, Usertime, Word)");
+  lines.insert(lines.end(), then.begin(), then.end());
+  return lines;
+}
+
 TEST(Check, TableOfCases) {
   struct Case {
     std::string Name;
@@ -44,6 +56,13 @@ TEST(Check, TableOfCases) {
         "VLM-STR.DAT:120: error: item 40: unknown type \"x\\x1B[2J\" (the types are Int, sstr, mstr, lstr, Boo, "
         "Char, Baud, Path, Time, Attrib, Usertime, Word)",
         "3 errors, 2 warnings"}},
+      {"a line feed inside a name",
+       [](const Board& b) { WriteFile(b / "VLM-STR.DAT", DefsText(80).replace(0, 6, "It\nem 1")); }, ExitOk,
+       {"VLM-STR.DAT:1:3: warning: a line feed without a carriage return; the editor keeps it inside the line",
+        "0 errors, 1 warning"}},
+      {"thirty bad types: twenty listed",
+       [](const Board& b) { WriteFile(b / "VLM-STR.DAT", DefsText(80, [](int k) { return k <= 30 ? "bad" : "sstr"; })); },
+       ExitFound, BadTypeLines(20, {"... and 10 more errors (--all lists them all)", "30 errors, 0 warnings"})},
       {"79 items", [](const Board& b) { WriteFile(b / "VLM-STR.DAT", DefsText(79)); }, ExitFound,
        {"VLM-STR.DAT: error: 79 items; the editor needs exactly 80", "1 error, 0 warnings"}},
       {"an empty line at the end", [](const Board& b) { WriteFile(b / "VLM-STR.DAT", DefsText(80) + "\r\n"); },
@@ -138,6 +157,60 @@ TEST(Check, ReadOnlyStringsFileIsAnErrorForAnotherUser) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Check, AllListsEveryFindingAndTheOtherCommandsListTwenty) {
+  Board board;
+  WriteFile(board / "VLM-STR.DAT", DefsText(80, [](int k) { return k <= 30 ? "bad" : "sstr"; }));
+  const RunResult all = board.Run({"check", "--all"});
+  EXPECT_EQ(all.Code, ExitFound);
+  EXPECT_EQ(Lines(all.Out), BadTypeLines(30, {"30 errors, 0 warnings"}));
+
+  // A command that needs the names lists the first twenty errors too, then says how many more.
+  const std::vector<std::string> want = BadTypeLines(
+      20, {"... and 10 more errors", "vlmstr: VLM-STR.DAT has errors; see vlmstr check"}, "");
+  for (const char* command : {"export", "diff", "show"}) {
+    const RunResult r = board.Run({command});
+    EXPECT_EQ(r.Code, ExitDefinitions) << command;
+    EXPECT_EQ(r.Out, "") << command;
+    EXPECT_EQ(Lines(r.Err), want) << command;
+  }
+}
+
+// 16 MiB of CR bytes: 5.6 million items without a type. Under an address-space limit of
+// 800 MB, check and export answer as for any bad file, with their output bounded.
+TEST(Check, ASixteenMebibyteFileOfCrBytesUnderAMemoryLimit) {
+  Board board;
+  WriteFile(board / "VLM-STR.DAT", std::string(16 << 20, '\r'));
+#if defined(__SANITIZE_ADDRESS__)
+  const bool limited = false;  // the sanitizers' shadow memory alone is larger than the limit
+#else
+  const bool limited = true;
+#endif
+  auto run = [&](const std::string& command) {
+    return RunProgram(VLMSTR_PATH, {"-C", board.Path, command}, {.Cwd = "/", .AddressSpace = limited ? 800000000 : 0});
+  };
+  const RunResult check = run("check");
+  EXPECT_EQ(check.Code, ExitFound);
+  EXPECT_EQ(check.Err, "");
+  const std::vector<std::string> lines = Lines(check.Out);
+  ASSERT_EQ(lines.size(), 22u) << check.Out.substr(0, 2000);
+  EXPECT_EQ(lines[0], "VLM-STR.DAT:3: error: item 1: the type line is empty (the types are Int, sstr, mstr, lstr, "
+                      "Boo, Char, Baud, Path, Time, Attrib, Usertime, Word)");
+  EXPECT_EQ(lines[20], "... and 5592387 more errors (--all lists them all)");
+  EXPECT_EQ(lines[21], "5592407 errors, 0 warnings");
+
+  const RunResult exported = run("export");
+  EXPECT_EQ(exported.Code, ExitDefinitions);
+  EXPECT_EQ(exported.Out, "");
+  const std::vector<std::string> errors = Lines(exported.Err);
+  ASSERT_EQ(errors.size(), 22u) << exported.Err.substr(0, 2000);
+  EXPECT_EQ(errors[20], "... and 5592387 more errors");
+  EXPECT_EQ(errors[21], "vlmstr: VLM-STR.DAT has errors; see vlmstr check");
 }
 
 }  // namespace

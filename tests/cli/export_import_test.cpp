@@ -2,7 +2,12 @@
 // an error, and the round trips that must give back STRINGS.DAT byte for byte.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +83,16 @@ TEST(Export, FilesItCannotUse) {
       {"empty STRINGS.DAT", [](const Board& b) { b.SetStrings(""); }, {"export"}, ExitVersion, "(a file of 0 bytes)"},
       {"missing --from", [](const Board&) {}, {"export", "--from", "nothere"}, ExitFileError,
        "vlmstr: nothere: not found"},
+      // A name from the board's links is quoted: an escape in it reaches no terminal.
+      {"a link into a directory that is not there",
+       [](const Board& b) {
+         ::unlink((b / "STRINGS.DAT").c_str());
+         ::symlink("gone\x1b[2J/STRINGS.DAT", (b / "STRINGS.DAT").c_str());
+       },
+       {"export"}, ExitNoStrings, "vlmstr: STRINGS.DAT: cannot be read: $'gone\\e[2J': No such file or directory\n"},
+      {"a named file of another version", [](const Board& b) { WriteFile(b / "old\n.dat", "\x81"); },
+       {"export", "--from", "old\n.dat"}, ExitVersion,
+       "vlmstr: $'old\\n.dat': version 1.0000000000E+00 (a file of 1 byte), not the current 1.3000000000E+00\n"},
       {"unwritable output", [](const Board&) {}, {"export", "no/such/dir"}, ExitFileError,
        "no/such/dir: No such file or directory"},
   };
@@ -113,6 +128,65 @@ TEST(Export, FilesItCannotUse) {
   EXPECT_EQ(freshLines[19].substr(freshLines[19].find('"')),
             "\"|08-+ |12|B4ENTER|B0|15 to quit|07, |12|B4FILENAME|B0|15 to download|07, |12|B4\\x18\"");
   EXPECT_FALSE(std::filesystem::exists(fresh / "STRINGS.DAT"));
+}
+
+// Whether the process waits for input now: asleep in a read or a poll, as the kernel
+// names where it sleeps (or, where it does not say, asleep at all).
+bool WaitsForInput(pid_t pid) {
+  std::string wchan, stat;
+  std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/wchan"), wchan);
+  std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/stat"), stat);
+  const size_t close = stat.rfind(')');
+  const bool asleep = close != std::string::npos && stat.compare(close, 4, ") S ") == 0;
+  if (wchan.empty() || wchan == "0") return asleep;
+  return asleep && (wchan.find("pipe") != std::string::npos || wchan.find("poll") != std::string::npos);
+}
+
+// A pipe named on the command line (/dev/stdin, a shell's <(...)) is read to its
+// writer's end, however slowly the writer writes, as cat reads it.
+TEST(Export, FromAPipeReadsAllItsWriterWrites) {
+  Board board;
+  const std::string file = EveryByteStrings();
+  WriteFile(board / "other.dat", file);
+  const RunResult fromFile = board.Run({"export", "--from", "other.dat"});
+  ASSERT_EQ(fromFile.Code, ExitOk) << fromFile.Err;
+
+  int in[2], out[2];
+  ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    ::execl(VLMSTR_PATH, VLMSTR_PATH, "-C", board.Path.c_str(), "export", "--from=/dev/stdin", nullptr);
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  // The version and a little more, then nothing until the command waits for the rest.
+  ASSERT_EQ(::write(in[1], file.data(), 100), 100);
+  int status = 0;
+  bool ended = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline && !WaitsForInput(pid)) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      ended = true;
+      break;
+    }
+    std::this_thread::yield();
+  }
+  EXPECT_FALSE(ended) << "ended before the writer was done, with status " << status;
+  if (!ended) {
+    ASSERT_EQ(::write(in[1], file.data() + 100, file.size() - 100), static_cast<ssize_t>(file.size() - 100));
+  }
+  ::close(in[1]);
+  std::string exported;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) exported.append(buf, static_cast<size_t>(n));
+  ::close(out[0]);
+  if (!ended) ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == ExitOk) << "status " << status;
+  EXPECT_EQ(exported, fromFile.Out);
 }
 
 TEST(RoundTrip, ExportThenImportGivesBackTheFileByteForByte) {
@@ -213,6 +287,31 @@ TEST(Import, SavesOnlyUnderTheEditorsLockAndThroughSafeLinks) {
   const RunResult r = board.Run({"import", "p.txt"});
   EXPECT_EQ(r.Code, ExitUnsafeLink) << r.Err;
   EXPECT_TRUE(ReadFile(target / "STRINGS.DAT") == before);
+}
+
+// A file its user may read but not write: a look reads it, an import that would save it
+// says why it cannot, and writes nothing.
+TEST(Import, AFileThatMayNotBeWrittenIsReadForALookOnly) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as uid 65534";
+  if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs /usr/bin/setpriv to run as uid 65534";
+  Board board;
+  const std::string before = board.Strings();
+  ASSERT_EQ(::chmod((board / "STRINGS.DAT").c_str(), 0444), 0);
+  WriteFile(board / "p.txt", " 1 Press Enter to go on \"|15Go\"\n");
+  auto asNobody = [&](const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"--reuid=65534", "--regid=65534", "--clear-groups", VLMSTR_PATH, "-C", board.Path};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProgram("/usr/bin/setpriv", all, {.Cwd = "/"});
+  };
+  const RunResult look = asNobody({"import", "--dry-run", "p.txt"});
+  EXPECT_EQ(look.Code, ExitOk) << look.Err;
+  EXPECT_EQ(Lines(look.Out).back(), "STRINGS.DAT: 1 prompt would change (1 listed); nothing written");
+  const RunResult save = asNobody({"import", "p.txt"});
+  EXPECT_EQ(save.Code, ExitNoStrings);
+  EXPECT_EQ(save.Err, "vlmstr: STRINGS.DAT: cannot be opened for reading and writing: Permission denied\n");
+  EXPECT_EQ(save.Out, "");
+  EXPECT_TRUE(board.Strings() == before);
+  EXPECT_EQ(ListDir(board.Path), (std::set<std::string>{"STRINGS.DAT", "VLM-STR.DAT", "p.txt"}));
 }
 
 TEST(Import, DryRunListsTheChangesAndWritesNothing) {

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "data/itemdefs.h"
-#include "data/strings_file.h"
+#include "data/strings_store.h"
 #include "screen/halt.h"
 #include "tests/data/data_support.h"
 #include "tests/support/strings_dat.h"
@@ -50,8 +50,7 @@ TEST_F(HostileTest, DamagedStringsFilesLoadAsFarAsTheyGo) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     WriteFile("STRINGS.DAT", c.File);
-    EnsureStringsFile();
-    ASSERT_EQ(HaltCodeOf(LoadStrings), -1);
+    ASSERT_TRUE(OpenSessionStrings(true).Ok());
     EXPECT_EQ(ReadFile("STRINGS.DAT"), c.File);  // loading writes nothing
     std::string record = c.File.substr(0, 6486);
     record.resize(6486, '\0');
@@ -71,11 +70,10 @@ TEST_F(HostileTest, UnreadableStringsFileEndsWithCode5) {
   ASSERT_EQ(chmod("STRINGS.DAT", 0), 0);
   ASSERT_EQ(chmod(".", 0777), 0);
   std::string r = AsNobody([] {
-    EnsureStringsFile();
-    int code = HaltCodeOf(LoadStrings);
-    return std::to_string(code) + "|" + Row(0) + "|" + Row(1);
+    const StringsOutcome o = OpenSessionStrings(true);
+    return std::to_string(o.Exit) + "|" + o.Message;
   });
-  EXPECT_EQ(r, "5|File Error: STRINGS.DAT does not exist.  Please run configuration.|Permission denied");
+  EXPECT_EQ(r, "5|File Error: STRINGS.DAT does not exist.  Please run configuration.\nPermission denied");
   ASSERT_EQ(chmod("STRINGS.DAT", 0644), 0);
   EXPECT_EQ(ReadFile("STRINGS.DAT"), img);
 }
@@ -91,12 +89,11 @@ TEST_F(HostileTest, PipesInPlaceOfTheFilesNeverHang) {
             }),
             ExitDefinitions);
   EXPECT_EQ(Row(0), "Record 0: File VLM-STR.DAT is not a regular file*");
-  InitWindows();
-  SetColourTextMode();
-  WinGotoXY(1, 1);
-  EnsureStringsFile();
-  EXPECT_EQ(HaltCodeOf(LoadStrings), ExitVersion);
-  EXPECT_EQ(Row(1), "VELMORAN.  The configuration file is from version  0.0000000000E+00 and");
+  const StringsOutcome o = OpenSessionStrings(true);
+  EXPECT_EQ(o.Exit, ExitVersion);
+  EXPECT_NE(o.Message.find("\nVELMORAN.  The configuration file is from version  0.0000000000E+00 and\n"),
+            std::string::npos)
+      << o.Message;
 }
 
 std::string Item(const std::string& name) { return name + "\r\nhelp\r\nlstr\r\n"; }

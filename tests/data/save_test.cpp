@@ -94,7 +94,7 @@ struct SaveTest : DataFixture {
     Reload();
   }
   // A new session on the file as it is now.
-  void Reload() { ASSERT_EQ(HaltCodeOf(LoadStrings), -1); }
+  void Reload() { ASSERT_TRUE(OpenSessionStrings(true).Ok()); }
   void TearDown() override {
     SaveSys = RealSaveSysCalls();
     DataFixture::TearDown();
@@ -277,7 +277,7 @@ TEST_F(SaveTest, PermissionsAsAnUnprivilegedUser) {
     std::string edited = Edited();
     std::string r = AsNobody([&] {
       if (chdir(sub.c_str()) != 0) return std::string("chdir");
-      HaltCodeOf(LoadStrings);
+      OpenSessionStrings(true);
       Strings->Prompts[3].Assign("new text");
       return std::string(SaveStrings() ? "saved" : "refused");
     });

@@ -40,8 +40,8 @@ struct StoreTest : DataFixture {
     DataFixture::TearDown();
   }
   void Load() {
-    std::string message;
-    ASSERT_TRUE(ReadStringsRecord(*Strings, message)) << message;
+    const StringsOutcome o = OpenSessionStrings(false);
+    ASSERT_TRUE(o.Ok()) << o.Message;
   }
   std::string Edited() {
     Strings->Prompts[7].Assign("edited");
@@ -53,12 +53,10 @@ struct StoreTest : DataFixture {
 };
 
 TEST_F(StoreTest, TheLockNamesItsHolderAndOutlivesARenameSave) {
-  std::string message;
-  ASSERT_TRUE(LockStrings(message)) << message;
+  ASSERT_TRUE(LockStrings().Ok());
   auto tryLock = [] {
-    std::string m;
-    bool ok = LockStrings(m);
-    return std::string(ok ? "locked" : "refused") + "|" + std::to_string(LastStringsExit) + "|" + m;
+    const StringsOutcome o = LockStrings();
+    return std::string(o.Ok() ? "locked" : "refused") + "|" + std::to_string(o.Exit) + "|" + o.Message;
   };
   const std::string refused = "refused|" + std::to_string(ExitLocked) +
                               "|STRINGS.DAT is in use by another process (pid " + std::to_string(::getpid()) + ").";
@@ -69,7 +67,7 @@ TEST_F(StoreTest, TheLockNamesItsHolderAndOutlivesARenameSave) {
   ASSERT_NE(InodeOf("STRINGS.DAT"), before) << "the save replaced the file";
   EXPECT_EQ(InChildProcess(tryLock), refused);
   // Taken again by its holder, it is still one lock.
-  ASSERT_TRUE(LockStrings(message)) << message;
+  ASSERT_TRUE(LockStrings().Ok());
   EXPECT_EQ(InChildProcess(tryLock), refused);
 }
 
@@ -80,14 +78,12 @@ TEST_F(StoreTest, TheLockReachesTheDirectoryTheLinksLeadTo) {
   ASSERT_EQ(::symlink("../t/STRINGS.DAT", "a/STRINGS.DAT"), 0);
   ASSERT_EQ(::symlink("../t/STRINGS.DAT", "b/STRINGS.DAT"), 0);
   ASSERT_EQ(::chdir("a"), 0);
-  std::string message;
-  ASSERT_TRUE(LockStrings(message)) << message;
+  ASSERT_TRUE(LockStrings().Ok());
   Load();
   const std::string r = InChildProcess([] {
-    std::string m;
-    if (::chdir("../b") != 0 || !LockStrings(m)) return "b not locked: " + m;
-    bool read = ReadStringsRecord(*Strings, m);
-    return std::string(read ? "read" : "refused") + "|" + std::to_string(LastStringsExit) + "|" + m;
+    if (::chdir("../b") != 0 || !LockStrings().Ok()) return std::string("b not locked");
+    const StringsOutcome o = OpenSessionStrings(false);
+    return std::string(o.Ok() ? "read" : "refused") + "|" + std::to_string(o.Exit) + "|" + o.Message;
   });
   EXPECT_EQ(r, "refused|" + std::to_string(ExitLocked) + "|STRINGS.DAT is in use by another process (pid " +
                    std::to_string(::getpid()) + ").");
@@ -176,8 +172,7 @@ TEST_F(StoreTest, LeftoversAreSweptOnceUnderTheSessionLock) {
   ::waitpid(gone, nullptr, 0);
   const std::string leftover = "STRINGS.DAT." + std::to_string(gone) + "-0.tmp";
   const std::string backupLeftover = "STRINGS.BAK." + std::to_string(gone) + "-1.tmp";
-  std::string message;
-  ASSERT_TRUE(LockStrings(message)) << message;
+  ASSERT_TRUE(LockStrings().Ok());
   WriteFile(leftover, "half");
   Load();
   EXPECT_EQ(Listing(), "STRINGS.DAT");
@@ -187,7 +182,7 @@ TEST_F(StoreTest, LeftoversAreSweptOnceUnderTheSessionLock) {
   EXPECT_EQ(Listing(), "STRINGS.BAK." + std::to_string(gone) + "-1.tmp STRINGS.DAT STRINGS.DAT." +
                            std::to_string(gone) + "-0.tmp")
       << "swept once under the lock";
-  ASSERT_TRUE(LockStrings(message)) << message;
+  ASSERT_TRUE(LockStrings().Ok());
   Load();
   EXPECT_EQ(Listing(), "STRINGS.DAT");
 }
@@ -225,10 +220,10 @@ TEST_F(StoreTest, LinksOfAnotherUserAreRefusedAtTheOpen) {
     ASSERT_EQ(::symlink("real.dat", "d/hop"), 0);
     ASSERT_EQ(::lchown("STRINGS.DAT", c.FirstOwner, c.FirstOwner), 0);
     ASSERT_EQ(::lchown("d/hop", c.SecondOwner, c.SecondOwner), 0);
-    std::string message;
-    EXPECT_EQ(ReadStringsRecord(*Strings, message), c.Opens);
-    EXPECT_EQ(message, c.Message);
-    EXPECT_EQ(LastStringsExit, c.Opens ? ExitOk : ExitUnsafeLink);
+    const StringsOutcome o = OpenSessionStrings(false);
+    EXPECT_EQ(o.Ok(), c.Opens);
+    EXPECT_EQ(o.Message, c.Message);
+    EXPECT_EQ(o.Exit, c.Opens ? ExitOk : ExitUnsafeLink);
     if (c.Opens) {
       EXPECT_EQ(std::memcmp(Strings, OldImage().data(), 6486), 0);
     }

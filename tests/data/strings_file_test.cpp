@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "data/strings_file.h"
+#include "data/strings_store.h"
 #include "screen/halt.h"
 #include "tests/data/data_support.h"
 #include "tests/support/strings_dat.h"
@@ -30,12 +30,22 @@ struct StringsFileTest : DataFixture {
     DataFixture::SetUp();
     AllocStringsRecord();
     std::memset(Strings, 0xAA, sizeof *Strings);
-    WinGotoXY(1, 1);
   }
 };
 
+// The editor's open: the exit code and the message's lines joined by "|".
+std::string EditorOpen() {
+  const StringsOutcome o = OpenSessionStrings(true);
+  std::string message = o.Message;
+  for (char& c : message)
+    if (c == '\n') c = '|';
+  return std::to_string(o.Exit) + (message.empty() ? "" : "|" + message);
+}
+
+const std::string NotThere = "File Error: STRINGS.DAT does not exist.  Please run configuration.";
+
 TEST_F(StringsFileTest, MissingFileIsCreatedWithTheDefaults) {
-  EnsureStringsFile();
+  ASSERT_EQ(EditorOpen(), "0");
   const std::string f = ReadFile("STRINGS.DAT");
   ASSERT_EQ(f.size(), 6486u);
   EXPECT_EQ(f.substr(0, 6), V13);
@@ -61,8 +71,7 @@ TEST_F(StringsFileTest, MissingFileIsCreatedWithTheDefaults) {
   ASSERT_EQ(stat("STRINGS.DAT", &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
   EXPECT_EQ(Listing(), "STRINGS.DAT");
-  // ... and it loads as it is.
-  EXPECT_EQ(HaltCodeOf(LoadStrings), -1);
+  // ... and it is what was loaded.
   EXPECT_EQ(Strings->Prompts[14].Length(), 80u);
   EXPECT_EQ(std::memcmp(Strings, f.data(), 6486), 0);
 }
@@ -70,11 +79,12 @@ TEST_F(StringsFileTest, MissingFileIsCreatedWithTheDefaults) {
 TEST_F(StringsFileTest, ExistingFileIsLeftAlone) {
   const std::string odd = "not a record";
   WriteFile("STRINGS.DAT", odd);
-  EnsureStringsFile();
+  EXPECT_EQ(OpenSessionStrings(true).Exit, ExitVersion);
   EXPECT_EQ(ReadFile("STRINGS.DAT"), odd);
   WriteFile("STRINGS.DAT", "");
-  EnsureStringsFile();
+  EXPECT_EQ(OpenSessionStrings(true).Exit, ExitVersion);
   EXPECT_EQ(ReadFile("STRINGS.DAT"), "");
+  EXPECT_EQ(Listing(), "STRINGS.DAT");
 }
 
 TEST_F(StringsFileTest, ShortFileGivesWhatItHolds) {
@@ -83,7 +93,7 @@ TEST_F(StringsFileTest, ShortFileGivesWhatItHolds) {
   PutSlot(img, 1, std::string(40, 'b'), 40);
   PutSlot(img, 2, "cc", 2);
   WriteFile("STRINGS.DAT", img.substr(0, 100));
-  ASSERT_EQ(HaltCodeOf(LoadStrings), -1);
+  ASSERT_EQ(EditorOpen(), "0");
   EXPECT_EQ(Strings->Prompts[0].Str(), std::string(80, 'a'));
   // Bytes 87..99: slot 1's length byte and 12 characters; the rest is zero.
   EXPECT_EQ(Strings->Prompts[1].Str(), std::string(12, 'b') + std::string(28, '\0'));
@@ -94,7 +104,7 @@ TEST_F(StringsFileTest, LongFileLoadsItsFirstRecordAndSavesOneRecord) {
   std::string img = Image();
   PutSlot(img, 79, "last", 4);
   WriteFile("STRINGS.DAT", img + std::string(600, 'x'));
-  ASSERT_EQ(HaltCodeOf(LoadStrings), -1);
+  ASSERT_EQ(EditorOpen(), "0");
   EXPECT_EQ(Strings->Prompts[79].Str(), "last");
   ASSERT_TRUE(SaveStrings());
   EXPECT_EQ(ReadFile("STRINGS.DAT"), img);
@@ -105,7 +115,7 @@ TEST_F(StringsFileTest, LengthBytesAbove80ReadAs80AndSaveUnchanged) {
   PutSlot(img, 0, std::string(80, 'p'), 81);
   PutSlot(img, 1, std::string(80, 'q'), 255);
   WriteFile("STRINGS.DAT", img);
-  ASSERT_EQ(HaltCodeOf(LoadStrings), -1);
+  ASSERT_EQ(EditorOpen(), "0");
   EXPECT_EQ(Strings->Prompts[0].View(), std::string(80, 'p'));
   EXPECT_EQ(Strings->Prompts[1].View(), std::string(80, 'q'));
   ASSERT_TRUE(SaveStrings());
@@ -125,34 +135,26 @@ TEST_F(StringsFileTest, OtherVersionsAreRefusedWithFourLines) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(CaseTrace(c));
-    InitWindows();
-    SetColourTextMode();
-    WinGotoXY(1, 1);
     WriteFile("STRINGS.DAT", c.Input);
-    EnsureStringsFile();
-    EXPECT_EQ(HaltCodeOf(LoadStrings), ExitVersion);
-    EXPECT_EQ(Row(0), "The STRINGS.DAT file is not compatible with the current version of");
-    EXPECT_EQ(Row(1), std::string("VELMORAN.  The configuration file is from version ") + c.Want + " and");
-    EXPECT_EQ(Row(2), "the current version of VELMORAN is  1.3000000000E+00.  Please delete");
-    EXPECT_EQ(Row(3), "your STRINGS.DAT and run your configuration program.");
-    EXPECT_EQ(Row(4), "");
+    EXPECT_EQ(EditorOpen(), std::string("4|The STRINGS.DAT file is not compatible with the current version of|") +
+                                "VELMORAN.  The configuration file is from version " + c.Want + " and|" +
+                                "the current version of VELMORAN is  1.3000000000E+00.  Please delete|" +
+                                "your STRINGS.DAT and run your configuration program.");
     EXPECT_EQ(ReadFile("STRINGS.DAT"), c.Input);
   }
 }
 
-TEST_F(StringsFileTest, MissingFileAtLoadEndsWithCode5) {
-  EXPECT_EQ(HaltCodeOf(LoadStrings), 5);
-  EXPECT_EQ(Row(0), "File Error: STRINGS.DAT does not exist.  Please run configuration.");
-  EXPECT_EQ(Row(1), "");
+// A name that leads nowhere: refused with the part of the way that failed, the record zero.
+TEST_F(StringsFileTest, ALinkToItselfEndsWithCode5AndAZeroRecord) {
+  ASSERT_EQ(::symlink("STRINGS.DAT", "STRINGS.DAT"), 0);
+  EXPECT_EQ(EditorOpen(), "5|" + NotThere + "|STRINGS.DAT: STRINGS.DAT: Too many levels of symbolic links");
   for (size_t i = 0; i < sizeof *Strings; ++i) ASSERT_EQ(reinterpret_cast<uint8_t*>(Strings)[i], 0) << i;
+  EXPECT_TRUE(std::filesystem::is_symlink("STRINGS.DAT"));
 }
 
 TEST_F(StringsFileTest, DirectoryNamedStringsDatEndsWithCode5) {
   ASSERT_EQ(mkdir("STRINGS.DAT", 0755), 0);
-  EnsureStringsFile();
-  EXPECT_EQ(HaltCodeOf(LoadStrings), 5);
-  EXPECT_EQ(Row(0), "File Error: STRINGS.DAT does not exist.  Please run configuration.");
-  EXPECT_EQ(Row(1), "Is a directory");
+  EXPECT_EQ(EditorOpen(), "5|" + NotThere + "|Is a directory");
   EXPECT_FALSE(SaveStrings());
   EXPECT_TRUE(std::filesystem::is_directory("STRINGS.DAT"));
   EXPECT_EQ(Listing(), "STRINGS.DAT");
@@ -165,35 +167,26 @@ TEST_F(StringsFileTest, ReadOnlyFileIsNeitherReplacedNorLoaded) {
   ASSERT_EQ(chmod("STRINGS.DAT", 0444), 0);
   ASSERT_EQ(chown("STRINGS.DAT", NobodyId, NobodyId), geteuid() == 0 ? 0 : -1);
   ASSERT_EQ(chmod(".", 0777), 0);
-  std::string r = AsNobody([] {
-    EnsureStringsFile();
-    int code = HaltCodeOf(LoadStrings);
-    return std::to_string(code) + "|" + Row(0) + "|" + Row(1) + "|" + (SaveStrings() ? "saved" : "refused");
-  });
-  EXPECT_EQ(r, "5|File Error: STRINGS.DAT does not exist.  Please run configuration.|Permission denied|refused");
+  std::string r = AsNobody([] { return EditorOpen() + "|" + (SaveStrings() ? "saved" : "refused"); });
+  EXPECT_EQ(r, "5|" + NotThere + "|Permission denied|refused");
   EXPECT_EQ(ReadFile("STRINGS.DAT"), img);
   EXPECT_EQ(Listing(), "STRINGS.DAT");
 }
 
 TEST_F(StringsFileTest, DefaultsThatCannotBeWrittenEndWithCode5) {
   ASSERT_EQ(chmod(".", 0555), 0);
-  std::string r = AsNobody([] {
-    EnsureStringsFile();
-    int code = HaltCodeOf(LoadStrings);
-    return std::to_string(code) + "|" + Row(0) + "|" + Row(1);
-  });
+  std::string r = AsNobody(EditorOpen);
   // The file truly does not exist: the line says all there is.
-  EXPECT_EQ(r, "5|File Error: STRINGS.DAT does not exist.  Please run configuration.|");
+  EXPECT_EQ(r, "5|" + NotThere);
   EXPECT_EQ(Listing(), "");
 }
 
 TEST_F(StringsFileTest, DanglingLinkGetsTheDefaultsAtItsTarget) {
   ASSERT_EQ(mkdir("real", 0755), 0);
   ASSERT_EQ(symlink("real/strings.bin", "STRINGS.DAT"), 0);
-  EnsureStringsFile();
+  EXPECT_EQ(EditorOpen(), "0");
   EXPECT_EQ(ReadFile("real/strings.bin").size(), 6486u);
   EXPECT_TRUE(std::filesystem::is_symlink("STRINGS.DAT"));
-  EXPECT_EQ(HaltCodeOf(LoadStrings), -1);
 }
 
 }  // namespace
