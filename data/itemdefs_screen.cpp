@@ -1,9 +1,7 @@
 // The editor's start-up steps on VLM-STR.DAT: the file read headless (data/defs_read.h),
 // the item table filled from it, and its progress line and one fatal message written at
 // the console's cursor.
-#include <cstring>
 #include <string>
-#include <type_traits>
 
 #include "data/defs_read.h"
 #include "data/itemdefs.h"
@@ -13,6 +11,9 @@
 #include "screen/windows.h"
 
 namespace {
+
+// The entries of ItemTable written since the table was last cleared (1 to this).
+int FilledItems = 0;
 
 // A line of a message, with bytes that would ring or move the cursor shown as look-alikes.
 void WriteMessageLine(std::string line) {
@@ -37,12 +38,10 @@ ItemType ParseItemType(std::string_view typeLine) {
 
 void ReadItemDefs() {
   ItemCount = 0;
-  // Only entries that hold something are cleared: the rest of the table is never written,
-  // so its memory is never taken (the table has room for 200 items; a file holds 80).
-  static_assert(std::is_trivially_copyable_v<ItemDef>);
-  static const ItemDef empty{};
-  for (ItemDef& d : ItemTable)
-    if (std::memcmp(&d, &empty, sizeof d) != 0) d = ItemDef{};
+  // Only the entries an earlier read or binding wrote are cleared: the rest of the table is
+  // never touched, so its memory is never taken (room for 200 items; a file holds 80).
+  for (int k = 1; k <= FilledItems; ++k) ItemTable[k] = ItemDef{};
+  FilledItems = 0;
 
   DefsReadOptions options;
   options.EditorOnly = true;
@@ -51,6 +50,7 @@ void ReadItemDefs() {
   int k = 0;
   for (const DefItem& from : defs.Items) {
     ItemDef& item = ItemTable[++k];
+    FilledItems = k;
     item.Name = from.Name;
     item.Help = from.Help;
     item.Type = from.TypeOk ? from.Type : ItemType{};
@@ -76,6 +76,7 @@ void ReadItemDefs() {
 void BindItemsToSlots() {
   AllocStringsRecord();
   for (int k = 1; k <= RequiredItems; ++k) ItemTable[k].Target = &Strings->Prompts[SlotOfItem(k)];
+  if (FilledItems < RequiredItems) FilledItems = RequiredItems;
   if (ItemCount == RequiredItems) return;
   Con << LineEnd;
   for (const std::string& line : ItemCountLines(ItemCount)) Con << line << LineEnd;
