@@ -40,9 +40,11 @@ struct FaultState {
 FaultState F;
 
 int FakeOpen(int dir, const char* path, int flags, mode_t mode) {
-  if ((flags & O_CREAT) && F.Which == Fault::OpenTemp) return errno = EMFILE, -1;
+  // A new file: named (O_CREAT) or unnamed (O_TMPFILE).
+  const bool made = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+  if (made && F.Which == Fault::OpenTemp) return errno = EMFILE, -1;
   int fd = RealSaveSysCalls().OpenAt(dir, path, flags, mode);
-  if (flags & O_CREAT) F.TempFd = fd;
+  if (made) F.TempFd = fd;
   return fd;
 }
 ssize_t FakeWrite(int fd, const void* buf, size_t n) {
@@ -149,12 +151,11 @@ TEST_F(SaveTest, FaultsKeepTheOldFileAndLeaveNoTemporary) {
       EXPECT_EQ(InodeOf("STRINGS.DAT") == before, c.InPlace);
     }
     EXPECT_EQ(ModeOf("STRINGS.DAT"), 0640u);
-    // A save that went through leaves the file as it was read in STRINGS.BAK.
-    EXPECT_EQ(Listing(), c.Saves ? "STRINGS.BAK STRINGS.DAT" : "STRINGS.DAT");
-    if (c.Saves) {
-      EXPECT_EQ(ReadFile("STRINGS.BAK"), OldImage());
-      EXPECT_EQ(ModeOf("STRINGS.BAK"), 0640u);
-    }
+    // The backup is made before the save, through calls of its own: the file as it was
+    // read is in STRINGS.BAK whether the save went through or not.
+    EXPECT_EQ(Listing(), "STRINGS.BAK STRINGS.DAT");
+    EXPECT_EQ(ReadFile("STRINGS.BAK"), OldImage());
+    EXPECT_EQ(ModeOf("STRINGS.BAK"), 0640u);
     // The edits are still in memory for another try.
     EXPECT_EQ(Strings->Prompts[3].Str(), "new text");
   }
@@ -232,9 +233,10 @@ TEST_F(SaveTest, KilledInTheMiddleOfTheWriteLeavesTheOldFile) {
   EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(ReadFile("STRINGS.DAT"), old);
   // The killed save's half-written temporary file goes at the next start.
-  EXPECT_NE(Listing(), "STRINGS.DAT");
+  // The killed save's new file had no name yet (or, where unnamed files cannot be
+  // made, goes at the next start).
   Reload();
-  EXPECT_EQ(Listing(), "STRINGS.DAT");
+  EXPECT_EQ(Listing(), "STRINGS.BAK STRINGS.DAT");
 }
 
 // Permission cases, run as an unprivileged user.
@@ -245,6 +247,7 @@ struct PermissionCase {
   mode_t FileMode;
   bool FileOwnedByNobody;
   bool Saves;
+  bool NoBackup = false;  // STRINGS.BAK cannot be made: saved only when told to go on without it
 };
 
 TEST_F(SaveTest, PermissionsAsAnUnprivilegedUser) {
@@ -252,7 +255,7 @@ TEST_F(SaveTest, PermissionsAsAnUnprivilegedUser) {
   SaveSys = RealSaveSysCalls();
   const PermissionCase cases[] = {
       {"read-only file", 0755, true, 0444, true, false},
-      {"unwritable directory, writable file", 0755, false, 0644, true, true},
+      {"unwritable directory, writable file", 0755, false, 0644, true, true, true},
       {"unwritable directory, read-only file", 0755, false, 0444, true, false},
       {"file of another user, not writable", 0755, true, 0644, false, false},
       {"file of another user, writable by all", 0755, true, 0666, false, true},
@@ -279,9 +282,17 @@ TEST_F(SaveTest, PermissionsAsAnUnprivilegedUser) {
       if (chdir(sub.c_str()) != 0) return std::string("chdir");
       OpenSessionStrings(true);
       Strings->Prompts[3].Assign("new text");
-      return std::string(SaveStrings() ? "saved" : "refused");
+      std::string message;
+      SaveOutcome o = SaveStringsRecord(false, message);
+      std::string told;
+      if (o == SaveOutcome::NoBackup) {
+        told = message + ", then ";
+        o = SaveStringsRecord(false, message, true);
+      }
+      return told + (o == SaveOutcome::Saved ? "saved" : "refused");
     });
-    EXPECT_EQ(r, c.Saves ? "saved" : "refused");
+    EXPECT_EQ(r, std::string(c.NoBackup ? "Cannot write STRINGS.BAK: Permission denied, then " : "") +
+                     (c.Saves ? "saved" : "refused"));
     EXPECT_EQ(ReadFile(file), c.Saves ? edited : old);
     struct stat st;
     ASSERT_EQ(stat(file.c_str(), &st), 0);
@@ -299,13 +310,13 @@ TEST_F(SaveTest, PermissionsAsAnUnprivilegedUser) {
   }
 }
 
-// A 16 KB tmpfs on the directory path, unmounted at the end: a disk that fills up at once.
+// A 32 KB tmpfs on the directory path, unmounted at the end: a disk that fills up at once.
 struct SmallTmpfs {
   std::string Path;
   bool Mounted = false;
   std::string Error;
   explicit SmallTmpfs(std::string path) : Path(std::move(path)) {
-    if (mount("tmpfs", Path.c_str(), "tmpfs", 0, "size=16k") != 0)
+    if (mount("tmpfs", Path.c_str(), "tmpfs", 0, "size=32k") != 0)
       Error = std::strerror(errno);
     else
       Mounted = true;
@@ -384,7 +395,7 @@ TEST_F(SaveTest, InPlaceFailuresPutTheOldBytesBack) {
     EXPECT_EQ(SaveStringsRecord(false, message), SaveOutcome::Failed);
     EXPECT_EQ(message.rfind("Cannot write STRINGS.DAT: ", 0), 0u) << message;
     EXPECT_EQ(ReadFile("copy.dat"), OldImage());
-    EXPECT_EQ(Listing(), "STRINGS.DAT copy.dat");
+    EXPECT_EQ(Listing(), "STRINGS.BAK STRINGS.DAT copy.dat");
   }
 }
 
@@ -403,14 +414,16 @@ TEST_F(SaveTest, AFileSizeLimitIsAnErrorNotTheEnd) {
     std::string r = InChildProcess([] {
       rlimit lim{4096, 4096};
       ::setrlimit(RLIMIT_FSIZE, &lim);
-      std::string m;
-      SaveOutcome o = SaveStringsRecord(false, m);
+      std::string m, first;
+      // The backup meets the limit first; told to go on without it, the save meets it too.
+      if (SaveStringsRecord(false, m) == SaveOutcome::NoBackup) first = "no backup|" + m + "|";
+      SaveOutcome o = SaveStringsRecord(false, m, true);
       struct sigaction now {};
       ::sigaction(SIGXFSZ, nullptr, &now);
-      return std::string(o == SaveOutcome::Failed ? "failed" : "other") + "|" + m +
+      return first + (o == SaveOutcome::Failed ? "failed" : "other") + "|" + m +
              (now.sa_handler == SIG_DFL ? "" : "|disposition left changed");
     });
-    EXPECT_EQ(r, "failed|Cannot write STRINGS.DAT: File too large");
+    EXPECT_EQ(r, "no backup|Cannot write STRINGS.BAK: File too large|failed|Cannot write STRINGS.DAT: File too large");
     EXPECT_EQ(ReadFile("STRINGS.DAT"), OldImage());
     EXPECT_EQ(Listing(), inPlace ? "STRINGS.DAT copy.dat" : "STRINGS.DAT");
   }

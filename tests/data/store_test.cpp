@@ -59,7 +59,8 @@ TEST_F(StoreTest, TheLockNamesItsHolderAndOutlivesARenameSave) {
     return std::string(o.Ok() ? "locked" : "refused") + "|" + std::to_string(o.Exit) + "|" + o.Message;
   };
   const std::string refused = "refused|" + std::to_string(ExitLocked) +
-                              "|STRINGS.DAT is in use by another process (pid " + std::to_string(::getpid()) + ").";
+                              "|STRINGS.DAT is in use by another process (pid " + std::to_string(::getpid()) +
+                              ", uid " + std::to_string(::geteuid()) + ").";
   EXPECT_EQ(InChildProcess(tryLock), refused);
   Load();
   const ino_t before = InodeOf("STRINGS.DAT");
@@ -86,7 +87,7 @@ TEST_F(StoreTest, TheLockReachesTheDirectoryTheLinksLeadTo) {
     return std::string(o.Ok() ? "read" : "refused") + "|" + std::to_string(o.Exit) + "|" + o.Message;
   });
   EXPECT_EQ(r, "refused|" + std::to_string(ExitLocked) + "|STRINGS.DAT is in use by another process (pid " +
-                   std::to_string(::getpid()) + ").");
+                   std::to_string(::getpid()) + ", uid " + std::to_string(::geteuid()) + ").");
   // The holder itself reads again as often as it likes.
   Load();
   ASSERT_EQ(::chdir(".."), 0);
@@ -175,16 +176,16 @@ TEST_F(StoreTest, LeftoversAreSweptOnceUnderTheSessionLock) {
   ASSERT_TRUE(LockStrings().Ok());
   WriteFile(leftover, "half");
   Load();
-  EXPECT_EQ(Listing(), "STRINGS.DAT");
+  EXPECT_EQ(Listing(), "STRINGS.DAT STRINGS.LCK");
   WriteFile(leftover, "half");
   WriteFile(backupLeftover, "half");
   Load();
   EXPECT_EQ(Listing(), "STRINGS.BAK." + std::to_string(gone) + "-1.tmp STRINGS.DAT STRINGS.DAT." +
-                           std::to_string(gone) + "-0.tmp")
+                           std::to_string(gone) + "-0.tmp STRINGS.LCK")
       << "swept once under the lock";
   ASSERT_TRUE(LockStrings().Ok());
   Load();
-  EXPECT_EQ(Listing(), "STRINGS.DAT");
+  EXPECT_EQ(Listing(), "STRINGS.DAT STRINGS.LCK");
 }
 
 TEST_F(StoreTest, TheBackupIsTheFileAsFirstLoaded) {

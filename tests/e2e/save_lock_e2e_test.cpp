@@ -32,7 +32,7 @@ TEST(SaveLockE2E, ASecondEditorNamesTheFirstAndDoesNotStart) {
   ASSERT_TRUE(second.WaitExit()) << second.View.Dump();
   EXPECT_EQ(second.ExitCode(), ExitLocked);
   EXPECT_TRUE(second.View.Contains("STRINGS.DAT is in use by another process (pid " + std::to_string(e.P.Pid) +
-                                   ")."))
+                                   ", uid " + std::to_string(::geteuid()) + ")."))
       << second.View.Dump();
   EXPECT_FALSE(second.View.AltScreen);
 
