@@ -113,6 +113,7 @@ bool ParseImport(const std::string& path, const std::string& text, const DefsFil
 namespace {
 constexpr CommandOption Options[] = {
     {"dry-run", no_argument, 'n', "list what would change, write nothing"},
+    {"no-backup", no_argument, 'B', "save even when STRINGS.BAK cannot be written"},
 };
 }  // namespace
 
@@ -120,10 +121,10 @@ constinit const CommandSpec ImportSpec = {"import", "FILE", ArgKind::File, "sets
                                           Options, ImportCommand};
 
 int ImportCommand(int argc, char** argv) {
-  bool dryRun = false;
+  bool dryRun = false, noBackup = false;
   std::vector<std::string> args;
-  int rc = ParseCommandOptions(argc, argv, ImportSpec.Options, args, [&](int, const char*) {
-    dryRun = true;
+  int rc = ParseCommandOptions(argc, argv, ImportSpec.Options, args, [&](int id, const char*) {
+    (id == 'B' ? noBackup : dryRun) = true;
     return std::string();
   });
   if (rc >= 0) return rc;
@@ -170,7 +171,7 @@ int ImportCommand(int argc, char** argv) {
     Out << StringsFileName << ": no prompt changed" << listed << "\n";
     return ExitOk;
   }
-  if (!SaveBoardStrings(image.Record, message, exitCode)) {
+  if (!SaveBoardStrings(image.Record, noBackup, message, exitCode)) {
     Complain(message);
     return exitCode;
   }
