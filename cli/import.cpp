@@ -27,12 +27,14 @@ std::string ParseLine(std::string_view line, const DefsFile& defs, ImportLine& i
   at = pos;
   int item = 0;
   size_t digits = 0;
-  while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9' && digits < 4) {
-    item = item * 10 + (line[pos] - '0');
+  // The whole run of digits, so that the message shows the number as given; its value
+  // only as far as it can be an item.
+  while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9') {
+    if (digits < 4) item = item * 10 + (line[pos] - '0');
     ++pos, ++digits;
   }
   if (digits == 0) return "expected an item number at the start of the line";
-  if (item < 1 || item > RequiredItems || (pos < line.size() && line[pos] >= '0' && line[pos] <= '9'))
+  if (item < 1 || item > RequiredItems || digits > 4)
     return "no item " + std::string(line.substr(at, pos - at)) + "; the items are 1 to 80";
   if (pos >= line.size() || line[pos] != ' ') {
     at = pos;
@@ -104,7 +106,7 @@ bool ParseImport(const std::string& path, const std::string& text, const DefsFil
       error = "item " + std::to_string(parsed.Item) + " is set twice (first on line " + std::to_string(it->second) + ")";
       at = first;
     }
-    Err << path << ':' << number << ':' << static_cast<long long>(ColumnOf(line, at)) << ": " << error << '\n';
+    Err << QuoteName(path) << ':' << number << ':' << static_cast<long long>(ColumnOf(line, at)) << ": " << error << '\n';
     good = false;
   }
   return good;
@@ -135,12 +137,12 @@ int ImportCommand(int argc, char** argv) {
   if (!LoadNames(defs)) return ExitDefinitions;
   std::string text, error;
   if (!ReadWholeFile(path, ImportLimit, text, error, nullptr, true)) {
-    Complain(path + ": " + error);
+    Complain(path, error);
     return ExitFileError;
   }
   std::vector<ImportLine> lines;
   if (!ParseImport(path, text, defs, lines)) {
-    Complain(path + ": nothing imported");
+    Complain(path, "nothing imported");
     return ExitFound;
   }
 
