@@ -1,6 +1,7 @@
 // The board's write lock: the lock file's creation, the trust check, the holder's note.
 #include "data/board_lock.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -28,35 +29,46 @@ bool LockWhole(int fd, int& err) {
 
 bool Busy(int err) { return err == EAGAIN || err == EACCES; }
 
-// The pid of a process holding an flock or an OFD lock on the file of st, from the
-// kernel's list of locks; 0 if none is found.
+// The pid of a process holding an OFD write lock on the file of st; 0 if none is found.
+// The kernel's list of locks gives no pid for these locks: the processes' descriptors
+// are looked through instead (those this user may see).
 long HolderFromProc(const struct stat& st) {
-  int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  std::string text;
-  char buf[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0 && text.size() < (1u << 20)) text.append(buf, static_cast<size_t>(n));
-  ::close(fd);
   char id[64];
-  std::snprintf(id, sizeof id, "%02x:%02x:%lu", major(st.st_dev), minor(st.st_dev),
+  std::snprintf(id, sizeof id, " %02x:%02x:%lu ", major(st.st_dev), minor(st.st_dev),
                 static_cast<unsigned long>(st.st_ino));
-  for (size_t at = 0; at < text.size();) {
-    size_t eol = text.find('\n', at);
-    if (eol == std::string::npos) eol = text.size();
-    std::string line = text.substr(at, eol - at);
-    at = eol + 1;
-    if (line.find("->") != std::string::npos) continue;
-    if (line.find("OFDLCK") == std::string::npos || line.find("WRITE") == std::string::npos) continue;
-    size_t idAt = line.find(std::string(" ") + id + " ");
-    if (idAt == std::string::npos) continue;
-    std::string head = line.substr(0, idAt);
-    head.erase(head.find_last_not_of(' ') + 1);
-    std::string pid = head.substr(head.find_last_of(' ') + 1);
-    if (!pid.empty() && pid.size() < 10 && pid.find_first_not_of("0123456789") == std::string::npos)
-      return std::stol(pid);
+  DIR* procs = ::opendir("/proc");
+  if (!procs) return 0;
+  long found = 0;
+  while (dirent* p = ::readdir(procs)) {
+    const std::string pid = p->d_name;
+    if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (std::stol(pid) == ::getpid()) continue;
+    DIR* fds = ::opendir(("/proc/" + pid + "/fdinfo").c_str());
+    if (!fds) continue;
+    while (dirent* f = ::readdir(fds)) {
+      if (f->d_name[0] == '.') continue;
+      int fd = ::open(("/proc/" + pid + "/fdinfo/" + f->d_name).c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      char buf[4096];
+      const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+      ::close(fd);
+      if (n <= 0) continue;
+      const std::string text(buf, static_cast<size_t>(n));
+      for (size_t at = text.find("lock:"); at != std::string::npos; at = text.find("lock:", at + 5)) {
+        const std::string line = text.substr(at, text.find('\n', at) - at);
+        if (line.find("OFDLCK") != std::string::npos && line.find("WRITE") != std::string::npos &&
+            line.find(id) != std::string::npos) {
+          found = std::stol(pid);
+          break;
+        }
+      }
+      if (found) break;
+    }
+    ::closedir(fds);
+    if (found) break;
   }
-  return 0;
+  ::closedir(procs);
+  return found;
 }
 
 // The holder's note in a lock file: "pid N uid M".

@@ -220,6 +220,12 @@ StringsOutcome LockStrings() {
   return outcome;
 }
 
+void UnlockStrings() {
+  ReleaseBoardLock(Store.Lock);
+  ReleaseBoardLock(Store.DirLock);
+  Store.Swept = false;
+}
+
 namespace {
 
 // A directory as messages show it: its path, as the kernel tells it.

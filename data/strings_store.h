@@ -16,6 +16,9 @@
 // lets go of the old one.
 StringsOutcome LockStrings();
 
+// Lets go of the session lock (and of the one in the directory the links lead to).
+void UnlockStrings();
+
 // The session's way in, after LockStrings: reads STRINGS.DAT into *Strings (allocated
 // here) through the one reader (data/strings_reader.h), so it meets the same refusals.
 // The links are followed once; descriptors of the current directory, of the directory
