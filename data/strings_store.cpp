@@ -46,6 +46,7 @@ struct StoreState {
   bool Swept = false;           // the leftovers of SweptName were removed from the locked
   std::string SweptName;        // directory under the session lock held now
   std::string Cause;            // why the last save was not made, in the system's words
+  unsigned Session = 0;         // the number of OpenSessionStrings calls so far
 };
 StoreState Store;
 
@@ -317,7 +318,10 @@ StringsOutcome ReadKept() {
 
 }  // namespace
 
+unsigned StringsSessionNumber() { return Store.Session; }
+
 StringsOutcome OpenSessionStrings(bool create) {
+  ++Store.Session;
   AllocStringsRecord();
   std::memset(Strings, 0, RecordSize);
   bool missing = false;

@@ -33,6 +33,10 @@ void UnlockStrings();
 // that the backup keeps.
 StringsOutcome OpenSessionStrings(bool create);
 
+// The number of the session's open: one more at each OpenSessionStrings, so that what the
+// user was told in one session does not carry over into the next.
+unsigned StringsSessionNumber();
+
 // Whether the file at the kept place is no longer the one read: another file under
 // the name (or none), or the same file with another size, modification time or content.
 bool StringsChangedOnDisk();

@@ -131,10 +131,11 @@ void SaveAndExit() {
   // Set once the sysop has been told that the file changed on disk: the next F10 saves anyway.
   // Once the file is back as loaded, that leave lapses. Untold, the save checks for itself.
   static bool toldOfChanges = false;
-  // Set once the sysop has been told that STRINGS.BAK cannot be written: the next F10
-  // saves without it.
-  static bool toldOfNoBackup = false;
+  // The session in which the sysop was told that STRINGS.BAK cannot be written: from then
+  // on F10 saves without it.
+  static unsigned toldOfNoBackupIn = 0;
   if (toldOfChanges && !StringsChangedOnDisk()) toldOfChanges = false;
+  const bool toldOfNoBackup = toldOfNoBackupIn != 0 && toldOfNoBackupIn == StringsSessionNumber();
   std::string message;
   SaveOutcome outcome = SaveStringsRecord(toldOfChanges, message, toldOfNoBackup);
   if (outcome == SaveOutcome::Saved) ExitEditor();
@@ -151,7 +152,7 @@ void SaveAndExit() {
       message = "STRINGS.DAT changed on disk since it was loaded* F10: save anyway, ESC: exit";
     }
     if (outcome == SaveOutcome::NoBackup) {
-      toldOfNoBackup = true;
+      toldOfNoBackupIn = StringsSessionNumber();
       message = Fitted("No backup, STRINGS.BAK: ", SaveCause(), "* F10: save anyway, ESC: exit");
     }
     // Within the row: a message reaching the last inner column would scroll the window.
