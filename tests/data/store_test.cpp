@@ -231,4 +231,26 @@ TEST_F(StoreTest, LinksOfAnotherUserAreRefusedAtTheOpen) {
   }
 }
 
+// The editor's messages about STRINGS.DAT's way name each name quoted, so that a name with
+// a newline or an escape sequence keeps the message to its lines.
+TEST_F(StoreTest, TheWaysMessagesQuoteTheNames) {
+  ::unlink("STRINGS.DAT");
+  WriteFile("a\nb", "");
+  ASSERT_EQ(::symlink("a\nb/STRINGS.DAT", "STRINGS.DAT"), 0);
+  StringsOutcome o = OpenSessionStrings(false);
+  EXPECT_EQ(o.Message,
+            "File Error: STRINGS.DAT does not exist.  Please run configuration.\nSTRINGS.DAT: $'a\\nb': Not a directory");
+  EXPECT_EQ(o.Where, "a\nb") << "the name itself, for the commands to quote";
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root for a link of another user";
+  ::unlink("STRINGS.DAT");
+  ASSERT_EQ(::mkdir("t", 0755), 0);
+  WriteFile("t/STRINGS.DAT", OldImage());
+  ASSERT_EQ(::symlink("t", "l\x1b[2J"), 0);
+  ASSERT_EQ(::lchown("l\x1b[2J", NobodyId, NobodyId), 0);
+  ASSERT_EQ(::symlink("l\x1b[2J/STRINGS.DAT", "STRINGS.DAT"), 0);
+  o = OpenSessionStrings(false);
+  EXPECT_EQ(o.Exit, ExitUnsafeLink);
+  EXPECT_EQ(o.Message, "Link $'l\\e[2J' belongs to uid 65534: not followed.");
+}
+
 }  // namespace
