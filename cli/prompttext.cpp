@@ -40,7 +40,8 @@ int HexValue(char c) {
   return -1;
 }
 
-// One UTF-8 character at line[pos]: its code point and length; false when malformed.
+}  // namespace
+
 bool NextCodePoint(std::string_view line, size_t pos, uint32_t& cp, size_t& len) {
   const auto b0 = static_cast<uint8_t>(line[pos]);
   if (b0 < 0x80) {
@@ -72,8 +73,6 @@ std::string CodePointName(uint32_t cp) {
   std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
   return name;
 }
-
-}  // namespace
 
 bool DecodeText(std::string_view line, size_t& pos, std::string& cp437, std::string& error) {
   cp437.clear();
