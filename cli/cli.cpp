@@ -26,7 +26,7 @@ constexpr CommandOption ProgramOptionList[] = {
     {"version", no_argument, VersionOption, "the version and the licence"},
 };
 
-constexpr const CommandSpec* CommandList[] = {&ExportSpec, &ImportSpec, &DiffSpec, &CheckSpec, &ShowSpec};
+constexpr const CommandSpec* CommandList[] = {&ExportSpec, &ImportSpec, &DiffSpec, &CheckSpec, &ShowSpec, &MergeSpec};
 
 // An option as --help shows it: "-C, --directory=DIR", "    --color[=WHEN]".
 std::string OptionNames(std::span<const CommandOption> options, size_t first) {
@@ -173,10 +173,13 @@ int ParseCommandOptions(int argc, char** argv, std::span<const CommandOption> op
                         const std::function<std::string(int id, const char* arg)>& handle) {
   const std::vector<option> longs = LongOptions(options, &CommandHelpOption);
   const std::string command = argv[0];
+  std::string shorts = ":h";
+  for (const CommandOption& o : options)
+    if (o.Short) shorts += std::string(1, o.Short) + (o.HasArg == required_argument ? ":" : "");
   opterr = 0;
   optind = 0;
   int c;
-  while ((c = getopt_long(argc, argv, ":h", longs.data(), nullptr)) != -1) {
+  while ((c = getopt_long(argc, argv, shorts.c_str(), longs.data(), nullptr)) != -1) {
     if (c == CommandHelpOption.Id) {
       WriteUsage();
       return ExitOk;
