@@ -41,7 +41,7 @@ TEST(MergeCommand, ResultsConflictsAndExitCodes) {
        {"", ours, WithSlot(ours, 4, "five"), {}},
        {ExitFound, ours,
         "base:    5 K ratio out of balance              (none: both sides added the file)\n"
-        "ours:    5 K ratio out of balance              \"|09Your file/kbyte ratio is out of balance!\"\n"
+        "ours:    5 K ratio out of balance              \"|09Your Upload/Download K Ratio is out of wack* Upload First*\"\n"
         "theirs:  5 K ratio out of balance              \"five\"\n"}},
   };
   for (const auto& c : cases) {
