@@ -140,7 +140,7 @@ constexpr CommandOption Options[] = {
     {"strict", no_argument, 's', "warnings count as errors"},
     {"all", no_argument, 'a', "every finding, not the first 20 of each kind"},
     {"like", optional_argument, 'l',
-     "each prompt keeps REF's codes (a STRINGS.DAT, text export or PO file; the defaults without REF)", "REF",
+     "prompts keep the codes of REF (or the defaults)", "REF",
      ArgKind::File},
 };
 }  // namespace
@@ -164,7 +164,7 @@ int CheckCommand(int argc, char** argv) {
     return std::string();
   });
   if (rc >= 0) return rc;
-  if (!args.empty()) return UsageError("check: no arguments, only options");
+  if (!args.empty()) return UsageError("check: no arguments, only --strict");
 
   const DefsFile defs = CheckDefinitions(tally);
   if (!like.Path.empty()) {

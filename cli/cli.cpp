@@ -51,9 +51,13 @@ void WriteHelpLine(const std::string& left, const char* text) {
   Out << text << '\n';
 }
 
-void WriteOptions(std::span<const CommandOption> options, const char* indent) {
+// A command's option with a one-letter form goes two columns further in, so that it does
+// not stand where the commands do.
+void WriteOptions(std::span<const CommandOption> options, const char* indent, bool command = false) {
   for (size_t i = 0; i < options.size(); ++i)
-    if (options[i].Help) WriteHelpLine(indent + OptionNames(options, i), options[i].Help);
+    if (options[i].Help)
+      WriteHelpLine(indent + std::string(command && options[i].Short ? "  " : "") + OptionNames(options, i),
+                    options[i].Help);
 }
 
 }  // namespace
@@ -70,7 +74,7 @@ void WriteUsage() {
          "Commands:\n";
   for (const CommandSpec* command : Commands) {
     WriteHelpLine(std::string("  ") + command->Name + (*command->Args ? " " : "") + command->Args, command->Help);
-    WriteOptions(command->Options, "  ");
+    WriteOptions(command->Options, "  ", true);
   }
   Out << "Each command also takes -h, --help.\n"
          "\n"

@@ -16,12 +16,12 @@ namespace {
 constexpr CommandOption Options[] = {
     {"from", required_argument, 'f', "read STRINGS, a file in STRINGS.DAT format", "STRINGS",
      ArgKind::File},
-    {"po", no_argument, 'p', "a PO file for translation, msgid the source and msgstr the board's prompt"},
-    {"source", required_argument, 's', "with --po: msgids from OTHER, a STRINGS.DAT, not the built-in defaults",
+    {"po", no_argument, 'p', "a PO file: msgid the source, msgstr the board's prompt"},
+    {"source", required_argument, 's', "with --po: the msgids from OTHER, a STRINGS.DAT",
      "OTHER", ArgKind::File},
     {"language", required_argument, 'l', "with --po: the Language: of the header (de, pt_BR)", "LL"},
     {"template", no_argument, 't', "with --po: every msgstr empty (a POT)"},
-    {"check", required_argument, 'c', "exit 0 if FILE holds what export writes now, else 1 and the items",
+    {"check", required_argument, 'c', "exit 0 if FILE is what export writes now, else 1",
      "FILE", ArgKind::File},
 };
 }  // namespace

@@ -115,7 +115,7 @@ bool ParseImport(const std::string& path, const std::string& text, const DefsFil
 namespace {
 constexpr CommandOption Options[] = {
     {"dry-run", no_argument, 'n', "list what would change, write nothing"},
-    {"strict", no_argument, 's', "a PO file's prompts that lost a code of their msgid are errors"},
+    {"strict", no_argument, 's', "a PO translation that lost a code is an error"},
 };
 }  // namespace
 

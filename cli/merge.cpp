@@ -73,7 +73,7 @@ bool WriteRecord(const std::string& path, const StringsRecord& record, int& exit
 }  // namespace
 
 constinit const CommandSpec MergeSpec = {"merge", "BASE OURS THEIRS", ArgKind::File,
-                                         "three-way merge of STRINGS.DAT files (a git merge driver)", Options,
+                                         "three-way merge of STRINGS.DAT (a git merge driver)", Options,
                                          MergeCommand};
 
 int MergeCommand(int argc, char** argv) {
