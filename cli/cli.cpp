@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "cli/reffile.h"
 #include "screen/halt.h"
 
 #ifndef VLM_VERSION
@@ -18,12 +19,14 @@
 
 namespace {
 
-enum { VersionOption = 256 };
+enum { VersionOption = 256, ReferenceOption };
 constexpr CommandOption ProgramOptionList[] = {
     {"directory", required_argument, 'C', "work in DIR: both files are read and written there", "DIR",
      ArgKind::Directory, nullptr, 'C'},
     {"help", no_argument, 'h', "this help", nullptr, ArgKind::None, nullptr, 'h'},
     {"version", no_argument, VersionOption, "the version and the licence"},
+    {"reference", required_argument, ReferenceOption, "the editor's F2 and F4 compare with FILE's prompts", "FILE",
+     ArgKind::File},
 };
 
 constexpr const CommandSpec* CommandList[] = {&ExportSpec, &ImportSpec, &DiffSpec, &CheckSpec, &ShowSpec, &MergeSpec};
@@ -132,6 +135,7 @@ void RunCommandLine(int argc, char** argv) {
     if (o.Short) shorts += std::string(1, o.Short) + (o.HasArg == required_argument ? ":" : "");
   opterr = 0;
   optind = 0;
+  const char* reference = nullptr;  // --reference's file
   int c;
   while ((c = getopt_long(argc, argv, shorts.c_str(), longs.data(), nullptr)) != -1) {
     switch (c) {
@@ -151,13 +155,28 @@ void RunCommandLine(int argc, char** argv) {
           Finish(ExitFileError);
         }
         break;
+      case ReferenceOption:
+        reference = optarg;
+        break;
       case ':':
-        Finish(UsageError(std::string("option ") + argv[optind - 1] + " needs a directory"));
+        Finish(UsageError(std::string("option ") + argv[optind - 1] +
+                          (optopt == ReferenceOption ? " needs a file" : " needs a directory")));
       default:
         Finish(UsageError("unknown option " + RefusedOption(argv)));
     }
   }
-  if (optind >= argc) return;
+  if (optind >= argc) {
+    // The editor's reference, read from the directory it works in, before the terminal is taken.
+    if (reference) {
+      DefsFile defs = ReadDefinitions(DefinitionsFileName);
+      ReferenceState state;
+      int exitCode = ExitOk;
+      if (!ReadReferenceFile(reference, defs, state, exitCode)) Finish(exitCode);
+      SetReference(state);
+    }
+    return;
+  }
+  if (reference) Finish(UsageError("--reference is for the editor; the commands take no reference"));
 
   const std::string name = argv[optind];
   for (const CommandSpec* command : Commands)
