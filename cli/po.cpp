@@ -8,6 +8,7 @@
 
 #include "cli/prompttext.h"
 #include "screen/cp437.h"
+#include "screen/utf8.h"
 
 // ---- writing ----
 
@@ -73,8 +74,8 @@ std::string PoFileSource(std::string_view path) {
   std::string out = "file ";
   for (size_t i = 0; i < path.size();) {
     uint32_t cp = 0;
-    size_t len = 0;
-    if (NextCodePoint(path, i, cp, len) && cp >= 0x20 && cp != 0x7F) {
+    const size_t len = Utf8CharAt(path, i, cp);
+    if (len > 0 && cp >= 0x20 && cp != 0x7F) {
       out.append(path.substr(i, len));
       i += len;
     } else {
@@ -477,8 +478,8 @@ struct Lexer {
         CloseField();
         if (!Recovering) {
           uint32_t cp = 0;
-          size_t len = 0;
-          const bool printable = NextCodePoint(Text, Pos, cp, len) && cp > 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0);
+          const size_t len = Utf8CharAt(Text, Pos, cp);
+          const bool printable = len > 0 && cp > 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0);
           SyntaxError(at, printable ? "unexpected \"" + std::string(Text.substr(Pos, len)) + "\" (strings go in double quotes)"
                                     : "unexpected character " + CodePointName(cp) + " (strings go in double quotes)");
         }
@@ -503,8 +504,8 @@ bool SameText(std::string_view a, std::string_view b) {
 bool ValidUtf8(std::string_view s, size_t& bad) {
   for (size_t i = 0; i < s.size();) {
     uint32_t cp = 0;
-    size_t len = 0;
-    if (!NextCodePoint(s, i, cp, len)) {
+    const size_t len = Utf8CharAt(s, i, cp);
+    if (len == 0) {
       bad = i;
       return false;
     }
@@ -568,10 +569,10 @@ bool ToCp437(const RawString& raw, std::string& out, std::vector<PoPlace>* place
   const std::string& s = raw.Bytes;
   for (size_t i = 0; i < s.size();) {
     uint32_t cp = 0;
-    size_t len = 0;
+    const size_t len = Utf8CharAt(s, i, cp);
     std::string why;
     uint8_t b = 0;
-    if (!NextCodePoint(s, i, cp, len)) {
+    if (len == 0) {
       why = "not UTF-8 text";
     } else if (cp == 0) {
       why = "a NUL byte: a prompt cannot hold one";

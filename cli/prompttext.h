@@ -27,9 +27,6 @@ std::string EncodeText(std::string_view cp437);
 // the offending character. A missing closing quote leaves pos at the end of the line.
 bool DecodeText(std::string_view line, size_t& pos, std::string& cp437, std::string& error);
 
-// One UTF-8 character at line[pos] (pos inside line): its code point and length in bytes;
-// false when malformed (overlong, a surrogate, cut short).
-bool NextCodePoint(std::string_view line, size_t pos, uint32_t& cp, size_t& len);
 // "U+0007" and the like.
 std::string CodePointName(uint32_t cp);
 
