@@ -57,7 +57,9 @@ TEST(MergeCommand, ResultsConflictsAndExitCodes) {
     EXPECT_EQ(r.Out, c.Want.Out);
     const bool toOut = !c.Input.Extra.empty();
     EXPECT_EQ(ReadFile(board / (toOut ? "out" : "ours")), c.Want.Result);
-    if (toOut) EXPECT_EQ(ReadFile(board / "ours"), c.Input.Ours);
+    if (toOut) {
+      EXPECT_EQ(ReadFile(board / "ours"), c.Input.Ours);
+    }
     EXPECT_EQ(board.Strings(), DefaultStrings());
   }
 }
