@@ -48,7 +48,7 @@ TEST(ColourNames, TheReadmeAndTheManualPageNameThemAsThePickerDoes) {
 // Both documents quote the line that follows a start-up refusal of the board's files.
 TEST(StartUpHint, TheReadmeAndTheManualPageQuoteIt) {
   const std::string root = std::string(VLM_SAMPLES_DIR) + "/..";
-  for (const std::string path : {root + "/README.md", root + "/cli/vlmstr.1"}) {
+  for (const std::string& path : {root + "/README.md", root + "/cli/vlmstr.1"}) {
     std::string text = ReadFile(path);
     for (char& ch : text)
       if (ch == '\n') ch = ' ';
