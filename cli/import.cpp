@@ -136,7 +136,8 @@ int ImportCommand(int argc, char** argv) {
   DefsFile defs;
   if (!LoadNames(defs)) return ExitDefinitions;
   std::string text, error;
-  if (!ReadWholeFile(path, ImportLimit, text, error, nullptr, true)) {
+  // "-" is standard input, read to its end as a pipe is.
+  if (!ReadWholeFile(path == "-" ? "/dev/stdin" : path, ImportLimit, text, error, nullptr, true)) {
     Complain(path + ": " + error);
     return ExitFileError;
   }
