@@ -27,5 +27,8 @@ std::string EncodeText(std::string_view cp437);
 // the offending character. A missing closing quote leaves pos at the end of the line.
 bool DecodeText(std::string_view line, size_t& pos, std::string& cp437, std::string& error);
 
+// "U+0007" and the like.
+std::string CodePointName(uint32_t cp);
+
 // The 1-based column of a byte offset in a UTF-8 line (characters, not bytes).
 size_t ColumnOf(std::string_view line, size_t offset);

@@ -1,11 +1,16 @@
 // Pipe-code text: a "|" and the two characters after it, walked, applied and measured.
 #include "data/pipetext.h"
 
-#include "data/pstring.h"
+#include "screen/pstring.h"
 #include "screen/cp437.h"
 
 bool BeginsCode(std::string_view text, size_t i) {
   return text[i] == '|' && i + 2 < text.size() && TextToInt(text.substr(i + 1, 2)) >= 0;
+}
+
+std::string_view ColourName(int colour) {
+  std::string_view name = ColourNames[colour];
+  return name.substr(0, name.find_last_not_of(' ') + 1);
 }
 
 namespace {
