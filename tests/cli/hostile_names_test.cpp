@@ -113,4 +113,21 @@ TEST(ImportBackup, NoBackupNoSaveUnlessToldSo) {
   EXPECT_TRUE(ReadFile(board / "STRINGS.BAK") == saved);
 }
 
+// merge into the board's own STRINGS.DAT saves as import does: no backup, no save, unless
+// --no-backup.
+TEST(ImportBackup, MergeIntoTheBoardTakesNoBackupAlike) {
+  Board board;
+  const std::string base = board.Strings();
+  WriteFile(board / "base.dat", base);
+  WriteFile(board / "theirs.dat", WithSlot(base, 0, "Theirs"));
+  ASSERT_EQ(::mkdir((board / "STRINGS.BAK").c_str(), 0755), 0);
+  RunResult r = board.Run({"merge", "base.dat", "STRINGS.DAT", "theirs.dat"});
+  EXPECT_EQ(r.Code, ExitNoBackup) << r.Err;
+  EXPECT_EQ(r.Err, "vlmstr: Cannot write STRINGS.BAK: Is a directory; nothing written (--no-backup saves without it)\n");
+  EXPECT_TRUE(board.Strings() == base);
+  r = board.Run({"merge", "--no-backup", "base.dat", "STRINGS.DAT", "theirs.dat"});
+  EXPECT_EQ(r.Code, ExitOk) << r.Err;
+  EXPECT_EQ(SlotBytes(board.Strings(), 0).substr(0, 7), "\x06Theirs");
+}
+
 }  // namespace
