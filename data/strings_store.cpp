@@ -386,7 +386,9 @@ mode_t NewFileMode() {
 // while it has none; -1 with errno when none could be made.
 int CreateTemp(const SaveSysCalls& sys, int dir, const std::string& name, std::string& temp) {
   temp.clear();
-  int fd = sys.OpenAt(dir, ".", O_TMPFILE | O_RDWR, 0600);
+  // An unnamed file is named through /proc; without it, named files it is.
+  static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
+  int fd = procFds ? sys.OpenAt(dir, ".", O_TMPFILE | O_RDWR, 0600) : (errno = EOPNOTSUPP, -1);
   if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
   for (int n = 0; n < 100; ++n) {
     temp = Stem(name) + RandomPart() + ".tmp";
