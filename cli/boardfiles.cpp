@@ -107,7 +107,7 @@ std::string DefinitionFindingText(const DefsFinding& f, const std::string& path)
 }
 
 std::string DefinitionFindingPlace(const DefsFinding& f, const std::string& path) {
-  std::string place = path;
+  std::string place = QuoteName(path);
   if (f.Line > 0) place += ":" + std::to_string(f.Line);
   // The column only where it points at what the eye cannot see on the line.
   if (f.Problem == DefsProblem::StrayLf && f.Column > 0) place += ":" + std::to_string(f.Column);
@@ -128,7 +128,7 @@ void ReportDefinitionErrors(const DefsFile& defs, const std::string& path) {
     ++listed;
   }
   if (defs.Errors > listed) Err << MoreFindingsLine(defs.Errors - listed, true) << '\n';
-  Err << "vlmstr: " << path << " has errors; see vlmstr check\n";
+  Err << "vlmstr: " << QuoteName(path) << " has errors; see vlmstr check\n";
 }
 
 std::string StringsVersionMismatch(const StringsImage& image) {
@@ -137,6 +137,9 @@ std::string StringsVersionMismatch(const StringsImage& image) {
   if (!c.empty() && c[0] == ' ') c.erase(0, 1);
   const off_t size = image.Read.Size;
   const std::string file = " (a file of " + std::to_string(size) + (size == 1 ? " byte)" : " bytes)");
+  if (IsNotAStringsFile(image.Record, size))
+    return "not a STRINGS.DAT (a file of " + std::to_string(size) + " bytes; a STRINGS.DAT has " +
+           std::to_string(sizeof(StringsRecord)) + ")";
   return "version " + v + (size < 6 ? file : "") + ", not the current " + c;
 }
 

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "data/pipetext.h"
-#include "editor/preview.h"
+#include "data/preview_width.h"
 
 namespace {
 

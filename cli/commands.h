@@ -16,6 +16,7 @@ int ImportCommand(int argc, char** argv);
 int DiffCommand(int argc, char** argv);
 int CheckCommand(int argc, char** argv);
 int ShowCommand(int argc, char** argv);
+int MergeCommand(int argc, char** argv);
 
 // Writes the usage (--help) to standard output; and the one-line hint that follows a usage error.
 void WriteUsage();
@@ -64,7 +65,7 @@ struct CommandOption {
   const char* Value = nullptr;     // the value's name in --help ("FILE"), when it takes one
   ArgKind Kind = ArgKind::None;    // what the value is
   const char* Choices = nullptr;   // for ArgKind::Choice: the values, separated by blanks
-  char Short = 0;                  // the one-letter form, for the program's own options
+  char Short = 0;                  // the one-letter form (its Id is the same letter)
 };
 
 // A command: its name, its arguments and its options.
@@ -76,7 +77,7 @@ struct CommandSpec {
   std::span<const CommandOption> Options;  // its options, -h and --help aside
   int (*Run)(int argc, char** argv);       // runs it (argv[0] is its name)
 };
-extern const CommandSpec ExportSpec, ImportSpec, DiffSpec, CheckSpec, ShowSpec;
+extern const CommandSpec ExportSpec, ImportSpec, DiffSpec, CheckSpec, ShowSpec, MergeSpec;
 // Every command, in the order --help lists them.
 extern const std::span<const CommandSpec* const> Commands;
 // The program's own options, before the command.

@@ -14,6 +14,10 @@
 void TermStart();
 bool TermIsReal();
 
+// Whether the locale the environment asks for (LC_ALL, then LC_CTYPE, then LANG) names
+// UTF-8: the terminal then gets the glyphs as UTF-8, otherwise their ASCII stand-ins.
+bool NamesUtf8Locale();
+
 // Sends the cells that changed since the last present, in one write, cursor last.
 void TermPresent();
 
