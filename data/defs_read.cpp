@@ -316,8 +316,6 @@ DefsFile ReadDefinitions(const std::string& path, const DefsReadOptions& options
   f.Opened = true;
   f.Editor.Reading = true;
   src.Fd = fd.Fd;
-  // A sound file holds 80: taken in one allocation rather than grown to it.
-  f.Items.reserve(RequiredItems);
   if (ReadItems(r)) return f;
 
   // LF-only lines: said once, then the file read again with LF ending its lines, so that
