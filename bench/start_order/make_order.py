@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
-"""Writes the functions the editor runs from exec to its first frame, one symbol a line,
-in the order valgrind's callgrind first names them: the link gathers them at the front
-of the program (app/start_order.txt), so that the start faults in a few 64 kB windows
-of code instead of nearly all of them.
+"""Writes the functions the editor runs from exec to its first frame and through the
+actions the bench measures (Down, PgDn, Enter, a typed character), one symbol a line, in
+the order valgrind's callgrind first names them: the link gathers them at the front of
+the program (app/start_order.txt), so that the start faults in a few 64 kB windows of
+code instead of nearly all of them.
 
     bench/start_order/make_order.py BUILT_VLMSTR SAMPLES_DIR > app/start_order.txt
 
 The editor runs on an 80x25 pseudo-terminal (TERM=xterm-256color, LANG=C.UTF-8) in a
-scratch copy of the samples until its output has been quiet for a second, then is told
-to end. Symbols the link no longer has are skipped by it, so a stale list costs only
+scratch copy of the samples; each key goes once its output has been quiet for a second,
+and after the last it is told to end. Symbols the link no longer has are skipped by it, so a stale list costs only
 memory, never a wrong program."""
 import os, pty, re, select, shutil, signal, struct, subprocess, sys, tempfile, time, fcntl, termios
 
@@ -29,16 +30,20 @@ def main():
             os.execvpe("valgrind", ["valgrind", "--tool=callgrind", "--demangle=no",
                                     "--callgrind-out-file=" + out, program], env)
         fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        last, deadline = None, time.time() + 60
-        while time.time() < deadline:
-            if select.select([fd], [], [], 0.2)[0]:
-                try:
-                    os.read(fd, 65536)
-                except OSError:
+        # The first frame, then the actions the bench measures, each once the screen is quiet.
+        for keys in (None, b"\x1b[B", b"\x1b[6~", b"\r", b"x"):
+            if keys:
+                os.write(fd, keys)
+            last, deadline = None, time.time() + 60
+            while time.time() < deadline:
+                if select.select([fd], [], [], 0.2)[0]:
+                    try:
+                        os.read(fd, 65536)
+                    except OSError:
+                        break
+                    last = time.time()
+                elif last and time.time() - last > 1.0:
                     break
-                last = time.time()
-            elif last and time.time() - last > 1.0:
-                break
         os.killpg(os.getpgid(pid), signal.SIGTERM)
         deadline = time.time() + 30
         while time.time() < deadline and not os.waitpid(pid, os.WNOHANG)[0]:
