@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "screen/cp437.h"
+#include "screen/utf8.h"
 
 bool ByteIsEscaped(uint8_t b) {
   if (b < 0x20 || b == 0x7F || b == 0xFF || b == 0xF9 || b == '"' || b == '\\') return true;
@@ -38,33 +39,6 @@ int HexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-// One UTF-8 character at line[pos]: its code point and length; false when malformed.
-bool NextCodePoint(std::string_view line, size_t pos, uint32_t& cp, size_t& len) {
-  const auto b0 = static_cast<uint8_t>(line[pos]);
-  if (b0 < 0x80) {
-    cp = b0;
-    len = 1;
-    return true;
-  }
-  uint32_t min = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    cp = b0 & 0x1F, len = 2, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    cp = b0 & 0x0F, len = 3, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    cp = b0 & 0x07, len = 4, min = 0x10000;
-  } else {
-    return false;
-  }
-  if (pos + len > line.size()) return false;
-  for (size_t i = 1; i < len; ++i) {
-    const auto b = static_cast<uint8_t>(line[pos + i]);
-    if ((b & 0xC0) != 0x80) return false;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  return cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
 }
 
 std::string CodePointName(uint32_t cp) {
@@ -103,8 +77,8 @@ bool DecodeText(std::string_view line, size_t& pos, std::string& cp437, std::str
       return false;
     }
     uint32_t cp = 0;
-    size_t len = 0;
-    if (!NextCodePoint(line, pos, cp, len)) {
+    const size_t len = Utf8CharAt(line, pos, cp);
+    if (len == 0) {
       error = "not UTF-8 text";
       return false;
     }

@@ -1,7 +1,7 @@
 // Pipe-code text: a "|" and the two characters after it, walked, applied and measured.
 #include "data/pipetext.h"
 
-#include "data/pstring.h"
+#include "screen/pstring.h"
 #include "screen/cp437.h"
 
 bool BeginsCode(std::string_view text, size_t i) {

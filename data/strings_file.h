@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/pstring.h"
+#include "screen/pstring.h"
 
 constexpr int PromptCount = 80;
 using PromptSlot = PString<80>;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/pipetext.h"
-#include "data/pstring.h"
+#include "screen/pstring.h"
 #include "screen/windows.h"
 
 namespace {

@@ -215,12 +215,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto at = [&](size_t i) { return i < size ? data[i] : uint8_t{0}; };
-  const uint8_t flags = at(0);
-  const size_t body = size > 3 ? size - 3 : 0;
-  const size_t defsSize = std::min<size_t>(at(1) | at(2) << 8, body);
-  const std::string_view defsFile(reinterpret_cast<const char*>(data) + std::min<size_t>(size, 3), defsSize);
-  const std::string_view stringsFile(defsFile.data() + defsSize, body - defsSize);
+  const auto [flags, defsFile, stringsFile] = SplitBoardInput(data, size);
   const bool stringsPresent = !(flags & 1), defsPresent = !(flags & 2);
 
   InScratchDir here;

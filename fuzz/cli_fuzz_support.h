@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -68,4 +69,19 @@ inline bool PrintableUtf8(std::string_view text) {
     i += len;
   }
   return true;
+}
+
+// A fuzzer's input cut into a pair of board files: a flags byte, the definitions file's
+// length in two bytes (low first), the definitions file, then STRINGS.DAT.
+struct BoardInput {
+  uint8_t Flags;                 // the first byte; what each bit means is the target's
+  std::string_view DefsFile;     // VLM-STR.DAT's bytes
+  std::string_view StringsFile;  // STRINGS.DAT's bytes
+};
+inline BoardInput SplitBoardInput(const uint8_t* data, size_t size) {
+  auto at = [&](size_t i) { return i < size ? data[i] : uint8_t{0}; };
+  const size_t body = size > 3 ? size - 3 : 0;
+  const size_t defsSize = std::min<size_t>(at(1) | at(2) << 8, body);
+  const std::string_view defs(reinterpret_cast<const char*>(data) + std::min<size_t>(size, 3), defsSize);
+  return {at(0), defs, std::string_view(defs.data() + defsSize, body - defsSize)};
 }

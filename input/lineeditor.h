@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include "data/pstring.h"
+#include "screen/pstring.h"
 
 // Settings for the next read; each read puts LineStartCol, LineMaxLength and PresetLine back.
 extern int16_t LineMaxLength;     // default 80

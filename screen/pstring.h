@@ -7,9 +7,6 @@
 #include <string>
 #include <string_view>
 
-// Colour attribute: background x 16 + foreground.
-using ColourAttr = uint8_t;
-
 // Texts in transit are std::string of CP437 bytes, at most 255 long.
 constexpr size_t MaxTextLength = 255;
 
