@@ -26,7 +26,7 @@ constexpr CommandOption ProgramOptionList[] = {
     {"version", no_argument, VersionOption, "the version and the licence"},
 };
 
-constexpr const CommandSpec* CommandList[] = {&ExportSpec, &ImportSpec, &DiffSpec, &CheckSpec, &ShowSpec};
+constexpr const CommandSpec* CommandList[] = {&ExportSpec, &ImportSpec, &DiffSpec, &CheckSpec, &ShowSpec, &GetSpec, &SetSpec};
 
 // An option as --help shows it: "-C, --directory=DIR", "    --color[=WHEN]".
 std::string OptionNames(std::span<const CommandOption> options, size_t first) {
