@@ -18,13 +18,17 @@
 
 namespace {
 
-enum { VersionOption = 256 };
+enum { VersionOption = 256, LineOption };
 constexpr CommandOption ProgramOptionList[] = {
     {"directory", required_argument, 'C', "work in DIR: both files are read and written there", "DIR",
      ArgKind::Directory, nullptr, 'C'},
     {"help", no_argument, 'h', "this help", nullptr, ArgKind::None, nullptr, 'h'},
     {"version", no_argument, VersionOption, "the version and the licence"},
+    {"line", no_argument, LineOption, "edit line by line on standard input and output (help lists the commands)"},
 };
+
+// --line was given.
+bool LineAsked = false;
 
 constexpr const CommandSpec* CommandList[] = {&ExportSpec, &ImportSpec, &DiffSpec, &CheckSpec, &ShowSpec, &GetSpec, &SetSpec};
 
@@ -62,10 +66,13 @@ const std::span<const CommandSpec* const> Commands = CommandList;
 const std::span<const CommandOption> ProgramOptions = ProgramOptionList;
 const CommandOption CommandHelpOption = {"help", no_argument, 'h', "this help", nullptr, ArgKind::None, nullptr, 'h'};
 
+bool LineModeAsked() { return LineAsked; }
+
 void WriteUsage() {
   Out << "Usage: vlmstr [-C DIR] [COMMAND [ARGS]]\n"
          "The string configuration editor of the VELMORAN bulletin-board system.\n"
-         "Without a command: the full-screen editor of STRINGS.DAT's prompts (F10 saves).\n"
+         "Without a command: the full-screen editor of STRINGS.DAT's prompts (F10 saves);\n"
+         "with --line, the same editing one command a line.\n"
          "\n"
          "Commands:\n";
   for (const CommandSpec* command : Commands) {
@@ -140,6 +147,9 @@ void RunCommandLine(int argc, char** argv) {
                "License MIT: <https://opensource.org/licenses/MIT>\n"
                "There is NO WARRANTY, to the extent permitted by law.\n";
         Finish(ExitOk);
+      case LineOption:
+        LineAsked = true;
+        break;
       case 'C':
         // Like make -C and git -C: each directory is taken from the one before.
         if (::chdir(optarg) != 0) {
@@ -154,6 +164,7 @@ void RunCommandLine(int argc, char** argv) {
     }
   }
   if (optind >= argc) return;
+  if (LineAsked) Finish(UsageError(std::string("--line takes no command (") + argv[optind] + ")"));
 
   const std::string name = argv[optind];
   for (const CommandSpec* command : Commands)

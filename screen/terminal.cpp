@@ -330,6 +330,8 @@ bool NamesUtf8Locale() {
 
 }  // namespace
 
+bool LocaleNamesUtf8() { return NamesUtf8Locale(); }
+
 void TermStart() {
   if (Active) return;
   const char* me = program_invocation_short_name;

@@ -4,6 +4,10 @@
 #include <cstddef>
 #include "screen/keypress.h"
 
+// The locale the environment asks for (LC_ALL, then LC_CTYPE, then LANG) names UTF-8: the
+// glyphs go out as UTF-8, otherwise as the ASCII stand-ins.
+bool LocaleNamesUtf8();
+
 // Takes the real terminal: refuses with a one-line message and ExitNoTerminal, before
 // anything is drawn, when standard input or output is not a terminal (or cannot be
 // read) and when $TERM has no terminfo entry or no cursor addressing. Raw mode, the
