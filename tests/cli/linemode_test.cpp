@@ -100,8 +100,14 @@ TEST(LineMode, EveryCommandAnswersAndEndsWithTheStatusLine) {
       "[ok, 2 unsaved]",
       "Saved STRINGS.DAT",
       "[ok, 0 unsaved]",
+      "[ok, 0 unsaved]",  // quit
   };
-  EXPECT_EQ(Lines(r.Out), want);
+  const std::vector<std::string> got = Lines(r.Out);
+  for (size_t i = 0; i < want.size() || i < got.size(); ++i) {
+    ASSERT_LT(i, got.size()) << "missing from line " << i << ": " << want[i];
+    ASSERT_LT(i, want.size()) << "more from line " << i << ": " << got[i];
+    ASSERT_EQ(got[i], want[i]) << "line " << i;
+  }
   const std::string saved = b.Strings();
   EXPECT_EQ(SlotBytes(saved, SlotOfItem(1)).substr(0, 3), "\x02" "10");
   EXPECT_EQ(SlotBytes(saved, SlotOfItem(14)).substr(0, 13), "\x0Cquoted \"x\" \x07");
