@@ -4,6 +4,7 @@
 
 #include "tests/cli/board_support.h"
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -207,34 +208,44 @@ TEST(LineMode, TheWholeOutputIsPlainText) {
 
 TEST(LineMode, TheLockIsHeldForTheSession) {
   LineBoard b;
-  // A second session while the first one is open: standard input a pipe kept open by the
-  // test, so the first waits at its prompt.
-  int p[2];
-  ASSERT_EQ(::pipe(p), 0);
+  // The first session reads from a pipe the test keeps open, so it waits for a command.
+  int in[2], out[2];
+  ASSERT_EQ(::pipe(in), 0);
+  ASSERT_EQ(::pipe(out), 0);
   const pid_t first = ::fork();
   if (first == 0) {
-    ::dup2(p[0], 0);
-    ::close(p[1]);
-    const int devnull = ::open("/dev/null", O_WRONLY);
-    ::dup2(devnull, 1);
-    ::chdir(b.Path.c_str());
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    ::close(in[1]);
+    ::close(out[0]);
+    if (::chdir(b.Path.c_str()) != 0) ::_exit(127);
     ::execl(VLMSTR_PATH, VLMSTR_PATH, "--line", static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  ::close(p[0]);
-  // The first holds the lock once a set refuses; wait for that with a deadline.
-  RunResult r{};
+  ::close(in[0]);
+  ::close(out[1]);
+  // Its first status line says it is up, the lock taken.
+  std::string said;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  do {
-    r = b.Run({"set", "12", "Other"});
-  } while (r.Code != 6 && std::chrono::steady_clock::now() < deadline);
-  EXPECT_EQ(r.Code, 6) << r.Err;
-  const std::string input = "quit\n";
-  const RunResult second = b.Session(input);
+  while (said.find("unsaved]\n") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    pollfd f{out[0], POLLIN, 0};
+    if (::poll(&f, 1, 100) <= 0) continue;
+    char buf[256];
+    const ssize_t n = ::read(out[0], buf, sizeof buf);
+    if (n <= 0) break;
+    said.append(buf, static_cast<size_t>(n));
+  }
+  ASSERT_NE(said.find("[ok, 0 unsaved]\n"), std::string::npos) << said;
+  const std::string before = b.Strings();
+  const RunResult set = b.Run({"set", "12", "Other"});
+  EXPECT_EQ(set.Code, 6) << set.Err;
+  const RunResult second = b.Session("quit\n");
   EXPECT_EQ(second.Code, 6) << second.Err;
-  ::close(p[1]);
+  EXPECT_EQ(b.Strings(), before);
+  ::close(in[1]);
   int status = 0;
   ::waitpid(first, &status, 0);
+  ::close(out[0]);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
