@@ -24,7 +24,7 @@ constexpr CommandOption ProgramOptionList[] = {
      ArgKind::Directory, nullptr, 'C'},
     {"help", no_argument, 'h', "this help", nullptr, ArgKind::None, nullptr, 'h'},
     {"version", no_argument, VersionOption, "the version and the licence"},
-    {"line", no_argument, LineOption, "edit line by line on standard input and output (help lists the commands)"},
+    {"line", no_argument, LineOption, "edit one command a line, on standard input and output"},
 };
 
 // --line was given.
