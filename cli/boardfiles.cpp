@@ -137,6 +137,9 @@ std::string StringsVersionMismatch(const StringsImage& image) {
   if (!c.empty() && c[0] == ' ') c.erase(0, 1);
   const off_t size = image.Read.Size;
   const std::string file = " (a file of " + std::to_string(size) + (size == 1 ? " byte)" : " bytes)");
+  if (IsNotAStringsFile(image.Record, size))
+    return "not a STRINGS.DAT (a file of " + std::to_string(size) + " bytes; a STRINGS.DAT has " +
+           std::to_string(sizeof(StringsRecord)) + ")";
   return "version " + v + (size < 6 ? file : "") + ", not the current " + c;
 }
 

@@ -43,7 +43,8 @@ struct StringsImage {
 // name in it quoted as QuoteName does.
 std::string StringsReadMessage(const std::string& path, const StringsImage& image);
 // Of another version: "version V, not the current 1.3000000000E+00", with the size of a
-// file too short to hold a version.
+// file too short to hold a version; of a file that is no STRINGS.DAT at all, "not a
+// STRINGS.DAT (a file of N bytes; a STRINGS.DAT has 6486)".
 std::string StringsVersionMismatch(const StringsImage& image);
 // Of a file that cannot be reached or read: the name on the way that failed, and why.
 std::string StringsUnreadable(const StringsOutcome& read);

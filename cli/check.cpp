@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/codecheck.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "cli/pipecodes.h"
 #include "cli/prompttext.h"
+#include "cli/reffile.h"
 #include "screen/halt.h"
 
 namespace {
@@ -61,7 +63,27 @@ DefsFile CheckDefinitions(CheckTally& tally) {
   return ReadDefinitions(path, options);
 }
 
-void CheckStrings(CheckTally& tally, const DefsFile& defs) {
+// What --like compares with: the reference's prompts, or the built-in defaults.
+struct LikeCheck {
+  bool On = false;           // --like was given
+  std::string Path;          // its file; empty for the built-in defaults
+  ReferenceState Reference;  // the file's prompts by slot
+};
+
+// The board's codes against the reference's, prompt by prompt, as a translation must keep them.
+void CheckLike(CheckTally& tally, const DefsFile& defs, const StringsRecord& record, const LikeCheck& like) {
+  const std::string ref = like.Path.empty() ? "the built-in default" : QuoteName(like.Path);
+  for (int item = 1; item <= RequiredItems; ++item) {
+    const int slot = SlotOfItem(item);
+    if (!like.Path.empty() && !like.Reference.Has[slot]) continue;
+    const std::string_view theirs = like.Path.empty() ? DefaultSlotText(slot) : like.Reference.Texts[slot];
+    const std::string where = std::string(StringsFileName) + ": " + ItemLabel(defs, item);
+    for (const CodeFinding& f : CompareCodes(record.Prompts[slot].View(), theirs, ref))
+      Report(tally, f.Column ? where + ", column " + std::to_string(f.Column) : where, f.IsError, f.Message);
+  }
+}
+
+void CheckStrings(CheckTally& tally, const DefsFile& defs, const LikeCheck& like) {
   const std::string file = StringsFileName;
   // Read as the editor reads it, so that the first problem is the one the editor meets.
   StringsImage image;
@@ -111,11 +133,15 @@ void CheckStrings(CheckTally& tally, const DefsFile& defs) {
       Report(tally, where + ", column " + std::to_string(code.Column), false,
              "unknown pipe code " + EncodeText(code.Code) + (code.Hint.empty() ? "" : " (" + code.Hint + ")"));
   }
+  if (like.On) CheckLike(tally, defs, image.Record, like);
 }
 
 constexpr CommandOption Options[] = {
     {"strict", no_argument, 's', "warnings count as errors"},
     {"all", no_argument, 'a', "every finding, not the first 20 of each kind"},
+    {"like", optional_argument, 'l',
+     "prompts keep the codes of REF (or the defaults)", "REF",
+     ArgKind::File},
 };
 }  // namespace
 
@@ -126,15 +152,26 @@ int CheckCommand(int argc, char** argv) {
   bool strict = false;
   CheckTally tally{};
   std::vector<std::string> args;
-  int rc = ParseCommandOptions(argc, argv, CheckSpec.Options, args, [&](int id, const char*) {
-    (id == 's' ? strict : tally.All) = true;
+  LikeCheck like;
+  int rc = ParseCommandOptions(argc, argv, CheckSpec.Options, args, [&](int id, const char* arg) {
+    if (id == 'l') {
+      like.On = true;
+      like.Path = arg ? arg : "";
+      if (arg && !*arg) return std::string("--like= needs a file name; --like alone compares with the defaults");
+    } else {
+      (id == 's' ? strict : tally.All) = true;
+    }
     return std::string();
   });
   if (rc >= 0) return rc;
   if (!args.empty()) return UsageError("check: no arguments, only --strict");
 
   const DefsFile defs = CheckDefinitions(tally);
-  CheckStrings(tally, defs);
+  if (!like.Path.empty()) {
+    int exitCode = ExitOk;
+    if (!ReadReferenceFile(like.Path, defs, like.Reference, exitCode)) return exitCode;
+  }
+  CheckStrings(tally, defs, like);
   ReportMore(tally);
   Out << static_cast<long long>(tally.Errors) << (tally.Errors == 1 ? " error, " : " errors, ")
       << static_cast<long long>(tally.Warnings)

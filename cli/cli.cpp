@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "cli/reffile.h"
 #include "screen/halt.h"
 
 #ifndef VLM_VERSION
@@ -18,19 +19,22 @@
 
 namespace {
 
-enum { VersionOption = 256, LineOption };
+enum { VersionOption = 256, ReferenceOption, LineOption };
 constexpr CommandOption ProgramOptionList[] = {
     {"directory", required_argument, 'C', "work in DIR: both files are read and written there", "DIR",
      ArgKind::Directory, nullptr, 'C'},
     {"help", no_argument, 'h', "this help", nullptr, ArgKind::None, nullptr, 'h'},
     {"version", no_argument, VersionOption, "the version and the licence"},
+    {"reference", required_argument, ReferenceOption, "the editor's F2 and F4 compare with FILE's prompts", "FILE",
+     ArgKind::File},
     {"line", no_argument, LineOption, "edit one command a line, on standard input and output"},
 };
 
 // --line was given.
 bool LineAsked = false;
 
-constexpr const CommandSpec* CommandList[] = {&ExportSpec, &ImportSpec, &DiffSpec, &CheckSpec, &ShowSpec, &GetSpec, &SetSpec};
+constexpr const CommandSpec* CommandList[] = {&ExportSpec, &ImportSpec, &DiffSpec, &CheckSpec, &ShowSpec, &MergeSpec,
+                                               &GetSpec, &SetSpec};
 
 // An option as --help shows it: "-C, --directory=DIR", "    --color[=WHEN]".
 std::string OptionNames(std::span<const CommandOption> options, size_t first) {
@@ -55,9 +59,13 @@ void WriteHelpLine(const std::string& left, const char* text) {
   Out << text << '\n';
 }
 
-void WriteOptions(std::span<const CommandOption> options, const char* indent) {
+// A command's option with a one-letter form goes two columns further in, so that it does
+// not stand where the commands do.
+void WriteOptions(std::span<const CommandOption> options, const char* indent, bool command = false) {
   for (size_t i = 0; i < options.size(); ++i)
-    if (options[i].Help) WriteHelpLine(indent + OptionNames(options, i), options[i].Help);
+    if (options[i].Help)
+      WriteHelpLine(indent + std::string(command && options[i].Short ? "  " : "") + OptionNames(options, i),
+                    options[i].Help);
 }
 
 }  // namespace
@@ -77,7 +85,7 @@ void WriteUsage() {
          "Commands:\n";
   for (const CommandSpec* command : Commands) {
     WriteHelpLine(std::string("  ") + command->Name + (*command->Args ? " " : "") + command->Args, command->Help);
-    WriteOptions(command->Options, "  ");
+    WriteOptions(command->Options, "  ", true);
   }
   Out << "Each command also takes -h, --help.\n"
          "\n"
@@ -135,6 +143,7 @@ void RunCommandLine(int argc, char** argv) {
     if (o.Short) shorts += std::string(1, o.Short) + (o.HasArg == required_argument ? ":" : "");
   opterr = 0;
   optind = 0;
+  const char* reference = nullptr;  // --reference's file
   int c;
   while ((c = getopt_long(argc, argv, shorts.c_str(), longs.data(), nullptr)) != -1) {
     switch (c) {
@@ -157,13 +166,28 @@ void RunCommandLine(int argc, char** argv) {
           Finish(ExitFileError);
         }
         break;
+      case ReferenceOption:
+        reference = optarg;
+        break;
       case ':':
-        Finish(UsageError(std::string("option ") + argv[optind - 1] + " needs a directory"));
+        Finish(UsageError(std::string("option ") + argv[optind - 1] +
+                          (optopt == ReferenceOption ? " needs a file" : " needs a directory")));
       default:
         Finish(UsageError("unknown option " + RefusedOption(argv)));
     }
   }
-  if (optind >= argc) return;
+  if (optind >= argc) {
+    // The editor's reference, read from the directory it works in, before the terminal is taken.
+    if (reference) {
+      DefsFile defs = ReadDefinitions(DefinitionsFileName);
+      ReferenceState state;
+      int exitCode = ExitOk;
+      if (!ReadReferenceFile(reference, defs, state, exitCode)) Finish(exitCode);
+      SetReference(state);
+    }
+    return;
+  }
+  if (reference) Finish(UsageError("--reference is for the editor; the commands take no reference"));
   if (LineAsked) Finish(UsageError(std::string("--line takes no command (") + argv[optind] + ")"));
 
   const std::string name = argv[optind];
@@ -184,10 +208,13 @@ int ParseCommandOptions(int argc, char** argv, std::span<const CommandOption> op
                         const std::function<std::string(int id, const char* arg)>& handle) {
   const std::vector<option> longs = LongOptions(options, &CommandHelpOption);
   const std::string command = argv[0];
+  std::string shorts = ":h";
+  for (const CommandOption& o : options)
+    if (o.Short) shorts += std::string(1, o.Short) + (o.HasArg == required_argument ? ":" : "");
   opterr = 0;
   optind = 0;
   int c;
-  while ((c = getopt_long(argc, argv, ":h", longs.data(), nullptr)) != -1) {
+  while ((c = getopt_long(argc, argv, shorts.c_str(), longs.data(), nullptr)) != -1) {
     if (c == CommandHelpOption.Id) {
       WriteUsage();
       return ExitOk;

@@ -16,6 +16,7 @@ int ImportCommand(int argc, char** argv);
 int DiffCommand(int argc, char** argv);
 int CheckCommand(int argc, char** argv);
 int ShowCommand(int argc, char** argv);
+int MergeCommand(int argc, char** argv);
 int GetCommand(int argc, char** argv);
 int SetCommand(int argc, char** argv);
 
@@ -66,7 +67,7 @@ struct CommandOption {
   const char* Value = nullptr;     // the value's name in --help ("FILE"), when it takes one
   ArgKind Kind = ArgKind::None;    // what the value is
   const char* Choices = nullptr;   // for ArgKind::Choice: the values, separated by blanks
-  char Short = 0;                  // the one-letter form, for the program's own options
+  char Short = 0;                  // the one-letter form (its Id is the same letter)
 };
 
 // A command: its name, its arguments and its options.
@@ -78,7 +79,7 @@ struct CommandSpec {
   std::span<const CommandOption> Options;  // its options, -h and --help aside
   int (*Run)(int argc, char** argv);       // runs it (argv[0] is its name)
 };
-extern const CommandSpec ExportSpec, ImportSpec, DiffSpec, CheckSpec, ShowSpec, GetSpec, SetSpec;
+extern const CommandSpec ExportSpec, ImportSpec, DiffSpec, CheckSpec, ShowSpec, MergeSpec, GetSpec, SetSpec;
 // Every command, in the order --help lists them.
 extern const std::span<const CommandSpec* const> Commands;
 // The program's own options, before the command.

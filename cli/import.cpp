@@ -4,6 +4,8 @@
 
 #include "cli/commands.h"
 #include "cli/importparse.h"
+#include "cli/importpo.h"
+#include "cli/po.h"
 #include "cli/importsave.h"
 #include "cli/output.h"
 #include "cli/prompttext.h"
@@ -113,6 +115,7 @@ bool ParseImport(const std::string& path, const std::string& text, const DefsFil
 namespace {
 constexpr CommandOption Options[] = {
     {"dry-run", no_argument, 'n', "list what would change, write nothing"},
+    {"strict", no_argument, 's', "a PO translation that lost a code is an error"},
 };
 }  // namespace
 
@@ -120,10 +123,10 @@ constinit const CommandSpec ImportSpec = {"import", "FILE", ArgKind::File, "sets
                                           Options, ImportCommand};
 
 int ImportCommand(int argc, char** argv) {
-  bool dryRun = false;
+  bool dryRun = false, strict = false;
   std::vector<std::string> args;
-  int rc = ParseCommandOptions(argc, argv, ImportSpec.Options, args, [&](int, const char*) {
-    dryRun = true;
+  int rc = ParseCommandOptions(argc, argv, ImportSpec.Options, args, [&](int id, const char*) {
+    (id == 's' ? strict : dryRun) = true;
     return std::string();
   });
   if (rc >= 0) return rc;
@@ -133,12 +136,16 @@ int ImportCommand(int argc, char** argv) {
   DefsFile defs;
   if (!LoadNames(defs)) return ExitDefinitions;
   std::string text, error;
-  if (!ReadWholeFile(path, ImportLimit, text, error, nullptr, true)) {
+  // "-" is standard input, read to its end as a pipe is.
+  if (!ReadWholeFile(path == "-" ? "/dev/stdin" : path, ImportLimit, text, error, nullptr, true)) {
     Complain(path + ": " + error);
     return ExitFileError;
   }
   std::vector<ImportLine> lines;
-  if (!ParseImport(path, text, defs, lines)) {
+  // A PO file is known by its content, whatever its name.
+  const bool parsed = LooksLikePo(text) ? ParsePoImport(path, text, defs, strict, lines)
+                                        : ParseImport(path, text, defs, lines);
+  if (!parsed) {
     Complain(path + ": nothing imported");
     return ExitFound;
   }

@@ -6,7 +6,8 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The first and the last code of a kind, as "|00 to |15".
+// The first and the last code of a kind with their colours' names as the colour picker
+// shows them, as "|00 Black to |15 WHITE*".
 std::string CodesOfKind(PipeKind kind) {
   const PipeCodeFamily* first = nullptr;
   const PipeCodeFamily* last = nullptr;
@@ -15,7 +16,8 @@ std::string CodesOfKind(PipeKind kind) {
     if (!first) first = &f;
     last = &f;
   }
-  return std::string("|") + first->First + first->Low + " to |" + last->First + last->High;
+  return std::string("|") + first->First + first->Low + " " + std::string(ColourName(first->Number)) + " to |" +
+         last->First + last->High + " " + std::string(ColourName(PipeCodeNumber(*last, last->High)));
 }
 
 // Whether a code of the kind begins with "|" a.

@@ -41,11 +41,15 @@ int HexValue(char c) {
   return -1;
 }
 
+}  // namespace
+
 std::string CodePointName(uint32_t cp) {
   char name[16];
   std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
   return name;
 }
+
+namespace {
 
 // The decoder of both forms: with escapes, up to the first unescaped quote.
 bool DecodeFrom(std::string_view line, size_t& pos, std::string& cp437, std::string& error, bool escapes) {

@@ -27,6 +27,9 @@ std::string EncodeText(std::string_view cp437);
 // the offending character. A missing closing quote leaves pos at the end of the line.
 bool DecodeText(std::string_view line, size_t& pos, std::string& cp437, std::string& error);
 
+// "U+0007" and the like.
+std::string CodePointName(uint32_t cp);
+
 // A whole UTF-8 text without quotes or escapes (a backslash and a quote are themselves):
 // false on text that is not UTF-8, a character without a code page 437 byte or a
 // control character, with error saying why.

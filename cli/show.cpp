@@ -7,6 +7,7 @@
 #include "cli/output.h"
 #include "cli/render.h"
 #include "screen/halt.h"
+#include "screen/terminal.h"
 
 namespace {
 
@@ -61,13 +62,15 @@ int ShowCommand(int argc, char** argv) {
   const char* noColour = std::getenv("NO_COLOR");
   const bool colour = when == When::Always ||
                       (when == When::Auto && ::isatty(Out.Fd) && !(noColour && *noColour));
+  // The glyphs as the editor's screen shows them under this locale.
+  const bool utf8 = NamesUtf8Locale();
   DefsFile defs;
   StringsImage image;
   int exitCode = ExitOk;
   if (!LoadBoard(StringsFileName, defs, image, exitCode)) return exitCode;
   for (int item : items) {
-    Out << ItemHead(item, GlyphText(NameOf(defs, item)))
-        << RenderPromptFully(image.Record.Prompts[SlotOfItem(item)].View(), colour) << '\n';
+    Out << ItemHead(item, GlyphText(NameOf(defs, item), utf8))
+        << RenderPromptFully(image.Record.Prompts[SlotOfItem(item)].View(), colour, utf8) << '\n';
   }
   return ExitOk;
 }

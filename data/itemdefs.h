@@ -48,14 +48,3 @@ bool FindItemType(std::string_view typeLine, ItemType& type);
 void ParseItemRange(std::string_view typeLine, int16_t& min, int16_t& max);
 // The prompt slot of item n (1 to 80) by the fixed binding table.
 int SlotOfItem(int item);
-
-// The editor's start-up steps (data/itemdefs_screen.cpp): they read the file, fill the
-// item table and show the progress and the one fatal message at the console's cursor.
-// Fills ItemTable and ItemCount; a refusal of the file ends with ExitDefinitions.
-void ReadItemDefs();
-// Binds items 1 to 80 to their slots; any count but 80 ends with ExitDefinitions.
-void BindItemsToSlots();
-// The type of a type line; one that names none ends with the report "Invalid type: ...".
-ItemType ParseItemType(std::string_view typeLine);
-// Writes "Record <ItemCount>: " and the message (cut to 80), ends with ExitDefinitions.
-[[noreturn]] void ReportItemError(std::string_view message);

@@ -8,6 +8,11 @@ bool BeginsCode(std::string_view text, size_t i) {
   return text[i] == '|' && i + 2 < text.size() && TextToInt(text.substr(i + 1, 2)) >= 0;
 }
 
+std::string_view ColourName(int colour) {
+  std::string_view name = ColourNames[colour];
+  return name.substr(0, name.find_last_not_of(' ') + 1);
+}
+
 namespace {
 
 std::string_view Capped(std::string_view text) {

@@ -40,6 +40,16 @@ inline constexpr PipeCodeFamily PipeCodes[] = {
     {'G', '0', '9', PipeKind::Board, 0, "position", "|G01;24;"},
 };
 
+// The names of the 16 text colours (a colour code's number) as the colour picker shows
+// them, trailing blanks included: each covers the longer name shown before it. A name in
+// capitals with "*" is the bright form of that colour.
+inline constexpr const char* ColourNames[16] = {
+    "Black  ", "Blue ",    "Green",   "Cyan ",    "Red    ", "Magenta", "Brown   ",  "White",
+    "Gray  ",  "BLUE*  ",  "GREEN*",  "CYAN*  ",  "RED*     ", "MAGENTA*", "Yellow   ", "WHITE*",
+};
+// Colour c's name (0 to 15) without its trailing blanks.
+std::string_view ColourName(int colour);
+
 // The family of the code "|" a b; nullptr for a code the board does not know.
 constexpr const PipeCodeFamily* FindPipeCode(char a, char b) {
   for (const PipeCodeFamily& f : PipeCodes)

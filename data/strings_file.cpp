@@ -31,6 +31,12 @@ bool IsCurrentVersion(const StringsRecord& record) {
   return Real6ToDouble(record.Version) == Real6ToDouble(CurrentVersion);
 }
 
+bool IsNotAStringsFile(const StringsRecord& record, int64_t size) {
+  if (size < static_cast<int64_t>(sizeof record.Version) || size == static_cast<int64_t>(sizeof record)) return false;
+  const double version = Real6ToDouble(record.Version);
+  return !(version >= 0.1 && version < 100);
+}
+
 std::string OtherVersionMessage(const StringsRecord& record) {
   return std::string("The STRINGS.DAT file is not compatible with the current version of\n") +
          "VELMORAN.  The configuration file is from version " + RealToSci17(record.Version) + " and\n" +

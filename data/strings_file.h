@@ -35,5 +35,10 @@ void FillDefaultStrings(StringsRecord& record);
 // Whether the record's version is the current one. The test is on the value; a non-zero
 // value has one byte pattern only, so it is the six bytes of 1.3 and nothing else.
 bool IsCurrentVersion(const StringsRecord& record);
+// Whether a file of size bytes that gave record is some other file, not a STRINGS.DAT of
+// another version: its size is not the record's and its first six bytes are no version
+// (a value from 0.1 to below 100). A file shorter than a version, an empty one included,
+// counts as one of version 0.
+bool IsNotAStringsFile(const StringsRecord& record, int64_t size);
 // The four lines that refuse a record of another version, joined by '\n'.
 std::string OtherVersionMessage(const StringsRecord& record);

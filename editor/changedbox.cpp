@@ -6,6 +6,7 @@
 
 #include "data/itemdefs.h"
 #include "data/numbers.h"
+#include "data/reference.h"
 #include "editor/boxes.h"
 #include "editor/changes.h"
 #include "editor/colours.h"
@@ -27,18 +28,24 @@ struct ChangedList {
   int Top;                     // index shown on the first list row
 };
 
+// Against the built-in defaults, or the file given with --reference in their place.
+bool DiffersFromReference(int16_t n) {
+  return ReferenceGiven() ? ItemTable[n].Target->View() != ReferenceSlotText(SlotOfItem(n)) : DiffersFromDefault(n);
+}
+
 std::vector<int16_t> ItemsThatDiffer(bool againstLoaded) {
   std::vector<int16_t> items;
   for (int n = 1; n <= ItemCount; ++n) {
     int16_t i = static_cast<int16_t>(n);
-    if (againstLoaded ? DiffersFromLoaded(i) : DiffersFromDefault(i)) items.push_back(i);
+    if (againstLoaded ? DiffersFromLoaded(i) : DiffersFromReference(i)) items.push_back(i);
   }
   return items;
 }
 
 void DrawChoice() {
   BoxText(1, ChoiceRow, AttrLightGrey, "Against:");
-  BoxText(11, ChoiceRow, BoxKeys.AgainstLoaded ? AttrLightGrey : AttrWhiteOnCyan, " the built-in defaults ");
+  BoxText(11, ChoiceRow, BoxKeys.AgainstLoaded ? AttrLightGrey : AttrWhiteOnCyan,
+          ReferenceGiven() ? " the reference " : " the built-in defaults ");
   BoxText(36, ChoiceRow, BoxKeys.AgainstLoaded ? AttrWhiteOnCyan : AttrLightGrey, " the file as loaded ");
 }
 
@@ -49,6 +56,7 @@ void DrawCount(const ChangedList& list) {
   size_t n = list.Items.size();
   if (n == 0)
     Con << (BoxKeys.AgainstLoaded ? "No prompt differs from the file as loaded."
+            : ReferenceGiven()      ? "No prompt differs from the reference."
                                     : "No prompt differs from its built-in default.");
   else
     Con << IntToText(static_cast<int32_t>(n)) << (n == 1 ? " item differs." : " items differ.");
@@ -102,7 +110,8 @@ void Refill(ChangedList& list) {
 
 void ChangedBox() {
   OpenBox(1, BoxTop, 80, BoxBottom, " What changed ");
-  BoxHint(" Up/Down: choose   Enter: go to it   Tab: defaults/as loaded   Esc: close ");
+  BoxHint(ReferenceGiven() ? " Up/Down: choose   Enter: go to it   Tab: reference/as loaded   Esc: close "
+                           : " Up/Down: choose   Enter: go to it   Tab: defaults/as loaded   Esc: close ");
   ChangedList list{};
   Refill(list);
   int16_t chosen = 0;

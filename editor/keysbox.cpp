@@ -17,12 +17,6 @@ constexpr int16_t BoxTop = 2, BoxBottom = 20;
 // Four columns of codes.
 constexpr uint8_t CodeColumns[4] = {2, 21, 40, 59};
 
-std::string Trimmed(const char* s) {
-  std::string t(s);
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  return t;
-}
-
 // The list's keys by their lines: on the left the list's own (names from column 2, words
 // from 20), on the right the box keys (names from 45, words from 53). Keys that share their
 // words stand as one name; a second key with words of its own follows the first one's
@@ -67,7 +61,7 @@ void DrawColourCodes() {
     if (f.Kind == PipeKind::Board) continue;
     for (int b = f.Low; b <= f.High; ++b) {
       const int c = PipeCodeNumber(f, char(b));
-      const std::string code = std::string("|") + f.First + char(b) + " " + Trimmed(ColourNames[c]);
+      const std::string code = std::string("|") + f.First + char(b) + " " + std::string(ColourName(c));
       if (f.Kind == PipeKind::Foreground) {
         // Black on black would not show: it is written black on light grey, as the picker does.
         uint8_t attr = c == 0 ? AttrBlackOnGrey : static_cast<uint8_t>(c);

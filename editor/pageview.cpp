@@ -17,11 +17,6 @@
 
 PageViewState PageView{};
 
-const char* const ColourNames[16] = {
-    "Black  ", "Blue ",    "Green",   "Cyan ",    "Red    ", "Magenta", "Brown   ",  "White",
-    "Gray  ",  "BLUE*  ",  "GREEN*",  "CYAN*  ",  "RED*     ", "MAGENTA*", "Yellow   ", "WHITE*",
-};
-
 int16_t PageOf(int16_t n) { return static_cast<int16_t>((n - 1) / ItemsPerPage + 1); }
 
 int16_t RowOf(int16_t n) { return static_cast<int16_t>((n - 1) % ItemsPerPage + 2); }
@@ -114,10 +109,7 @@ void ShowItemValue(int16_t n) {
   SetAttr(AttrWhite);
 }
 
-std::string YesNoText(uint8_t& b) {
-  if (b != 0 && b != 1) b = 1;
-  return b ? "Yes" : "No";
-}
+std::string YesNoText(uint8_t value) { return value != 0 ? "Yes" : "No"; }
 
 std::string ItemValueText(int16_t n) {
   const ItemDef& item = ItemTable[n];
@@ -131,10 +123,8 @@ std::string ItemValueText(int16_t n) {
     case ItemType::Path:
     case ItemType::Time:
       return slot.Str();
-    case ItemType::Boo: {
-      uint8_t b = SlotYesNo(slot);
-      return YesNoText(b);
-    }
+    case ItemType::Boo:
+      return YesNoText(SlotYesNo(slot));
     case ItemType::Char:
       return slot.Str().substr(0, 1);
     case ItemType::Attrib: {

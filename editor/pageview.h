@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/pipetext.h"
 #include "input/fieldlist.h"
 
 constexpr int16_t ItemsPerPage = 18;
@@ -18,8 +19,7 @@ struct PageViewState {
 };
 extern PageViewState PageView;
 
-// The names of the 16 text colours, trailing blanks included.
-extern const char* const ColourNames[16];
+// The names of the 16 text colours are ColourNames (data/pipetext.h).
 
 int16_t PageOf(int16_t n);
 int16_t RowOf(int16_t n);
@@ -34,7 +34,7 @@ void ShowItemValue(int16_t n);
 // Redraws item n's value preview, its value column blanked first, when its row is on view.
 void RedrawItemValue(int16_t n);
 std::string ItemValueText(int16_t n);
-// "Yes" or "No"; a byte other than 0 or 1 is first set to 1.
-std::string YesNoText(uint8_t& b);
+// "No" for 0, "Yes" for any other value.
+std::string YesNoText(uint8_t value);
 // Frees the page's fields and marks no page on view (start of a run).
 void ResetPageView();

@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-// At most this many columns of a prompt are shown, and ">" when there is more.
-constexpr int PreviewColumns = 47;
+#include "data/preview_width.h"  // PreviewColumns
 
 // Writes text at the current window's cursor with its colour codes applied, within 47
 // columns, and ">" when its text without codes is longer. The caller has set the attribute

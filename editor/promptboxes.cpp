@@ -3,6 +3,7 @@
 
 #include "data/itemdefs.h"
 #include "data/numbers.h"
+#include "data/reference.h"
 #include "editor/boxes.h"
 #include "editor/changes.h"
 #include "editor/colours.h"
@@ -54,15 +55,18 @@ void WholePromptBox(int16_t n) {
 
 void DefaultBox(int16_t n) {
   const std::string now = ItemTable[n].Target->Str();
-  const std::string_view builtIn = DefaultSlotText(SlotOfItem(n));
-  const bool differ = DiffersFromDefault(n);
+  // The built-in default, or the prompt of the file given with --reference.
+  const std::string_view builtIn = ReferenceSlotText(SlotOfItem(n));
+  const bool given = ReferenceGiven();
+  const bool differ = given ? now != builtIn : DiffersFromDefault(n);
   OpenBox(1, BoxTop, 80, BoxBottom, ItemTitle(n));
   BoxText(1, 1, AttrDarkGrey, "Now:");
   ShowRendered(now, 2);
-  BoxText(1, 5, AttrDarkGrey, "Built-in default:");
+  BoxText(1, 5, AttrDarkGrey, given ? "Reference:" : "Built-in default:");
   ShowRendered(builtIn, 6);
   BoxText(1, 9, AttrWhite, differ ? "They differ." : "They are the same.");
-  BoxHint(differ ? " Enter: put the default back   Esc: close " : " Esc: close ");
+  BoxHint(differ ? (given ? " Enter: put the reference back   Esc: close " : " Enter: put the default back   Esc: close ")
+                 : " Esc: close ");
   KeyCode k = WaitCloseKey(DefaultKey);
   CloseBox();
   if (k == KeyEnter && differ) {

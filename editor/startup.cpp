@@ -6,6 +6,7 @@
 #include "editor/boxes.h"
 #include "editor/changes.h"
 #include "editor/colours.h"
+#include "editor/itemdefs_screen.h"
 #include "editor/editor.h"
 #include "editor/pageview.h"
 #include "editor/undo.h"
@@ -62,7 +63,8 @@ void Banner() { DrawOrnamented(BannerText); }
 namespace {
 
 // A refusal of STRINGS.DAT at the start: its lines at the cursor, each with a line end,
-// then the end of the process with its code.
+// then the end of the process with its code. Another editor's lock is no fault of the
+// files; every other refusal ends with where to see all that is wrong with them.
 [[noreturn]] void RefuseStrings(const StringsOutcome& refusal) {
   const std::string_view message = refusal.Message;
   for (size_t at = 0; at <= message.size();) {
@@ -71,7 +73,8 @@ namespace {
     Con << message.substr(at, nl - at) << LineEnd;
     at = nl + 1;
   }
-  Halt(refusal.Exit);
+  if (refusal.Exit == ExitLocked) Halt(refusal.Exit);
+  HaltWithCheckHint(refusal.Exit);
 }
 
 }  // namespace

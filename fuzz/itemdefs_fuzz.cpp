@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "data/itemdefs.h"
+#include "editor/itemdefs_screen.h"
 #include "screen/halt.h"
 #include "fuzz/data_fuzz_support.h"
 #include "fuzz/fuzz_check.h"

@@ -313,7 +313,7 @@ int Refuse(const StringsOutcome& refusal) {
 
 int RunLineMode() {
   Line = LineModeState{};
-  Line.Utf8 = LocaleNamesUtf8();
+  Line.Utf8 = NamesUtf8Locale();
   DefsFile defs;
   if (!LoadNames(defs)) return ExitDefinitions;
   FillItemTable(defs);

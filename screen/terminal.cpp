@@ -316,7 +316,8 @@ void TakeTerminalBytes(std::string& out) {
   Entered = 1;
 }
 
-// The locale the environment asks for (LC_ALL, then LC_CTYPE, then LANG) names UTF-8.
+}  // namespace
+
 bool NamesUtf8Locale() {
   for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     const char* v = std::getenv(var);
@@ -327,10 +328,6 @@ bool NamesUtf8Locale() {
   }
   return false;
 }
-
-}  // namespace
-
-bool LocaleNamesUtf8() { return NamesUtf8Locale(); }
 
 void TermStart() {
   if (Active) return;

@@ -4,10 +4,6 @@
 #include <cstddef>
 #include "screen/keypress.h"
 
-// The locale the environment asks for (LC_ALL, then LC_CTYPE, then LANG) names UTF-8: the
-// glyphs go out as UTF-8, otherwise as the ASCII stand-ins.
-bool LocaleNamesUtf8();
-
 // Takes the real terminal: refuses with a one-line message and ExitNoTerminal, before
 // anything is drawn, when standard input or output is not a terminal (or cannot be
 // read) and when $TERM has no terminfo entry or no cursor addressing. Raw mode, the
@@ -17,6 +13,10 @@ bool LocaleNamesUtf8();
 // enter and leave strings are sent whole, whatever their length.
 void TermStart();
 bool TermIsReal();
+
+// Whether the locale the environment asks for (LC_ALL, then LC_CTYPE, then LANG) names
+// UTF-8: the terminal then gets the glyphs as UTF-8, otherwise their ASCII stand-ins.
+bool NamesUtf8Locale();
 
 // Sends the cells that changed since the last present, in one write, cursor last.
 void TermPresent();

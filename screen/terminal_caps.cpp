@@ -11,6 +11,7 @@ extern "C" {
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "screen/terminal_internal.h"
@@ -25,32 +26,30 @@ constexpr size_t MaxEntryBytes = 32768;
 unibi_term* ReadEntry(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  std::string data;
-  ssize_t n = 0;
-  while (data.size() <= MaxEntryBytes) {
-    const size_t at = data.size();
-    data.resize(at + 4096);
-    n = read(fd, data.data() + at, 4096);
-    data.resize(at + (n > 0 ? size_t(n) : 0));
-    if (n == 0 || (n < 0 && errno != EINTR)) break;
+  // One more byte than an entry may have: a file that fills it is no entry.
+  const std::unique_ptr<char[]> data(new char[MaxEntryBytes + 1]);
+  size_t size = 0;
+  bool whole = false;  // the end of the file was reached
+  while (size <= MaxEntryBytes) {
+    const ssize_t n = read(fd, data.get() + size, MaxEntryBytes + 1 - size);
+    if (n > 0) {
+      size += size_t(n);
+    } else if (n == 0 || errno != EINTR) {
+      whole = n == 0;
+      break;
+    }
   }
   close(fd);
-  if (n != 0 || data.size() > MaxEntryBytes) return nullptr;
-  return unibi_from_mem(data.data(), data.size());
+  return whole ? unibi_from_mem(data.get(), size) : nullptr;
 }
 
-// The entry of name in the terminfo directory dir: under its first character
-// ("x/xterm"), or under that character's code in hexadecimal ("78/xterm").
+// The entry of name in the terminfo directory dir, under its first character ("x/xterm"),
+// as terminfo's compiler lays them out on this system.
 unibi_term* FromDirectory(std::string path, const char* name) {
-  static const char Hex[] = "0123456789abcdef";
-  const unsigned char first = static_cast<unsigned char>(name[0]);
   path += '/';
-  const size_t at = path.size();
-  path += char(first);
+  path += name[0];
   path += '/';
   path += name;
-  if (unibi_term* t = ReadEntry(path)) return t;
-  path.replace(at, 1, {Hex[first >> 4], Hex[first & 15]});
   return ReadEntry(path);
 }
 
@@ -105,17 +104,37 @@ void AppendExpanded(std::string& out, const char* fmt, int row = 0, int col = 0)
   }
 }
 
-// A string capability as it is sent, without padding; empty when the entry has none.
+// A string capability as it is sent when it takes no parameters, without its padding;
+// empty when the entry has none. Most have neither parameters nor padding and are taken as
+// they are: the library's interpreter formats numbers with the C library's printf, which
+// need not be brought in on the way to the first frame.
 std::string StringCap(const unibi_term* t, unibi_string cap) {
+  const char* s = unibi_get_str(t, cap);
   std::string out;
-  if (const char* s = unibi_get_str(t, cap)) AppendExpanded(out, s);
+  if (s == nullptr) return out;
+  if (std::strpbrk(s, "%$") == nullptr) return s;
+  AppendExpanded(out, s);
   return out;
+}
+
+// The entry has the capability, padding alone not counting: a string with parameters
+// always sends something.
+bool HasCap(const unibi_term* t, unibi_string cap) {
+  const char* s = unibi_get_str(t, cap);
+  return s != nullptr && (std::strchr(s, '%') != nullptr || !StringCap(t, cap).empty());
 }
 
 bool CupGives(const std::string& cup, int row, int col, const char* want) {
   std::string got;
   AppendExpanded(got, cup.c_str(), row, col);
   return got == want;
+}
+
+// cup is the ANSI form CSI row;col H. The form nearly every entry has is known as it is
+// written, without expanding it (see StringCap).
+bool CupIsAnsi(const std::string& cup) {
+  if (cup == "\x1b[%i%p1%d;%p2%dH") return true;
+  return !cup.empty() && CupGives(cup, 0, 0, "\x1b[1;1H") && CupGives(cup, 11, 22, "\x1b[12;23H");
 }
 
 // Lets go of the entry on every way out of QueryTerminal.
@@ -144,9 +163,9 @@ bool QueryTerminal(std::string& why) {
   // cup is kept as the entry has it, padding and all: it is expanded for every move.
   const char* cup = unibi_get_str(t, unibi_cursor_address);
   c.Cup = cup != nullptr ? cup : "";
-  c.CupIsAnsi = !c.Cup.empty() && CupGives(c.Cup, 0, 0, "\x1b[1;1H") && CupGives(c.Cup, 11, 22, "\x1b[12;23H");
-  c.HasEl = !StringCap(t, unibi_clr_eol).empty();
-  c.HasEch = !StringCap(t, unibi_erase_chars).empty();
+  c.CupIsAnsi = CupIsAnsi(c.Cup);
+  c.HasEl = HasCap(t, unibi_clr_eol);
+  c.HasEch = HasCap(t, unibi_erase_chars);
   c.EnterAlt = StringCap(t, unibi_enter_ca_mode);
   c.LeaveAlt = StringCap(t, unibi_exit_ca_mode);
   if (c.EnterAlt.empty() || c.LeaveAlt.empty()) c.EnterAlt.clear(), c.LeaveAlt.clear();

@@ -132,6 +132,11 @@ void CheckBoard(const Board& b) {
     const Editor e = RunEditor(dir.Path, b.Nobody, b.EditorFirst);
     EXPECT_EQ(e.Code, b.EditorCode) << e.Screen;
     EXPECT_EQ(e.First, b.EditorFirst) << e.Screen;
+    // A refusal of the board's files ends with where to see every problem of both.
+    const bool filesRefused = e.Code == 3 || e.Code == 4 || e.Code == 5 || e.Code == 7;
+    EXPECT_EQ(e.Screen.find("Run vlmstr check for every problem in both files and how to fix it.") != std::string::npos,
+              filesRefused)
+        << e.Screen;
   }
   {
     FreshBoard dir(b);

@@ -112,7 +112,7 @@ TEST(Check, TableOfCases) {
        },
        ExitFound,
        {"STRINGS.DAT: item 3 \"No downloads here\", column 1: warning: unknown pipe code |16 (the foreground "
-        "colours are |00 to |15)",
+        "colours are |00 Black to |15 WHITE*)",
         "STRINGS.DAT: item 3 \"No downloads here\", column 7: warning: unknown pipe code |b4 (background codes are "
         "upper case: |B4)",
         "STRINGS.DAT: item 3 \"No downloads here\", column 15: warning: unknown pipe code |~4",

@@ -58,7 +58,8 @@ TEST(Diff, AgainstTheDefaultsAndAnotherFile) {
 TEST(Show, ColoursAsThePreviewWholePromptsAndNoControlsPassed) {
   Board board;
   board.SetStrings(WithSlot(WithSlot(DefaultStrings(), 1, std::string(80, 'w')), 2, "|14\x1b[2Jbell\x07"));
-  RunResult r = board.Run({"show", "1-3", "--color=never"});
+  // The glyphs as UTF-8 whatever the locale the tests run under.
+  RunResult r = board.Run({"show", "1-3", "--color=never"}, {"LC_ALL=C.UTF-8"});
   ASSERT_EQ(r.Code, ExitOk) << r.Err;
   EXPECT_EQ(r.Out,
             " 1 Press Enter to go on                Press ENTER to continue|**\n"

@@ -118,7 +118,7 @@ TEST(PipeCodes, UnknownCodesWithColumnAndHint) {
   } cases[] = {
       {"|07Press |15ENTER|07 to continue|**", {}, ""},
       {"|CR|*#|*@|~1|~2|~3|G01;24;|B0|B7|00", {}, ""},
-      {"ab|16cd", {{3, "|16"}}, "|00 to |15"},
+      {"ab|16cd", {{3, "|16"}}, "|00 Black to |15 WHITE*"},
       {"|b4x|B8", {{1, "|b4"}, {5, "|B8"}}, "upper case: |B4"},
       {"|cr|~4", {{1, "|cr"}, {4, "|~4"}}, "upper case: |CR"},
       {"|-5 and a bar at the end |", {}, ""},  // no code: a negative number; too short
@@ -143,10 +143,10 @@ TEST(PipeCodes, HintsSayWhatWasMeant) {
     const char* Code;
     const char* Hint;
   } cases[] = {
-      {"|16", "the foreground colours are |00 to |15"},  {"|99", "the foreground colours are |00 to |15"},
+      {"|16", "the foreground colours are |00 Black to |15 WHITE*"},  {"|99", "the foreground colours are |00 Black to |15 WHITE*"},
       {"|b0", "background codes are upper case: |B0"},    {"|b7", "background codes are upper case: |B7"},
-      {"|b8", ""},                                        {"|B8", "the background colours are |B0 to |B7"},
-      {"|BX", "the background colours are |B0 to |B7"},   {"|cr", "codes are upper case: |CR"},
+      {"|b8", ""},                                        {"|B8", "the background colours are |B0 Black to |B7 White"},
+      {"|BX", "the background colours are |B0 Black to |B7 White"},   {"|cr", "codes are upper case: |CR"},
       {"|Cr", "codes are upper case: |CR"},               {"|g1", "codes are upper case: |G1"},
       {"|~4", ""},                                        {"|*x", ""},
       {"|xy", ""},                                        {"|G;", ""},

@@ -52,6 +52,8 @@ TEST(EditorScreenE2E, StartUpFailuresEndWithTheirMessageAndCode) {
     EXPECT_FALSE(e.P.View.AltScreen);
     EXPECT_TRUE(e.P.View.Contains("\u25A0 Reading Strings.")) << e.P.View.Dump();
     EXPECT_TRUE(e.P.View.Contains(c.Message)) << e.P.View.Dump();
+    EXPECT_TRUE(e.P.View.Contains("Run vlmstr check for every problem in both files and how to fix it."))
+        << e.P.View.Dump();
   }
 }
 

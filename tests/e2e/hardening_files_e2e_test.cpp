@@ -168,6 +168,8 @@ bool LooksBlank(const VtView& v, int row) {
 }
 
 const std::string NotThere = "File Error: STRINGS.DAT does not exist.  Please run configuration.";
+// The line that ends every refusal of the board's files.
+const std::string CheckLine = "Run vlmstr check for every problem in both files and how to fix it.";
 
 void RunCase(const Case& k) {
   SCOPED_TRACE(k.Name);
@@ -294,7 +296,8 @@ TEST(HardeningFiles, HostileStringsFiles) {
   };
   const Case cases[] = {
       {"STRINGS.DAT a directory", [] { return Files{"", true, Sample()}; },
-       [](const Scratch& d) { fs::create_directory(d / "STRINGS.DAT"); }, ExitNoStrings, {NotThere, "Is a directory"}},
+       [](const Scratch& d) { fs::create_directory(d / "STRINGS.DAT"); }, ExitNoStrings,
+       {NotThere, "Is a directory", CheckLine}},
       {"6485 bytes load", [&] { return Files{plain.substr(0, 6485), false, Sample()}; }, nullptr,
        0, {"xR/QB!"}, true, promptShown(0)},
       {"6487 bytes load", [&] { return Files{plain + "\x7F", false, Sample()}; }, nullptr, 0,
@@ -305,12 +308,12 @@ TEST(HardeningFiles, HostileStringsFiles) {
        nullptr, 0, {"xR/QB!"}, true, everyPage},
       {"a named pipe in its place reads as empty: another version", [] { return Files{"", true, Sample()}; },
        [](const Scratch& d) { ::mkfifo((d / "STRINGS.DAT").c_str(), 0644); }, ExitVersion,
-       {"VELMORAN.  The configuration file is from version  0.0000000000E+00 and"}},
+       {"VELMORAN.  The configuration file is from version  0.0000000000E+00 and", CheckLine}},
       {"empty file: another version", [] { return Files{"", false, Sample()}; }, nullptr, ExitVersion,
        {"The STRINGS.DAT file is not compatible with the current version of",
         "VELMORAN.  The configuration file is from version  0.0000000000E+00 and",
         "the current version of VELMORAN is  1.3000000000E+00.  Please delete",
-        "your STRINGS.DAT and run your configuration program."}},
+        "your STRINGS.DAT and run your configuration program.", CheckLine}},
   };
   for (const Case& k : cases) RunCase(k);
 }
@@ -322,7 +325,7 @@ TEST(HardeningFiles, UnreadableStringsFileAsAnUnprivilegedUser) {
   const std::string plain = PlainStrings();
   RunCase({"unreadable file", [&] { return Files{plain, false, Sample()}; },
            [](const Scratch& d) { ::chmod((d / "STRINGS.DAT").c_str(), 0); }, ExitNoStrings,
-           {NotThere, "Permission denied"}, false, nullptr, true});
+           {NotThere, "Permission denied", CheckLine}, false, nullptr, true});
 }
 
 TEST(HardeningFiles, MissingStringsFileIsCreatedWithTheDefaults) {
@@ -374,26 +377,26 @@ TEST(HardeningFiles, HostileDefinitionFiles) {
 
   const Case cases[] = {
       {"VLM-STR.DAT missing", [&] { return Files{plain, false, "", true}; }, nullptr, ExitDefinitions,
-       {"Record 0: File VLM-STR.DAT not found*"}},
+       {"Record 0: File VLM-STR.DAT not found*", CheckLine}},
       {"VLM-STR.DAT a directory", [&] { return Files{plain, false, "", true}; },
        [](const Scratch& d) { fs::create_directory(d / "VLM-STR.DAT"); }, ExitDefinitions,
-       {"Record 0: File VLM-STR.DAT not found*", "Is a directory"}},
+       {"Record 0: File VLM-STR.DAT not found*", "Is a directory", CheckLine}},
       {"a named pipe in its place is refused unread", [&] { return Files{plain, false, "", true}; },
        [](const Scratch& d) { ::mkfifo((d / "VLM-STR.DAT").c_str(), 0644); }, ExitDefinitions,
-       {"Record 0: File VLM-STR.DAT is not a regular file*"}},
+       {"Record 0: File VLM-STR.DAT is not a regular file*", CheckLine}},
       {"a link to an endless device is refused unread", [&] { return Files{plain, false, "", true}; },
        [](const Scratch& d) { fs::create_symlink("/dev/zero", d / "VLM-STR.DAT"); }, ExitDefinitions,
-       {"Record 0: File VLM-STR.DAT is not a regular file*"}},
+       {"Record 0: File VLM-STR.DAT is not a regular file*", CheckLine}},
       {"a file over 16 MiB is refused unread",
        [&] { return Files{plain, false, sample + std::string(16 * 1024 * 1024, 'x')}; }, nullptr, ExitDefinitions,
-       {"Record 0: File VLM-STR.DAT is larger than 16 MiB*"}},
+       {"Record 0: File VLM-STR.DAT is larger than 16 MiB*", CheckLine}},
       {"a NUL byte inside a name",
        [&] { return Files{plain, false, SampleWithLine(0, std::string("Press\0Enter", 11))}; }, nullptr, 0,
        {"xR/QB!"}, true,
        [](PtyProgram& p) { EXPECT_NE(p.View.RowText(2).find(" 1.  Press Enter"), std::string::npos) << p.View.Dump(); }},
       {"a NUL byte inside a type line",
        [&] { return Files{plain, false, SampleWithLine(2, std::string("lstr\0 more", 10))}; }, nullptr, ExitDefinitions,
-       {"Record 1: Invalid type: lstr"}},
+       {"Record 1: Invalid type: lstr", CheckLine}},
       {"a 10 MB name line",
        [&] { return Files{plain, false, SampleWithLine(0, "Huge name " + std::string(10'000'000, 'x'))}; }, nullptr,
        0, {"xR/QB!"}, true,
@@ -403,13 +406,13 @@ TEST(HardeningFiles, HostileDefinitionFiles) {
          EXPECT_NE(p.View.RowText(3).find(" 2.  File to view"), std::string::npos) << p.View.Dump();
        }},
       {"1,000,000 items", [&] { return Files{plain, false, millions()}; }, nullptr, ExitDefinitions,
-       {"Error in number of items of VLM-STR.DAT", "Actual  : 1000000", "Expected:   80"}},
+       {"Error in number of items of VLM-STR.DAT", "Actual  : 1000000", "Expected:   80", CheckLine}},
       {"no CR after the last line", [&] { return Files{plain, false, sample.substr(0, sample.size() - 2)}; }, nullptr,
        0, {"xR/QB!"}, true},
       {"line feeds alone: one long first line", [&] { return Files{plain, false, lfOnly}; }, nullptr, ExitDefinitions,
-       {"Record 1: Invalid type: "}},
+       {"Record 1: Invalid type: ", CheckLine}},
       {"binary noise", [&] { return Files{plain, false, RandomBytes(64 * 1024, 11)}; }, nullptr, ExitDefinitions,
-       {"Record 1: Invalid type: "}},
+       {"Record 1: Invalid type: ", CheckLine}},
   };
   for (const Case& k : cases) RunCase(k);
 }
@@ -437,7 +440,7 @@ TEST(HardeningFiles, ControlBytesInDefinitionsKeepTheirCells) {
          EXPECT_NE(row.find(" control bytes", help), std::string::npos) << p.View.Dump();
        }},
       {"in a refused type line", [&] { return Files{plain, false, SampleWithLine(2, "Bad\a type\n line")}; },
-       nullptr, ExitDefinitions, {"Record 1: Invalid type: Bad"}, false, nullptr, false,
+       nullptr, ExitDefinitions, {"Record 1: Invalid type: Bad", CheckLine}, false, nullptr, false,
        [](const VtView& v) {
          bool oneRow = false;
          for (int r = 0; r < v.Rows; ++r) {

@@ -21,6 +21,14 @@ TEST(PageArithmetic, PageAndRowOfAnItem) {
   }
 }
 
+// A yes/no value's text is read from the value alone: a constant can be given, and a
+// value other than 0 or 1 reads as Yes.
+TEST(PageText, YesNoTextOfAValue) {
+  const uint8_t values[] = {0, 1, 2, 255};
+  const char* const shown[] = {"No", "Yes", "Yes", "Yes"};
+  for (size_t k = 0; k < 4; ++k) EXPECT_EQ(YesNoText(values[k]), shown[k]) << int(values[k]);
+}
+
 TEST_F(EditorRun, PagingShowsEighteenItemsAPageAndStaysInRange) {
   struct Case {
     const char* Script;

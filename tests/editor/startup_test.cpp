@@ -177,7 +177,8 @@ TEST_F(EditorRun, ExistingStringsFileIsShownAndLeftAsItIs) {
   EXPECT_EQ(AttrAt(31, 3), 12);
 }
 
-// Each start-up failure stands below the start-up lines and ends the run with its code.
+// Each start-up failure stands below the start-up lines, followed by where to see every
+// problem of the files, and ends the run with its code.
 TEST_F(EditorRun, StartUpFailuresShowTheirMessageAndCode) {
   struct Case {
     const char* What;
@@ -187,23 +188,29 @@ TEST_F(EditorRun, StartUpFailuresShowTheirMessageAndCode) {
     std::vector<std::pair<int, std::string>> Rows;  // screen row, the text from it on (wrapping at 80)
   };
   std::map<int, ItemLines> badType{{12, {"Item 12", "Help", "Integer"}}};
+  // The line after every refusal of the board's files.
+  const std::string hint = "Run vlmstr check for every problem in both files and how to fix it.";
   const Case cases[] = {
-      {"no definitions", "", 0, ExitDefinitions, {{2, "\xFE Reading Strings.Record 0: File VLM-STR.DAT not found*"}}},
+      {"no definitions", "", 0, ExitDefinitions, {{2, "\xFE Reading Strings.Record 0: File VLM-STR.DAT not found*"}, {3, hint}}},
       {"unknown type", DefinitionsText(badType), 0, ExitDefinitions,
-       {{2, "\xFE Reading Strings."}, {3, "\xFE Reading Item 12 ...Record 12: Invalid type: Integer"}}},
+       {{2, "\xFE Reading Strings."}, {3, "\xFE Reading Item 12 ...Record 12: Invalid type: Integer"},
+        {4, hint}}},
       {"79 items", DefinitionsText({}, 79), 0, ExitDefinitions,
        {{3, "\xFE Reading Item 79 ...."},
         {4, "Error in number of items of VLM-STR.DAT"},
         {5, "Actual  : 79"},
-        {6, "Expected:   80"}}},
+        {6, "Expected:   80"},
+        {7, hint}}},
       {"other version", DefinitionsText(), 1, ExitVersion,
        {{3, "\xFE Reading Item 80 ...." "..The STRINGS.DAT file is not compatible with the current version of"},
         {5, "VELMORAN.  The configuration file is from version  1.2000000000E+00 and"},
         {6, "the current version of VELMORAN is  1.3000000000E+00.  Please delete"},
-        {7, "your STRINGS.DAT and run your configuration program."}}},
+        {7, "your STRINGS.DAT and run your configuration program."},
+        {8, hint}}},
       {"unopenable STRINGS.DAT", DefinitionsText(), 2, ExitNoStrings,
        {{3, "\xFE Reading Item 80 ......File Error: STRINGS.DAT does not exist.  Please run configuration."},
-        {5, "Is a directory"}}},
+        {5, "Is a directory"},
+        {6, hint}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);

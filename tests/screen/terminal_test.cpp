@@ -238,13 +238,13 @@ struct LookupEnv {
 
 // One "vlm-probe" entry in each place the lookup may take it from, told apart by its
 // number of colours: ~/a 11 (also "v/v" below it, a way back out for a name with a '/'),
-// ~/h/.terminfo 12, ~/d1 13, ~/d2 14, ~/hex 15 (under "76/", the hexadecimal layout),
-// ~/big 16 (an entry of over 4096 bytes); ~/empty holds no entries, ~/file is a file.
+// ~/h/.terminfo 12, ~/d1 13, ~/d2 14, ~/big 16 (an entry of over 4096 bytes); ~/empty
+// holds no entries, ~/file is a file.
 struct ProbePlaces {
   ScratchDir Root{"vlmstr-terminfo"};
   std::string Why;
   bool Made = Compile("a", 11) && Compile("h/.terminfo", 12) && Compile("d1", 13) && Compile("d2", 14) &&
-              Compile("hex", 15) && Compile("big", 16, 200) && Finish();
+              Compile("big", 16, 200) && Finish();
 
   bool Compile(const char* dir, int colours, int extras = 0) {
     std::string src = "vlm-probe|entry of the lookup tests,\n  cup=\\E[%i%p1%d;%p2%dH, colors#" +
@@ -254,7 +254,6 @@ struct ProbePlaces {
   }
   bool Finish() {
     namespace fs = std::filesystem;
-    fs::rename(Root / "hex/v", Root / "hex/76");
     fs::create_directories(Root / "a/v/v");
     fs::create_directories(Root / "empty");
     std::ofstream(Root / "file") << "not a directory\n";
@@ -283,7 +282,6 @@ TEST(TerminalEntry, FoundWhereTerminfoEntriesLive) {
       {"a home that cannot be entered is passed over", {"vlm-probe", nullptr, "~/file", "~/d2"}, 14},
       {"a TERMINFO_DIRS member that cannot be entered is passed over", {"vlm-probe", nullptr, nullptr, "~/file:~/d2"},
        14},
-      {"the hexadecimal layout", {"vlm-probe", "~/hex", nullptr, "~/empty"}, 15},
       {"an entry of over 4096 bytes", {"vlm-probe", "~/big", nullptr, "~/empty"}, 16},
       {"without TERMINFO_DIRS the system's directories", {"xterm-256color", "~/a", "~/h", nullptr}, 256},
       {"an empty member of TERMINFO_DIRS is the system's directories", {"xterm-256color", nullptr, nullptr, "~/d1::"},

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <random>
 
-#include "data/itemdefs.h"
+#include "editor/itemdefs_screen.h"
 #include "data/strings_store.h"
 #include "screen/halt.h"
 #include "tests/data/data_support.h"

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "data/itemdefs.h"
+#include "editor/itemdefs_screen.h"
 #include "screen/halt.h"
 #include "tests/data/data_support.h"
 #include "tests/support/table_case.h"
@@ -38,26 +38,27 @@ using FailureCase = TableCase<std::string, std::vector<std::string>>;
 
 TEST_F(ItemDefsTest, FailuresShowTheirTextAndEndWithTheDefinitionsCode) {
   const std::string reading = "\xFE Reading Item ";
+  const std::string hint = "Run vlmstr check for every problem in both files and how to fix it.";
   std::string items11 = Items(11);
   const FailureCase cases[] = {
-      {"missing file", "<none>", {"Record 0: File VLM-STR.DAT not found*", ""}},
+      {"missing file", "<none>", {"Record 0: File VLM-STR.DAT not found*", hint, ""}},
       {"unknown type at item 12", items11 + Item("n", "h", "Integer") + Items(68),
-       {"", "", reading + "12 ...Record 12: Invalid type: Integer", ""}},
-      {"leading blank", Item("n", "h", " lstr"), {"", "", reading + "1 ...Record 1: Invalid type:  lstr", ""}},
+       {"", "", reading + "12 ...Record 12: Invalid type: Integer", hint, ""}},
+      {"leading blank", Item("n", "h", " lstr"), {"", "", reading + "1 ...Record 1: Invalid type:  lstr", hint, ""}},
       {"79 items", Items(79),
-       {"", "", reading + "79 ...", "Error in number of items of VLM-STR.DAT", "Actual  : 79", "Expected:   80", ""}},
+       {"", "", reading + "79 ...", "Error in number of items of VLM-STR.DAT", "Actual  : 79", "Expected:   80", hint, ""}},
       {"81 items", Items(81),
-       {"", "", reading + "81 ...", "Error in number of items of VLM-STR.DAT", "Actual  : 81", "Expected:   80", ""}},
-      {"an empty line after item 80", Items(80) + "\r\n", {"", "", reading + "81 ...Record 81: Invalid type:", ""}},
-      {"line feeds alone", "Name\nHelp\nlstr\nName\nHelp\nlstr\n", {"", "", reading + "1 ...Record 1: Invalid type:", ""}},
-      {"empty file", "", {"", "", "\xFE Reading Item", "Error in number of items of VLM-STR.DAT", "Actual  : 0", "Expected:   80"}},
-      {"file ends inside an item", Items(79) + "Name\r\nHelp", {"", "", reading + "80 ...Record 80: Invalid type:"}},
+       {"", "", reading + "81 ...", "Error in number of items of VLM-STR.DAT", "Actual  : 81", "Expected:   80", hint, ""}},
+      {"an empty line after item 80", Items(80) + "\r\n", {"", "", reading + "81 ...Record 81: Invalid type:", hint, ""}},
+      {"line feeds alone", "Name\nHelp\nlstr\nName\nHelp\nlstr\n", {"", "", reading + "1 ...Record 1: Invalid type:", hint, ""}},
+      {"empty file", "", {"", "", "\xFE Reading Item", "Error in number of items of VLM-STR.DAT", "Actual  : 0", "Expected:   80", hint}},
+      {"file ends inside an item", Items(79) + "Name\r\nHelp", {"", "", reading + "80 ...Record 80: Invalid type:", hint}},
       {"250 items", Items(250),
-       {"", "", reading + "250 ...", "Error in number of items of VLM-STR.DAT", "Actual  : 250", "Expected:   80"}},
+       {"", "", reading + "250 ...", "Error in number of items of VLM-STR.DAT", "Actual  : 250", "Expected:   80", hint}},
       {"bad type past the table", Items(230) + Item("n", "h", "bogus 1"),
-       {"", "", reading + "231 ...Record 231: Invalid type: bogus 1"}},
+       {"", "", reading + "231 ...Record 231: Invalid type: bogus 1", hint}},
       {"type line cut to 35", Item("n", "h", "Integer" + std::string(28, '.') + "rest"),
-       {"", "", reading + "1 ...Record 1: Invalid type: Integer" + std::string(28, '.')}},
+       {"", "", reading + "1 ...Record 1: Invalid type: Integer" + std::string(28, '.'), hint}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(CaseTrace(c));
@@ -163,7 +164,8 @@ TEST_F(ItemDefsTest, ReportCutsItsMessageTo80) {
   EXPECT_EQ(HaltCodeOf([] { ReportItemError(std::string(100, 'm')); }), ExitDefinitions);
   EXPECT_EQ(Row(0), "Record 0: " + std::string(70, 'm'));
   EXPECT_EQ(Row(1), std::string(10, 'm'));
-  EXPECT_EQ(Row(2), "");
+  EXPECT_EQ(Row(2), "Run vlmstr check for every problem in both files and how to fix it.");
+  EXPECT_EQ(Row(3), "");
 }
 
 TEST_F(ItemDefsTest, TheShippedDefinitionsDescribeTheEightySlots) {

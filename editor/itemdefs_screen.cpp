@@ -1,10 +1,12 @@
 // The editor's start-up steps on VLM-STR.DAT: the file read headless (data/defs_read.h),
 // the item table filled from it, and its progress line and one fatal message written at
 // the console's cursor.
+#include "editor/itemdefs_screen.h"
+
+#include <cstring>
 #include <string>
 
 #include "data/defs_read.h"
-#include "data/itemdefs.h"
 #include "data/itemtable.h"
 #include "screen/console.h"
 #include "screen/cp437.h"
@@ -21,9 +23,14 @@ void WriteMessageLine(std::string line) {
 
 }  // namespace
 
+void HaltWithCheckHint(int code) {
+  Con << CheckHint << LineEnd;
+  Halt(code);
+}
+
 [[noreturn]] void ReportItemError(std::string_view message) {
   Con << RecordLine(ItemCount, message) << LineEnd;
-  Halt(ExitDefinitions);
+  HaltWithCheckHint(ExitDefinitions);
 }
 
 ItemType ParseItemType(std::string_view typeLine) {
@@ -52,7 +59,7 @@ void ReadItemDefs() {
   // The count is BindItemsToSlots' to report.
   if (defs.Editor.Stop == DefsStop::None || defs.Editor.Stop == DefsStop::ItemCount) return;
   for (const std::string& line : DefsStopLines(defs.Editor)) WriteMessageLine(line);
-  Halt(ExitDefinitions);
+  HaltWithCheckHint(ExitDefinitions);
 }
 
 void BindItemsToSlots() {
@@ -61,5 +68,5 @@ void BindItemsToSlots() {
   if (ItemCount == RequiredItems) return;
   Con << LineEnd;
   for (const std::string& line : ItemCountLines(ItemCount)) Con << line << LineEnd;
-  Halt(ExitDefinitions);
+  HaltWithCheckHint(ExitDefinitions);
 }

@@ -1,0 +1,141 @@
+// merge: a three-way merge of STRINGS.DAT prompt by prompt, as git's merge driver.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstring>
+
+#include "cli/commands.h"
+#include "cli/importsave.h"
+#include "cli/output.h"
+#include "cli/prompttext.h"
+#include "data/merge.h"
+#include "screen/halt.h"
+
+namespace {
+
+constexpr CommandOption Options[] = {
+    {"output", required_argument, 'o', "write the result to OUT, not to OURS", "OUT", ArgKind::File, nullptr, 'o'},
+};
+
+// Reads one of the three files whole; an empty base is none (has is cleared).
+bool ReadSide(const std::string& path, bool isBase, StringsRecord& record, bool& has, int& exitCode) {
+  const StringsOutcome read = ReadNamedStrings(path, record);
+  has = true;
+  if (isBase && read.Size == 0 && (read.Ok() || read.Exit == ExitVersion)) {
+    has = false;
+    return true;
+  }
+  if (!read.Ok() && read.Exit != ExitVersion) {
+    Complain(path, read.Missing ? "No such file or directory" : read.Reason.empty() ? "cannot be read" : read.Reason);
+    exitCode = ExitFileError;
+    return false;
+  }
+  if (read.Size != static_cast<off_t>(sizeof(StringsRecord))) {
+    Complain(path, std::to_string(read.Size) + " bytes, not the " + std::to_string(sizeof(StringsRecord)) +
+                       " of a STRINGS.DAT; nothing merged");
+    exitCode = ExitVersion;
+    return false;
+  }
+  return true;
+}
+
+// Whether out names the board's own STRINGS.DAT (the one in the current directory).
+bool IsBoardStrings(const std::string& out) {
+  if (out == StringsFileName || out == std::string("./") + StringsFileName) return true;
+  struct stat a {}, b {};
+  return ::stat(out.c_str(), &a) == 0 && ::stat(StringsFileName, &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
+// Writes the record to a file that is not the board's: the bytes in place before the file
+// is opened and truncated.
+bool WriteRecord(const std::string& path, const StringsRecord& record, int& exitCode) {
+  TextOut file{-1, std::string(reinterpret_cast<const char*>(&record), sizeof record), false, 0};
+  file.Fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (file.Fd < 0) {
+    Complain(path, std::strerror(errno));
+    exitCode = ExitFileError;
+    return false;
+  }
+  bool ok = Flush(file);
+  int saved = file.Errno;
+  if (::close(file.Fd) != 0 && ok) ok = false, saved = errno;
+  if (!ok) {
+    Complain(path, std::strerror(saved));
+    exitCode = ExitFileError;
+  }
+  return ok;
+}
+
+}  // namespace
+
+constinit const CommandSpec MergeSpec = {"merge", "BASE OURS THEIRS", ArgKind::File,
+                                         "three-way merge of STRINGS.DAT (a git merge driver)", Options,
+                                         MergeCommand};
+
+int MergeCommand(int argc, char** argv) {
+  std::string out;
+  bool hasOut = false;
+  std::vector<std::string> args;
+  int rc = ParseCommandOptions(argc, argv, MergeSpec.Options, args, [&](int, const char* arg) {
+    out = arg, hasOut = true;
+    return std::string();
+  });
+  if (rc >= 0) return rc;
+  if (args.size() != 3) return UsageError("merge: three files: BASE OURS THEIRS");
+  if (!hasOut) out = args[1];
+  if (out.empty()) return UsageError("merge: -o needs a file name");
+
+  // The names are for the report only: git runs its driver at the top of the work tree,
+  // where the board's VLM-STR.DAT may not be; without it the items go by number.
+  DefsFile defs = ReadDefinitions(DefinitionsFileName);
+  if (!DefinitionsUsable(defs)) defs.Items.clear();
+  StringsRecord records[3];
+  bool has[3];
+  int exitCode = ExitOk;
+  for (int i = 0; i < 3; ++i)
+    if (!ReadSide(args[i], i == 0, records[i], has[i], exitCode)) return exitCode;
+  MergeResult merged;
+  if (!MergeStrings(has[0] ? &records[0] : nullptr, records[1], records[2], merged)) {
+    Complain("merge: " + QuoteName(args[0]) + ", " + QuoteName(args[1]) + " and " + QuoteName(args[2]) +
+             " are not all of one version; nothing merged");
+    return ExitVersion;
+  }
+
+  if (IsBoardStrings(out)) {
+    // The board's own file: locked and saved as F10 saves it, STRINGS.BAK kept.
+    StringsRecord current;
+    bool fresh = false;
+    std::string message;
+    if (!ReadImportTarget(false, current, fresh, message, exitCode) ||
+        !SaveBoardStrings(merged.Record, message, exitCode)) {
+      Complain(message);
+      return exitCode;
+    }
+  } else if (!WriteRecord(out, merged.Record, exitCode)) {
+    return exitCode;
+  }
+
+  // Each conflict in item order, as three lines of the text format.
+  int itemOfSlot[PromptCount] = {};
+  for (int item = 1; item <= RequiredItems; ++item) itemOfSlot[SlotOfItem(item)] = item;
+  std::vector<int> items;
+  for (int slot : merged.ConflictSlots) items.push_back(itemOfSlot[slot]);
+  std::sort(items.begin(), items.end());
+  for (int item : items) {
+    const int slot = SlotOfItem(item);
+    const std::string name = NameOf(defs, item);
+    if (has[0]) Out << "base:   " << PromptLine(item, name, records[0].Prompts[slot].View()) << '\n';
+    else Out << "base:   " << ItemHead(item, EncodeText(name)) << "(none: both sides added the file)\n";
+    Out << "ours:   " << PromptLine(item, name, records[1].Prompts[slot].View()) << '\n';
+    Out << "theirs: " << PromptLine(item, name, records[2].Prompts[slot].View()) << '\n';
+  }
+  if (merged.ConflictSlots.empty()) return ExitOk;
+  const size_t n = merged.ConflictSlots.size();
+  Complain("merge: " + std::to_string(n) + (n == 1 ? " conflict" : " conflicts") + "; " + QuoteName(out) +
+           " keeps our side's prompt for " + (n == 1 ? "it" : "each"));
+  return ExitFound;
+}

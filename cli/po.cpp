@@ -1,0 +1,686 @@
+#include "cli/po.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <tuple>
+
+#include "cli/prompttext.h"
+#include "screen/cp437.h"
+#include "screen/utf8.h"
+
+// ---- writing ----
+
+namespace {
+
+// The quoted form of UTF-8 text: the quote, the backslash, LF and tab escaped as gettext
+// writes them, the other control bytes as three octal digits, everything else as it is.
+std::string QuoteUtf8(std::string_view text) {
+  std::string out = "\"";
+  for (char ch : text) {
+    const auto b = static_cast<uint8_t>(ch);
+    if (ch == '"' || ch == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (ch == '\n') {
+      out += "\\n";
+    } else if (ch == '\t') {
+      out += "\\t";
+    } else if (b < 0x20 || b == 0x7F) {
+      char oct[5];
+      std::snprintf(oct, sizeof oct, "\\%03o", b);
+      out += oct;
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+// Code page 437 text in UTF-8: the glyph of every byte, the control bytes kept as they are.
+std::string Utf8Of(std::string_view cp437, bool controlsAsGlyphs) {
+  std::string out;
+  out.reserve(cp437.size() * 2);
+  for (char ch : cp437) {
+    const auto b = static_cast<uint8_t>(ch);
+    if (!controlsAsGlyphs && (b < 0x20 || b == 0x7F)) {
+      out += ch;
+    } else {
+      char glyph[4];
+      out.append(glyph, Cp437Utf8(b, glyph));
+    }
+  }
+  return out;
+}
+
+std::string Trimmed(std::string_view s) {
+  const size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return "";
+  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
+}
+
+// What of a text PO cannot carry, or null: NUL ends a string for gettext's tools, and they
+// take EOT for the separator of msgctxt and msgid.
+const char* Uncarried(std::string_view s) {
+  if (s.find('\0') != std::string_view::npos) return "a NUL byte";
+  if (s.find('\x04') != std::string_view::npos) return "the byte 4 (EOT), gettext's context separator";
+  return nullptr;
+}
+
+}  // namespace
+
+std::string PoFileSource(std::string_view path) {
+  std::string out = "file ";
+  for (size_t i = 0; i < path.size();) {
+    uint32_t cp = 0;
+    const size_t len = Utf8CharAt(path, i, cp);
+    if (len > 0 && cp >= 0x20 && cp != 0x7F) {
+      out.append(path.substr(i, len));
+      i += len;
+    } else {
+      out += '?';
+      ++i;
+    }
+  }
+  return out;
+}
+
+bool PoLanguageValid(std::string_view language) {
+  if (language.empty() || language.size() > 32) return false;
+  for (char c : language) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                    c == '-' || c == '@' || c == '.';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::string PoQuoted(std::string_view cp437) { return QuoteUtf8(Utf8Of(cp437, false)); }
+
+std::string PoHeaderText(const PoHeader& header) {
+  std::string out =
+      "# The prompts of a VELMORAN board for translation: msgctxt is the item number and name,\n"
+      "# msgid the source prompt, msgstr the board's (empty where it is the source).\n"
+      "# vlmstr import reads it back.\n"
+      "msgid \"\"\n"
+      "msgstr \"\"\n"
+      "\"Project-Id-Version: VELMORAN prompts\\n\"\n"
+      "\"MIME-Version: 1.0\\n\"\n"
+      "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+      "\"Content-Transfer-Encoding: 8bit\\n\"\n";
+  if (!header.Language.empty()) out += QuoteUtf8("Language: " + header.Language + "\n") + "\n";
+  if (!header.Source.empty()) out += QuoteUtf8("X-Vlmstr-Source: " + header.Source + "\n") + "\n";
+  return out;
+}
+
+bool AppendPoEntry(std::string& out, const PoMessage& message, std::string_view help, std::string_view reference) {
+  if (Uncarried(message.Context) || Uncarried(message.Id) || Uncarried(message.Str)) return false;
+  out += "\n";
+  if (!help.empty()) out += "#. " + Utf8Of(help, true) + "\n";
+  if (!reference.empty()) out += "#: " + std::string(reference) + "\n";
+  if (message.HasContext) out += "msgctxt " + PoQuoted(message.Context) + "\n";
+  out += "msgid " + PoQuoted(message.Id) + "\n";
+  out += "msgstr " + PoQuoted(message.Str) + "\n";
+  return true;
+}
+
+std::string PoContextOf(int item, std::string_view name) {
+  const std::string trimmed = Trimmed(name);
+  return trimmed.empty() ? std::to_string(item) : std::to_string(item) + " " + trimmed;
+}
+
+bool ParsePoContext(std::string_view context, int& item, std::string& name) {
+  size_t i = 0;
+  item = 0;
+  while (i < context.size() && i < 3 && context[i] >= '0' && context[i] <= '9') item = item * 10 + (context[i++] - '0');
+  if (i == 0 || (i < context.size() && context[i] != ' ')) return false;
+  name = i < context.size() ? std::string(context.substr(i + 1)) : std::string();
+  return true;
+}
+
+bool WritePo(const PoHeader& header, const std::vector<PoItem>& items, bool templateOnly, std::string& out,
+             std::string& error) {
+  std::string text = PoHeaderText(header);
+  for (const PoItem& item : items) {
+    const std::string head = "item " + std::to_string(item.Item) + " (" + EncodeText(Trimmed(item.Name)) + "): ";
+    if (!templateOnly && item.Prompt.empty() && !item.Source.empty()) {
+      error = head + "an empty prompt cannot be carried by PO, where an empty msgstr means the msgid";
+      return false;
+    }
+    PoMessage m{};
+    m.HasContext = true;
+    m.Context = PoContextOf(item.Item, item.Name);
+    m.Id = item.Source;
+    if (!templateOnly && item.Prompt != item.Source) m.Str = item.Prompt;
+    const std::string reference = item.DefsLine > 0 ? "VLM-STR.DAT:" + std::to_string(item.DefsLine) : "";
+    if (!AppendPoEntry(text, m, item.Help, reference)) {
+      const char* what = Uncarried(m.Context) ? "its name" : Uncarried(m.Id) ? "its source prompt" : "its prompt";
+      const char* bytes = Uncarried(m.Context) ? Uncarried(m.Context) : Uncarried(m.Id) ? Uncarried(m.Id) : Uncarried(m.Str);
+      error = head + what + " holds " + bytes + ", which PO cannot carry";
+      return false;
+    }
+  }
+  out = std::move(text);
+  return true;
+}
+
+// ---- reading ----
+
+namespace {
+
+// A string's bytes after its escapes are read, each with the place it was written.
+struct RawString {
+  std::string Bytes;
+  std::vector<PoPlace> Places;
+  void Add(char b, PoPlace at) {
+    Bytes += b;
+    Places.push_back(at);
+  }
+  void Append(const RawString& s) {
+    Bytes += s.Bytes;
+    Places.insert(Places.end(), s.Places.begin(), s.Places.end());
+  }
+};
+
+// An entry as written, before its strings are converted.
+struct RawEntry {
+  PoPlace Start;
+  PoPlace StrAt;
+  bool Fuzzy, HasContext, HasId, HasPlural, HasStr, HasIndexedStr, Bad;
+  RawString Context, Id, Str;
+};
+
+enum class Field { None, Context, Id, Plural, Str, IndexedStr };
+
+// One pass over the text: the entries and the syntax errors.
+struct Lexer {
+  std::string_view Text;             // the whole file
+  size_t Pos = 0;                    // the next byte
+  int Line = 1, Column = 1;          // its place
+  std::vector<PoFinding>& Findings;  // where problems go
+  std::vector<RawEntry> Entries;     // the entries read
+
+  RawEntry Cur{};                  // the entry being read
+  bool InEntry = false;            // Cur is open
+  Field Into = Field::None;        // where the next string goes
+  PoPlace IntoAt{};                // the keyword that opened it
+  int IntoStrings = 0;             // strings read for it
+  bool PendingFuzzy = false;       // a "#, fuzzy" for the next entry
+  bool Recovering = false;         // after a syntax error: skipping to the next msgctxt or msgid
+
+  PoPlace Here() const { return {Line, Column}; }
+  bool AtEnd() const { return Pos >= Text.size(); }
+  char Peek(size_t ahead = 0) const { return Pos + ahead < Text.size() ? Text[Pos + ahead] : '\0'; }
+  void Advance() {
+    const char c = Text[Pos++];
+    if (c == '\n') {
+      ++Line;
+      Column = 1;
+    } else if ((static_cast<uint8_t>(c) & 0xC0) != 0x80) {
+      ++Column;
+    }
+  }
+  void SkipLine() {
+    while (!AtEnd() && Peek() != '\n') Advance();
+  }
+
+  void Error(PoPlace at, std::string message) { Findings.push_back({true, at, std::move(message)}); }
+  // A syntax error: the entry is lost and reading goes on at the next entry.
+  void SyntaxError(PoPlace at, std::string message) {
+    Error(at, std::move(message));
+    if (InEntry) Cur.Bad = true;
+    Recovering = true;
+    Into = Field::None;
+  }
+
+  void CloseField() {
+    if (Into != Field::None && IntoStrings == 0 && !Recovering) {
+      Error(IntoAt, "a keyword without its string in double quotes");
+      Cur.Bad = true;
+    }
+    Into = Field::None;
+  }
+
+  void Finish() {
+    CloseField();
+    if (!InEntry) return;
+    InEntry = false;
+    if (Cur.Bad) return;
+    if (!Cur.HasId) {
+      Error(Cur.Start, "msgctxt without msgid and msgstr");
+    } else if (!Cur.HasStr && !Cur.HasIndexedStr) {
+      Error(Cur.Start, "msgid without msgstr");
+    } else {
+      Entries.push_back(std::move(Cur));
+    }
+  }
+
+  void Begin(PoPlace at) {
+    Cur = RawEntry{};
+    Cur.Start = at;
+    Cur.Fuzzy = PendingFuzzy;
+    PendingFuzzy = false;
+    InEntry = true;
+  }
+
+  void Open(Field field, PoPlace at) {
+    Into = field;
+    IntoAt = at;
+    IntoStrings = 0;
+  }
+
+  void Keyword(std::string_view word, PoPlace at) {
+    CloseField();
+    const bool begins = word == "msgctxt" || word == "msgid";
+    if (Recovering) {
+      if (!begins) return;
+      Recovering = false;
+      // The broken entry is dropped, with the rest of it when that is its msgid.
+      if (!(word == "msgid" && InEntry && !Cur.HasId)) InEntry = false;
+    }
+    if (word == "msgctxt") {
+      if (InEntry && !Cur.HasStr && !Cur.HasIndexedStr) {
+        SyntaxError(at, "msgctxt before the msgstr of the entry on line " + std::to_string(Cur.Start.Line));
+        InEntry = false;
+        Recovering = false;
+      }
+      Finish();
+      Begin(at);
+      Cur.HasContext = true;
+      Open(Field::Context, at);
+    } else if (word == "msgid") {
+      if (InEntry && (Cur.HasStr || Cur.HasIndexedStr)) Finish();
+      if (InEntry && Cur.HasId) {
+        SyntaxError(at, "msgid before the msgstr of the entry on line " + std::to_string(Cur.Start.Line));
+        InEntry = false;
+        Recovering = false;
+      }
+      if (!InEntry) Begin(at);
+      Cur.HasId = true;
+      Open(Field::Id, at);
+    } else if (word == "msgid_plural") {
+      if (!InEntry || !Cur.HasId || Cur.HasPlural || Cur.HasStr || Cur.HasIndexedStr)
+        return SyntaxError(at, "msgid_plural out of place: it follows a msgid");
+      Cur.HasPlural = true;
+      Open(Field::Plural, at);
+    } else if (word == "msgstr") {
+      if (!InEntry || !Cur.HasId || Cur.HasStr || Cur.HasIndexedStr)
+        return SyntaxError(at, "msgstr out of place: it follows a msgid");
+      if (Cur.HasPlural) return SyntaxError(at, "msgstr without an index after msgid_plural");
+      Cur.HasStr = true;
+      Cur.StrAt = at;
+      Open(Field::Str, at);
+    } else if (word == "msgstr[]") {
+      if (!InEntry || !Cur.HasPlural || Cur.HasStr)
+        return SyntaxError(at, "msgstr[N] out of place: it follows a msgid_plural");
+      Cur.HasIndexedStr = true;
+      Open(Field::IndexedStr, at);
+    } else if (word == "domain") {
+      SyntaxError(at, "a domain line: one PO file holds one domain here");
+      SkipLine();
+    } else {
+      SyntaxError(at, "unknown keyword " + std::string(word) + " (the keywords are msgctxt, msgid and msgstr)");
+      SkipLine();
+    }
+  }
+
+  // Reads the escape at Pos (on the backslash) into s; false, with an error, when broken.
+  bool Escape(RawString& s) {
+    const PoPlace at = Here();
+    Advance();
+    if (AtEnd() || Peek() == '\n') {
+      Error(at, "a backslash at the end of the line (write \\\\ for a backslash)");
+      return false;
+    }
+    const char e = Peek();
+    static constexpr std::string_view Named = "ntbrfva\\\"", Bytes = "\n\t\b\r\f\v\a\\\"";
+    if (const size_t k = Named.find(e); k != std::string_view::npos) {
+      Advance();
+      s.Add(Bytes[k], at);
+      return true;
+    }
+    if (e >= '0' && e <= '7') {
+      unsigned value = 0;
+      for (int n = 0; n < 3 && Peek() >= '0' && Peek() <= '7'; ++n) {
+        value = value * 8 + static_cast<unsigned>(Peek() - '0');
+        Advance();
+      }
+      if (value > 0xFF) {
+        Error(at, "an octal escape above \\377");
+        return false;
+      }
+      s.Add(static_cast<char>(value), at);
+      return true;
+    }
+    if (e == 'x') {
+      Advance();
+      unsigned value = 0;
+      int digits = 0;
+      for (;;) {
+        const char h = Peek();
+        const int v = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+        if (v < 0 || AtEnd()) break;
+        if (value <= 0xFF) value = value * 16 + static_cast<unsigned>(v);
+        ++digits;
+        Advance();
+      }
+      if (digits == 0) {
+        Error(at, "\\x without a hexadecimal digit");
+        return false;
+      }
+      if (value > 0xFF) {
+        Error(at, "a hexadecimal escape above \\xFF: it takes every hex digit after it (write \\033 and the like)");
+        return false;
+      }
+      s.Add(static_cast<char>(value), at);
+      return true;
+    }
+    const bool printable = e > 0x20 && e < 0x7F;
+    Error(at, printable ? "unknown escape \\" + std::string(1, e) + " (the escapes are those of C: \\n, \\\", \\\\, \\033 ...)"
+                        : "unknown escape (the escapes are those of C: \\n, \\\", \\\\, \\033 ...)");
+    return false;
+  }
+
+  // The string at Pos (on its opening quote), to the closing quote on the same line.
+  void String() {
+    const PoPlace at = Here();
+    Advance();
+    RawString s;
+    bool good = true;
+    while (!AtEnd() && Peek() != '"' && Peek() != '\n') {
+      if (Peek() == '\\') {
+        // A broken escape spoils the string; reading goes on to its closing quote.
+        if (!Escape(s)) good = false;
+        continue;
+      }
+      s.Add(Peek(), Here());
+      Advance();
+    }
+    if (AtEnd() || Peek() == '\n') {
+      Error(at, "the closing quote is missing");
+      good = false;
+    } else {
+      Advance();
+    }
+    if (Recovering) return;
+    if (Into == Field::None) return SyntaxError(at, "a string outside an entry (a msgid, msgstr or msgctxt goes before it)");
+    ++IntoStrings;
+    if (!good) {
+      Cur.Bad = true;
+      return;
+    }
+    switch (Into) {
+      case Field::Context: Cur.Context.Append(s); break;
+      case Field::Id: Cur.Id.Append(s); break;
+      case Field::Str: Cur.Str.Append(s); break;
+      default: break;
+    }
+  }
+
+  void Comment() {
+    const PoPlace at = Here();
+    CloseField();
+    if (InEntry && (Cur.HasStr || Cur.HasIndexedStr)) Finish();
+    const char kind = Peek(1);
+    if (kind == '~') {
+      // An obsolete entry: its flags and comments go with it.
+      PendingFuzzy = false;
+    } else if (kind == ',') {
+      Advance();
+      Advance();
+      while (!AtEnd() && Peek() != '\n') {
+        while (!AtEnd() && (Peek() == ' ' || Peek() == '\t' || Peek() == ',' || Peek() == '\r')) Advance();
+        const size_t from = Pos;
+        while (!AtEnd() && Peek() != '\n' && Peek() != ',' && Peek() != ' ' && Peek() != '\t' && Peek() != '\r') Advance();
+        if (Text.substr(from, Pos - from) == "fuzzy") PendingFuzzy = true;
+      }
+    }
+    (void)at;
+    SkipLine();
+  }
+
+  void Run() {
+    if (Text.substr(0, 3) == "\xEF\xBB\xBF") Pos = 3;
+    while (!AtEnd()) {
+      const char c = Peek();
+      if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+        Advance();
+      } else if (c == '#') {
+        Comment();
+      } else if (c == '"') {
+        String();
+      } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') {
+        const PoPlace at = Here();
+        const size_t from = Pos;
+        while (!AtEnd() && ((Peek() >= 'a' && Peek() <= 'z') || (Peek() >= 'A' && Peek() <= 'Z') ||
+                            (Peek() >= '0' && Peek() <= '9') || Peek() == '_'))
+          Advance();
+        std::string word(Text.substr(from, Pos - from));
+        if (word == "msgstr" && Peek() == '[') {
+          const size_t open = Pos;
+          Advance();
+          size_t digits = 0;
+          while (Peek() >= '0' && Peek() <= '9' && !AtEnd()) Advance(), ++digits;
+          if (digits == 0 || Peek() != ']') {
+            (void)open;
+            CloseField();
+            if (!Recovering) SyntaxError(at, "msgstr[ without its index and ]");
+            SkipLine();
+            continue;
+          }
+          Advance();
+          word = "msgstr[]";
+        }
+        Keyword(word, at);
+      } else {
+        const PoPlace at = Here();
+        CloseField();
+        if (!Recovering) {
+          uint32_t cp = 0;
+          const size_t len = Utf8CharAt(Text, Pos, cp);
+          const bool printable = len > 0 && cp > 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0);
+          SyntaxError(at, printable ? "unexpected \"" + std::string(Text.substr(Pos, len)) + "\" (strings go in double quotes)"
+                                    : "unexpected character " + CodePointName(cp) + " (strings go in double quotes)");
+        }
+        SkipLine();
+      }
+    }
+    Finish();
+  }
+};
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool ValidUtf8(std::string_view s, size_t& bad) {
+  for (size_t i = 0; i < s.size();) {
+    uint32_t cp = 0;
+    const size_t len = Utf8CharAt(s, i, cp);
+    if (len == 0) {
+      bad = i;
+      return false;
+    }
+    i += len;
+  }
+  return true;
+}
+
+// The header's fields; a charset that is not UTF-8 (or ASCII) is an error.
+void ReadHeader(const RawEntry& entry, PoFile& po) {
+  po.HasHeader = true;
+  po.HeaderAt = entry.Start;
+  const std::string& text = entry.Str.Bytes;
+  size_t bad = 0;
+  if (!ValidUtf8(text, bad)) {
+    po.Findings.push_back({true, entry.Str.Places[bad], "the header is not UTF-8 text"});
+    return;
+  }
+  if (const size_t at = text.find_first_of(std::string_view("\0\x04", 2)); at != std::string::npos) {
+    po.Findings.push_back({true, entry.Str.Places[at], "the header holds a NUL or EOT byte"});
+    return;
+  }
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string_view name = line.substr(0, colon);
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    if (SameText(name, "Language")) {
+      po.Header.Language = std::string(value);
+    } else if (SameText(name, "X-Vlmstr-Source")) {
+      po.Header.Source = std::string(value);
+    } else if (SameText(name, "Content-Type")) {
+      for (size_t i = 0; i + 8 <= value.size(); ++i) {
+        if (!SameText(value.substr(i, 8), "charset=")) continue;
+        size_t e = i + 8;
+        while (e < value.size() && value[e] != ';' && value[e] != ' ' && value[e] != '\t') ++e;
+        po.Charset = std::string(value.substr(i + 8, e - i - 8));
+        break;
+      }
+    }
+  }
+}
+
+bool CharsetReadable(std::string_view charset) {
+  for (const char* ok : {"", "UTF-8", "UTF8", "ASCII", "US-ASCII", "CHARSET"})
+    if (SameText(charset, ok)) return true;
+  return false;
+}
+
+// Converts a string's UTF-8 to code page 437; false, with an error at the character, when
+// a character has no byte (or is NUL, or the bytes are not UTF-8).
+bool ToCp437(const RawString& raw, std::string& out, std::vector<PoPlace>* places, std::vector<PoFinding>& findings) {
+  out.clear();
+  if (places) places->clear();
+  const std::string& s = raw.Bytes;
+  for (size_t i = 0; i < s.size();) {
+    uint32_t cp = 0;
+    const size_t len = Utf8CharAt(s, i, cp);
+    std::string why;
+    uint8_t b = 0;
+    if (len == 0) {
+      why = "not UTF-8 text";
+    } else if (cp == 0) {
+      why = "a NUL byte: a prompt cannot hold one";
+    } else if (cp == 4) {
+      why = "the byte 4 (EOT): gettext's tools take it for the context separator";
+    } else if (!UnicodeToCp437(cp, b)) {
+      why = "the character " + CodePointName(cp) + " has no code page 437 byte";
+    }
+    if (!why.empty()) {
+      findings.push_back({true, raw.Places[i], why});
+      return false;
+    }
+    out += static_cast<char>(b);
+    if (places) places->push_back(raw.Places[i]);
+    i += len;
+  }
+  return true;
+}
+
+}  // namespace
+
+PoFile ReadPo(std::string_view text) {
+  PoFile po{};
+  Lexer lexer{text, 0, 1, 1, po.Findings, {}};
+  lexer.Run();
+
+  // The header first: its charset says how to read the rest.
+  std::vector<const RawEntry*> entries;
+  int headerLine = 0;
+  for (const RawEntry& e : lexer.Entries) {
+    if (e.HasContext || !e.Id.Bytes.empty()) {
+      entries.push_back(&e);
+    } else if (headerLine != 0) {
+      po.Findings.push_back({true, e.Start, "a second header (the first is on line " + std::to_string(headerLine) + ")"});
+    } else if (e.HasPlural) {
+      po.Findings.push_back({true, e.Start, "a header with msgid_plural"});
+    } else {
+      headerLine = e.Start.Line;
+      ReadHeader(e, po);
+    }
+  }
+  if (po.HasHeader && !CharsetReadable(po.Charset)) {
+    po.Findings.push_back({true, po.HeaderAt,
+                           "the file is in charset " + po.Charset +
+                               "; only UTF-8 is read (msgconv --to-code=UTF-8 converts it)"});
+    entries.clear();
+  }
+
+  // Entries are told apart by their texts as code page 437 has them (a Greek beta typed
+  // for the sharp s is the same character).
+  using Key = std::tuple<bool, std::string, std::string>;
+  std::map<Key, int> seen;  // each entry's key to its line
+  for (const RawEntry* e : entries) {
+    if (e->Fuzzy) {
+      po.Findings.push_back({false, e->Start, "a fuzzy entry is left out, as msgfmt leaves it out"});
+      continue;
+    }
+    if (e->HasPlural) {
+      po.Findings.push_back({true, e->Start, "an entry with plural forms: a prompt has none"});
+      continue;
+    }
+    PoMessage m{};
+    m.HasContext = e->HasContext;
+    m.Start = e->Start;
+    m.StrAt = e->StrAt;
+    if (!ToCp437(e->Context, m.Context, nullptr, po.Findings) || !ToCp437(e->Id, m.Id, nullptr, po.Findings) ||
+        !ToCp437(e->Str, m.Str, &m.StrPlaces, po.Findings))
+      continue;
+    const auto [it, fresh] = seen.emplace(Key{m.HasContext, m.Context, m.Id}, m.Start.Line);
+    if (!fresh) {
+      po.Findings.push_back({true, m.Start,
+                             "a second entry with this msgctxt and msgid (the first is on line " +
+                                 std::to_string(it->second) + ")"});
+      continue;
+    }
+    po.Messages.push_back(std::move(m));
+  }
+
+  std::stable_sort(po.Findings.begin(), po.Findings.end(), [](const PoFinding& a, const PoFinding& b) {
+    return a.At.Line != b.At.Line ? a.At.Line < b.At.Line : a.At.Column < b.At.Column;
+  });
+  return po;
+}
+
+bool PoHasErrors(const PoFile& po) {
+  return std::any_of(po.Findings.begin(), po.Findings.end(), [](const PoFinding& f) { return f.IsError; });
+}
+
+std::string PoFindingLine(std::string_view path, const PoFinding& finding) {
+  return std::string(path) + ":" + std::to_string(finding.At.Line) + ":" + std::to_string(finding.At.Column) + ": " +
+         (finding.IsError ? "" : "warning: ") + finding.Message;
+}
+
+bool LooksLikePo(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    const size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos || line[first] == '#') continue;
+    line.remove_prefix(first);
+    for (std::string_view keyword : {"msgid", "msgctxt"})
+      if (line.substr(0, keyword.size()) == keyword &&
+          (line.size() == keyword.size() || line[keyword.size()] == ' ' || line[keyword.size()] == '\t' ||
+           line[keyword.size()] == '"'))
+        return true;
+    return false;
+  }
+  return false;
+}

@@ -1,0 +1,83 @@
+#include "cli/poimport.h"
+
+#include <algorithm>
+#include <map>
+
+#include "cli/prompttext.h"
+#include "cli/codecheck.h"
+#include "data/strings_file.h"
+
+namespace {
+
+constexpr size_t SlotCapacity = sizeof(PromptSlot) - 1;
+constexpr int ItemCount = PromptCount;
+
+std::string Trimmed(std::string_view s) {
+  const size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return "";
+  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
+}
+
+}  // namespace
+
+bool PoPrompts(const PoFile& po, const std::vector<std::string>& names, const std::vector<std::string>& defaults,
+               bool strict, std::vector<PoPrompt>& prompts, std::vector<PoFinding>& findings) {
+  const size_t first = findings.size();
+  bool good = true;
+  auto error = [&](PoPlace at, std::string message) {
+    findings.push_back({true, at, std::move(message)});
+    good = false;
+  };
+  const bool fromDefaults = po.HasHeader && po.Header.Source == PoDefaultsSource;
+  std::map<int, int> seen;  // item to the line that set it
+  for (const PoMessage& m : po.Messages) {
+    if (!m.HasContext) {
+      error(m.Start, "an entry without msgctxt: each prompt's msgctxt is its item number and name");
+      continue;
+    }
+    int item = 0;
+    std::string name;
+    if (!ParsePoContext(m.Context, item, name)) {
+      error(m.Start, "msgctxt \"" + EncodeText(m.Context) + "\" does not begin with an item number");
+      continue;
+    }
+    if (item < 1 || item > ItemCount) {
+      error(m.Start, "no item " + std::to_string(item) + "; the items are 1 to 80");
+      continue;
+    }
+    const std::string expected = static_cast<size_t>(item) <= names.size() ? Trimmed(names[item - 1]) : "";
+    if (Trimmed(name) != expected) {
+      error(m.Start, "item " + std::to_string(item) + " is \"" + EncodeText(expected) + "\" in VLM-STR.DAT, not \"" +
+                         EncodeText(Trimmed(name)) + "\"");
+      continue;
+    }
+    const bool translated = !m.Str.empty();
+    const std::string& prompt = translated ? m.Str : m.Id;
+    if (prompt.size() > SlotCapacity) {
+      error(translated ? m.StrAt : m.Start, "a prompt of " + std::to_string(prompt.size()) +
+                                                " characters; a prompt holds at most 80");
+      continue;
+    }
+    const auto [it, fresh] = seen.emplace(item, m.Start.Line);
+    if (!fresh) {
+      error(m.Start, "item " + std::to_string(item) + " is set twice (first on line " + std::to_string(it->second) + ")");
+      continue;
+    }
+    if (fromDefaults && static_cast<size_t>(item) <= defaults.size() && m.Id != defaults[item - 1])
+      findings.push_back({false, m.Start, "the msgid is not item " + std::to_string(item) +
+                                              "'s built-in default: the translation may be out of date"});
+    if (translated) {
+      for (const CodeFinding& f : CompareCodes(m.Str, m.Id, "the msgid")) {
+        const PoPlace at = f.Column > 0 && f.Column <= m.StrPlaces.size() ? m.StrPlaces[f.Column - 1] : m.StrAt;
+        findings.push_back({strict, at, f.Message});
+        if (strict) good = false;
+      }
+    }
+    prompts.push_back({item, prompt, m.Id, m.Start});
+  }
+  std::stable_sort(findings.begin() + static_cast<std::ptrdiff_t>(first), findings.end(),
+                   [](const PoFinding& a, const PoFinding& b) {
+                     return a.At.Line != b.At.Line ? a.At.Line < b.At.Line : a.At.Column < b.At.Column;
+                   });
+  return good;
+}

@@ -1,0 +1,35 @@
+// A three-way merge of two STRINGS.DAT records that grew from one base, prompt by prompt,
+// as git needs it from a merge driver. Prompts are compared as texts (length and
+// characters); the bytes behind a slot's length take no part.
+//   - changed on one side only: that side's;
+//   - changed alike on both sides, or on neither: ours;
+//   - changed differently on both sides: a conflict, and the result keeps ours.
+// Without a base (git gives an empty one when both branches added the file) prompts
+// alike on both sides are taken and every other one is a conflict.
+// Each slot of the result is one side's slot whole, the 80 bytes behind its length too:
+// theirs where theirs is taken, ours everywhere else, so merging a record with itself
+// gives it back byte for byte.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "data/strings_file.h"
+
+// What the merge did with one slot.
+enum class SlotMerge : uint8_t {
+  Same,      // the prompt is the same on both sides (changed alike, or not at all): ours
+  Ours,      // changed on our side only: ours
+  Theirs,    // changed on their side only: theirs
+  Conflict,  // changed differently on both sides (or differing, without a base): ours
+};
+
+struct MergeResult {
+  StringsRecord Record;              // the merged record, with ours's version
+  SlotMerge Slots[PromptCount];      // what each slot got
+  std::vector<int> ConflictSlots;    // the conflicting slots, in slot order
+};
+
+// Merges ours and theirs from base (null for none). False, leaving result alone, when
+// the three records are not of one version (the version bytes differ).
+bool MergeStrings(const StringsRecord* base, const StringsRecord& ours, const StringsRecord& theirs,
+                  MergeResult& result);

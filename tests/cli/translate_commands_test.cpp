@@ -1,0 +1,273 @@
+// The commands of translation and merging, run as a shell runs them: export --po and
+// import of a PO file, check --like, export --check, and merge; each with good input,
+// each error and its exit code.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "screen/halt.h"
+#include "tests/cli/board_support.h"
+#include "tests/support/table_case.h"
+
+namespace {
+
+// The PO entry export writes for item 1 from the defaults, with msgstr as given.
+std::string Entry1(const std::string& msgstr, const std::string& msgid = "|07Press |15ENTER|07 to continue|**") {
+  return "#. Pause prompt: asks the caller to press ENTER to continue\n"
+         "#: VLM-STR.DAT:1\n"
+         "msgctxt \"1 Press Enter to go on\"\n"
+         "msgid \"" + msgid + "\"\n"
+         "msgstr \"" + msgstr + "\"\n";
+}
+
+// A PO file: the header naming the defaults as the source, then the entries.
+std::string Po(const std::string& entries, const std::string& source = "built-in defaults") {
+  return "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"X-Vlmstr-Source: " + source +
+         "\\n\"\n\n" + entries;
+}
+
+std::string Line1(const std::string& prompt) { return " 1 Press Enter to go on                \"" + prompt + "\""; }
+
+TEST(ExportPo, EntriesOfTheBoardAgainstTheDefaults) {
+  Board board;
+  ASSERT_EQ(board.Run({"import", "/dev/stdin"}).Code, ExitOk);  // nothing listed: nothing changes
+  WriteFile(board / "t.txt", Line1("|07Dr\xC3\xBC""cke |15ENTER|07|**") + "\n");
+  ASSERT_EQ(board.Run({"import", "t.txt"}).Code, ExitOk);
+  const RunResult r = board.Run({"export", "--po", "--language=de"});
+  ASSERT_EQ(r.Code, ExitOk) << r.Err;
+  EXPECT_NE(r.Out.find("\"Content-Type: text/plain; charset=UTF-8\\n\"\n"), std::string::npos);
+  EXPECT_NE(r.Out.find("\"Language: de\\n\"\n\"X-Vlmstr-Source: built-in defaults\\n\"\n"), std::string::npos);
+  EXPECT_NE(r.Out.find("\n" + Entry1("|07Dr\xC3\xBC""cke |15ENTER|07|**") + "\n"), std::string::npos) << r.Out;
+  // Item 2 is untranslated: the board's prompt is the default.
+  EXPECT_NE(r.Out.find("msgctxt \"2 File to view\"\nmsgid \"|07F|15ile to view|07: |08|**\"\nmsgstr \"\"\n"),
+            std::string::npos);
+  // Item 19 ends with the arrow, a control byte: three octal digits.
+  EXPECT_NE(r.Out.find("|B4\\030\"\n"), std::string::npos);
+
+  const RunResult pot = board.Run({"export", "--po", "--template"});
+  ASSERT_EQ(pot.Code, ExitOk);
+  EXPECT_NE(pot.Out.find("\n" + Entry1("") + "\n"), std::string::npos);
+  EXPECT_EQ(pot.Out.find("Language:"), std::string::npos);
+
+  // --source: the msgids are another board's prompts, and the header names it.
+  WriteFile(board / "en.dat", board.Strings());
+  board.SetStrings(DefaultStrings());
+  const RunResult src = board.Run({"export", "--po", "--source=en.dat"});
+  ASSERT_EQ(src.Code, ExitOk) << src.Err;
+  EXPECT_NE(src.Out.find("\"X-Vlmstr-Source: file en.dat\\n\""), std::string::npos);
+  EXPECT_NE(src.Out.find(Entry1("|07Press |15ENTER|07 to continue|**", "|07Dr\xC3\xBC""cke |15ENTER|07|**")),
+            std::string::npos);
+}
+
+TEST(ExportPo, WhatItRefuses) {
+  struct In {
+    std::vector<std::string> Args;
+    std::string Strings;  // the board's STRINGS.DAT; empty for the defaults
+  };
+  struct Want {
+    int Code;
+    std::string Err;  // a part of standard error
+  };
+  const TableCase<In, Want> cases[] = {
+      {"a NUL byte", {{"export", "--po"}, WithSlot(DefaultStrings(), 4, std::string("a\0b", 3))},
+       {ExitFound, "item 5 (K ratio out of balance): its prompt holds a NUL byte, which PO cannot carry"}},
+      {"an empty prompt", {{"export", "--po"}, WithSlot(DefaultStrings(), 0, "")},
+       {ExitFound, "item 1 (Press Enter to go on): an empty prompt cannot be carried by PO"}},
+      {"a bad language", {{"export", "--po", "--language=d e"}, ""},
+       {ExitUsage, "export: --language: d e is no language code"}},
+      {"--template without --po", {{"export", "--template"}, ""},
+       {ExitUsage, "export: --source, --language and --template go with --po"}},
+      {"a missing source", {{"export", "--po", "--source=none.dat"}, ""}, {ExitFileError, "none.dat"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CaseTrace(c));
+    Board board;
+    if (!c.Input.Strings.empty()) board.SetStrings(c.Input.Strings);
+    const RunResult r = board.Run(c.Input.Args);
+    EXPECT_EQ(r.Code, c.Want.Code) << r.Err;
+    EXPECT_NE(r.Err.find(c.Want.Err), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out, "");
+  }
+  // The empty prompt goes as a template, where every msgstr is empty anyway.
+  Board board;
+  board.SetStrings(WithSlot(DefaultStrings(), 0, ""));
+  EXPECT_EQ(board.Run({"export", "--po", "--template"}).Code, ExitOk);
+}
+
+TEST(ImportPo, SetsTranslationsAndTheMsgidOfEmptyOnes) {
+  Board board;
+  board.SetStrings(WithSlot(DefaultStrings(), 1, "old"));
+  // Named .txt: known as PO by its content. Item 2 untranslated: its msgid is set.
+  WriteFile(board / "de.txt",
+            Po(Entry1("|07Dr\xC3\xBC""cke |15ENTER|07|**") +
+               "\nmsgctxt \"2 File to view\"\nmsgid \"|07F|15ile to view|07: |08|**\"\nmsgstr \"\"\n"
+               "\n#, fuzzy\nmsgctxt \"3 No downloads here\"\nmsgid \"x\"\nmsgstr \"y\"\n"
+               "\n#~ msgctxt \"4 Ratio out of balance\"\n#~ msgid \"a\"\n#~ msgstr \"b\"\n"));
+  const RunResult dry = board.Run({"import", "de.txt", "--dry-run"});
+  ASSERT_EQ(dry.Code, ExitOk) << dry.Err;
+  EXPECT_EQ(dry.Err, "de.txt:17:1: warning: a fuzzy entry is left out, as msgfmt leaves it out\n");
+  EXPECT_NE(dry.Out.find("STRINGS.DAT: 2 prompts would change (2 listed); nothing written"), std::string::npos);
+  const RunResult r = board.Run({"import", "de.txt"});
+  ASSERT_EQ(r.Code, ExitOk) << r.Err;
+  EXPECT_EQ(r.Out, "STRINGS.DAT: 2 prompts changed (2 listed)\n");
+  EXPECT_EQ(SlotText(board.Strings(), 0), "|07Dr\x81""cke |15ENTER|07|**");
+  EXPECT_EQ(SlotText(board.Strings(), 1), "|07F|15ile to view|07: |08|**");
+  EXPECT_EQ(SlotText(board.Strings(), 2), "|09You may not download from this area!");
+  EXPECT_TRUE(std::filesystem::exists(board / "STRINGS.BAK"));
+}
+
+TEST(ImportPo, ErrorsWarningsAndStrict) {
+  struct In {
+    std::string Po;
+    bool Strict;
+  };
+  struct Want {
+    int Code;
+    std::string Err;  // standard error whole
+  };
+  const std::string nothing = "vlmstr: po: nothing imported\n";
+  const TableCase<In, Want> cases[] = {
+      {"a lost end code: a warning",
+       {Po(Entry1("|07Dr\xC3\xBC""cke")), false},
+       {ExitOk, "po:10:1: warning: the end code |** of the msgid is missing\n"}},
+      {"a lost end code with --strict: an error",
+       {Po(Entry1("|07Dr\xC3\xBC""cke")), true},
+       {ExitFound, "po:10:1: the end code |** of the msgid is missing\n" + nothing}},
+      {"a placeholder too many, at its column",
+       {Po(Entry1("|~1 |07x|**")), true},
+       {ExitFound, "po:10:9: |~1 appears once; the msgid does not have it\n" + nothing}},
+      {"an out-of-date msgid: a warning",
+       {Po(Entry1("|07Weiter|**", "|07Press Enter|**")), false},
+       {ExitOk, "po:8:1: warning: the msgid is not item 1's built-in default: the translation may be out of date\n"}},
+      {"another source: no such warning",
+       {Po(Entry1("|07Weiter|**", "|07Press Enter|**"), "file en.dat"), false},
+       {ExitOk, ""}},
+      {"a wrong name",
+       {Po("msgctxt \"1 Press Any Key\"\nmsgid \"a\"\nmsgstr \"\"\n"), false},
+       {ExitFound, "po:6:1: item 1 is \"Press Enter to go on\" in VLM-STR.DAT, not \"Press Any Key\"\n" + nothing}},
+      {"no item 81",
+       {Po("msgctxt \"81 X\"\nmsgid \"a\"\nmsgstr \"\"\n"), false},
+       {ExitFound, "po:6:1: no item 81; the items are 1 to 80\n" + nothing}},
+      {"no msgctxt",
+       {Po("msgid \"a\"\nmsgstr \"b\"\n"), false},
+       {ExitFound, "po:6:1: an entry without msgctxt: each prompt's msgctxt is its item number and name\n" + nothing}},
+      {"an unclosed string",
+       {Po("msgctxt \"1 Press Enter to go on\"\nmsgid \"a\nmsgstr \"\"\n"), false},
+       {ExitFound, "po:7:7: the closing quote is missing\n" + nothing}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CaseTrace(c));
+    Board board;
+    WriteFile(board / "po", c.Input.Po);
+    std::vector<std::string> args = {"import", "po"};
+    if (c.Input.Strict) args.push_back("--strict");
+    const RunResult r = board.Run(args);
+    EXPECT_EQ(r.Code, c.Want.Code) << r.Err;
+    EXPECT_EQ(r.Err, c.Want.Err);
+    // Nothing written on an error.
+    if (c.Want.Code != ExitOk) {
+      EXPECT_EQ(board.Strings(), DefaultStrings());
+      EXPECT_FALSE(std::filesystem::exists(board / "STRINGS.BAK"));
+    }
+  }
+}
+
+TEST(CheckLike, CodesAgainstTheReference) {
+  // Item 1 lost its end code, item 4 has |~1 twice where the reference has it once.
+  const std::string board = WithSlot(WithSlot(DefaultStrings(), 0, "|07Weiter"), 3, "|~1 |~1");
+  const std::string refText = "# a text export\n" + Line1("|07Press|**") +
+                              "\n 4 Ratio out of balance              \"|~1 of |08ratio|CR\"\n";
+  struct In {
+    std::string Like;  // the option as given
+    std::string Ref;   // the file ref's bytes, when not empty
+  };
+  struct Want {
+    int Code;
+    std::string Out;
+  };
+  const std::string refPo =
+      Po(Entry1("") + "\nmsgctxt \"4 Ratio out of balance\"\nmsgid \"|~1 of |08ratio|CR\"\nmsgstr \"\"\n");
+  const std::string listed =
+      "STRINGS.DAT: item 1 \"Press Enter to go on\": error: the end code |** of ref is missing\n"
+      "STRINGS.DAT: item 4 \"Ratio out of balance\", column 5: error: |~1 appears twice; ref has it once\n"
+      "STRINGS.DAT: item 4 \"Ratio out of balance\": warning: 0 line breaks (|CR) where ref has 1\n"
+      "2 errors, 1 warning\n";
+  const TableCase<In, Want> cases[] = {
+      {"the built-in defaults",
+       {"--like", ""},
+       {ExitFound, "STRINGS.DAT: item 1 \"Press Enter to go on\": error: the end code |** of the built-in default is "
+                   "missing\n"
+                   "STRINGS.DAT: item 4 \"Ratio out of balance\", column 1: error: |~1 appears twice; the built-in "
+                   "default does not have it\n"
+                   "2 errors, 0 warnings\n"}},
+      {"a text export", {"--like=ref", refText}, {ExitFound, listed}},
+      {"a PO file", {"--like=ref", refPo}, {ExitFound, listed}},
+      {"a STRINGS.DAT",
+       {"--like=ref", WithSlot(WithSlot(DefaultStrings(), 0, "|07x|**"), 3, "|~1 of |08ratio|CR")},
+       {ExitFound, listed}},
+      {"itself", {"--like=ref", board}, {ExitOk, "0 errors, 0 warnings\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CaseTrace(c));
+    Board b;
+    b.SetStrings(board);
+    if (!c.Input.Ref.empty()) WriteFile(b / "ref", c.Input.Ref);
+    const RunResult r = b.Run({"check", c.Input.Like});
+    EXPECT_EQ(r.Code, c.Want.Code) << r.Err;
+    EXPECT_EQ(r.Out, c.Want.Out);
+  }
+  // Without --like none of it is looked at.
+  Board b;
+  b.SetStrings(board);
+  const RunResult plain = b.Run({"check"});
+  EXPECT_EQ(plain.Code, ExitOk) << plain.Out;
+  EXPECT_EQ(plain.Out, "0 errors, 0 warnings\n");
+}
+
+TEST(CheckLike, ReferencesItCannotUse) {
+  const TableCase<std::string, std::string> cases[] = {
+      {"a text with a bad line", "1 Press Enter to go on \"a\nrubbish\n", "ref:2:1: expected an item number"},
+      {"a PO file with an error", Po("msgctxt \"90 X\"\nmsgid \"a\"\nmsgstr \"\"\n"), "ref:6:1: no item 90"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CaseTrace(c));
+    Board b;
+    WriteFile(b / "ref", c.Input);
+    const RunResult r = b.Run({"check", "--like=ref"});
+    EXPECT_EQ(r.Code, ExitFileError);
+    EXPECT_NE(r.Err.find(c.Want), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("vlmstr: ref: cannot be used as the reference"), std::string::npos) << r.Err;
+  }
+  Board b;
+  const RunResult missing = b.Run({"check", "--like=none"});
+  EXPECT_EQ(missing.Code, ExitFileError);
+  EXPECT_EQ(missing.Err, "vlmstr: none: No such file or directory\n");
+}
+
+TEST(ExportCheck, ExactlyWhatExportWrites) {
+  Board board;
+  ASSERT_EQ(board.Run({"export", "prompts.txt"}).Code, ExitOk);
+  ASSERT_EQ(board.Run({"export", "--po", "prompts.po"}).Code, ExitOk);
+  EXPECT_EQ(board.Run({"export", "--check", "prompts.txt"}).Code, ExitOk);
+  EXPECT_EQ(board.Run({"export", "--po", "--check", "prompts.po"}).Code, ExitOk);
+
+  // The board changes item 2; the committed exports are then stale.
+  board.SetStrings(WithSlot(DefaultStrings(), 1, "File?|**"));
+  const RunResult text = board.Run({"export", "--check", "prompts.txt"});
+  EXPECT_EQ(text.Code, ExitFound);
+  EXPECT_EQ(text.Out,
+            "prompts.txt:3: item 2 (File to view) differs\n"
+            "prompts.txt: not what export writes now (1 item differs); vlmstr export writes it anew\n");
+  const RunResult po = board.Run({"export", "--po", "--check", "prompts.po"});
+  EXPECT_EQ(po.Code, ExitFound);
+  EXPECT_NE(po.Out.find("prompts.po:20: item 2 (File to view) differs\n"), std::string::npos) << po.Out;
+  // A file that lost a line, and one that cannot be read.
+  WriteFile(board / "short.txt", ReadFile(board / "prompts.txt").substr(0, 200));
+  const RunResult cut = board.Run({"export", "--check", "short.txt"});
+  EXPECT_EQ(cut.Code, ExitFound);
+  EXPECT_NE(cut.Out.find("short.txt:-: item 80 (File to edit) is missing\n"), std::string::npos) << cut.Out;
+  EXPECT_EQ(board.Run({"export", "--check", "none.txt"}).Code, ExitFileError);
+  EXPECT_EQ(board.Run({"export", "--check", "a.txt", "b.txt"}).Code, ExitUsage);
+}
+
+}  // namespace
