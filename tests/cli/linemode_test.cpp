@@ -250,3 +250,21 @@ TEST(LineMode, TheLockIsHeldForTheSession) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LineMode, TakesNoCommandAndRefusesABoardTheEditorWouldRefuse) {
+  LineBoard b;
+  RunResult r = b.Run({"--line", "export"});
+  EXPECT_EQ(r.Code, 2);
+  EXPECT_NE(r.Err.find("vlmstr: --line takes no command (export)"), std::string::npos) << r.Err;
+  // Definitions of 79 items: refused before anything is read or written, as the editor refuses them.
+  WriteFile(b / "VLM-STR.DAT", DefsText(79));
+  const std::string before = b.Strings();
+  r = b.Session("set 12 x\nsave\n");
+  EXPECT_EQ(r.Code, 3) << r.Err;
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(b.Strings(), before);
+}
+
+}  // namespace
