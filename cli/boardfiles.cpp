@@ -107,7 +107,7 @@ std::string DefinitionFindingText(const DefsFinding& f, const std::string& path)
 }
 
 std::string DefinitionFindingPlace(const DefsFinding& f, const std::string& path) {
-  std::string place = path;
+  std::string place = QuoteName(path);
   if (f.Line > 0) place += ":" + std::to_string(f.Line);
   // The column only where it points at what the eye cannot see on the line.
   if (f.Problem == DefsProblem::StrayLf && f.Column > 0) place += ":" + std::to_string(f.Column);
@@ -128,7 +128,7 @@ void ReportDefinitionErrors(const DefsFile& defs, const std::string& path) {
     ++listed;
   }
   if (defs.Errors > listed) Err << MoreFindingsLine(defs.Errors - listed, true) << '\n';
-  Err << "vlmstr: " << path << " has errors; see vlmstr check\n";
+  Err << "vlmstr: " << QuoteName(path) << " has errors; see vlmstr check\n";
 }
 
 std::string StringsVersionMismatch(const StringsImage& image) {

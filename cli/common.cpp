@@ -54,7 +54,7 @@ bool LoadImage(const std::string& path, StringsImage& image, int& exitCode) {
   image.Read = board ? ReadBoardStrings(image.Record) : ReadNamedStrings(path, image.Record);
   if (image.Read.Ok()) {
     // What the editor would create; nothing is written here.
-    if (image.Read.Missing) Complain(path + " not found; reading the built-in default prompts");
+    if (image.Read.Missing) Complain(QuoteName(path) + " not found; reading the built-in default prompts");
     return true;
   }
   Complain(StringsReadMessage(path, image));

@@ -79,7 +79,7 @@ int ExportCommand(int argc, char** argv) {
   TextOut file{-1, std::move(text), false, 0};
   file.Fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (file.Fd < 0) {
-    Complain(path + ": " + std::strerror(errno));
+    Complain(path, std::strerror(errno));
     return ExitFileError;
   }
   bool ok = Flush(file);
@@ -89,7 +89,7 @@ int ExportCommand(int argc, char** argv) {
     saved = errno;
   }
   if (!ok) {
-    Complain(path + ": " + std::strerror(saved));
+    Complain(path, std::strerror(saved));
     return ExitFileError;
   }
   return ExitOk;

@@ -142,8 +142,7 @@ int SetCommand(int argc, char** argv) {
     return ExitOk;
   }
   if (value.Store) ItemTable[item].Target->Assign(value.Text);
-  (void)noBackup;  // taken for import's sake; the store writes STRINGS.BAK on the first save
-  if (!SaveBoardStrings(record, message, exitCode)) {
+  if (!SaveBoardStrings(record, noBackup, message, exitCode)) {
     Complain(message);
     return exitCode;
   }

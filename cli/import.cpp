@@ -29,12 +29,14 @@ std::string ParseLine(std::string_view line, const DefsFile& defs, ImportLine& i
   at = pos;
   int item = 0;
   size_t digits = 0;
-  while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9' && digits < 4) {
-    item = item * 10 + (line[pos] - '0');
+  // The whole run of digits, so that the message shows the number as given; its value
+  // only as far as it can be an item.
+  while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9') {
+    if (digits < 4) item = item * 10 + (line[pos] - '0');
     ++pos, ++digits;
   }
   if (digits == 0) return "expected an item number at the start of the line";
-  if (item < 1 || item > RequiredItems || (pos < line.size() && line[pos] >= '0' && line[pos] <= '9'))
+  if (item < 1 || item > RequiredItems || digits > 4)
     return "no item " + std::string(line.substr(at, pos - at)) + "; the items are 1 to 80";
   if (pos >= line.size() || line[pos] != ' ') {
     at = pos;
@@ -106,7 +108,7 @@ bool ParseImport(const std::string& path, const std::string& text, const DefsFil
       error = "item " + std::to_string(parsed.Item) + " is set twice (first on line " + std::to_string(it->second) + ")";
       at = first;
     }
-    Err << path << ':' << number << ':' << static_cast<long long>(ColumnOf(line, at)) << ": " << error << '\n';
+    Err << QuoteName(path) << ':' << number << ':' << static_cast<long long>(ColumnOf(line, at)) << ": " << error << '\n';
     good = false;
   }
   return good;
@@ -116,6 +118,7 @@ namespace {
 constexpr CommandOption Options[] = {
     {"dry-run", no_argument, 'n', "list what would change, write nothing"},
     {"strict", no_argument, 's', "a PO translation that lost a code is an error"},
+    {"no-backup", no_argument, 'B', "save even when STRINGS.BAK cannot be written"},
 };
 }  // namespace
 
@@ -123,10 +126,10 @@ constinit const CommandSpec ImportSpec = {"import", "FILE", ArgKind::File, "sets
                                           Options, ImportCommand};
 
 int ImportCommand(int argc, char** argv) {
-  bool dryRun = false, strict = false;
+  bool dryRun = false, strict = false, noBackup = false;
   std::vector<std::string> args;
   int rc = ParseCommandOptions(argc, argv, ImportSpec.Options, args, [&](int id, const char*) {
-    (id == 's' ? strict : dryRun) = true;
+    (id == 's' ? strict : id == 'B' ? noBackup : dryRun) = true;
     return std::string();
   });
   if (rc >= 0) return rc;
@@ -138,7 +141,7 @@ int ImportCommand(int argc, char** argv) {
   std::string text, error;
   // "-" is standard input, read to its end as a pipe is.
   if (!ReadWholeFile(path == "-" ? "/dev/stdin" : path, ImportLimit, text, error, nullptr, true)) {
-    Complain(path + ": " + error);
+    Complain(path, error);
     return ExitFileError;
   }
   std::vector<ImportLine> lines;
@@ -146,7 +149,7 @@ int ImportCommand(int argc, char** argv) {
   const bool parsed = LooksLikePo(text) ? ParsePoImport(path, text, defs, strict, lines)
                                         : ParseImport(path, text, defs, lines);
   if (!parsed) {
-    Complain(path + ": nothing imported");
+    Complain(path, "nothing imported");
     return ExitFound;
   }
 
@@ -177,7 +180,7 @@ int ImportCommand(int argc, char** argv) {
     Out << StringsFileName << ": no prompt changed" << listed << "\n";
     return ExitOk;
   }
-  if (!SaveBoardStrings(image.Record, message, exitCode)) {
+  if (!SaveBoardStrings(image.Record, noBackup, message, exitCode)) {
     Complain(message);
     return exitCode;
   }

@@ -32,13 +32,17 @@ bool ReadImportTarget(bool look, StringsRecord& into, bool& fresh, std::string& 
   return true;
 }
 
-bool SaveBoardStrings(const StringsRecord& record, std::string& message, int& exitCode) {
+bool SaveBoardStrings(const StringsRecord& record, bool withoutBackup, std::string& message, int& exitCode) {
   AllocStringsRecord();
   *Strings = record;
-  const SaveOutcome saved = SaveStringsRecord(false, message);
+  const SaveOutcome saved = SaveStringsRecord(false, message, withoutBackup);
   if (saved == SaveOutcome::Saved) return true;
   for (char& c : message)
     if (c == '\n') c = ' ';
   exitCode = saved == SaveOutcome::UnsafeLink ? ExitUnsafeLink : ExitFileError;
+  if (saved == SaveOutcome::NoBackup) {
+    message += "; nothing written (--no-backup saves without it)";
+    exitCode = ExitNoBackup;
+  }
   return false;
 }

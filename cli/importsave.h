@@ -14,5 +14,6 @@
 bool ReadImportTarget(bool look, StringsRecord& into, bool& fresh, std::string& message, int& exitCode);
 
 // Saves the record as STRINGS.DAT the way F10 does, after ReadImportTarget for a save;
-// false with the reason and the exit code when it was not written.
-bool SaveBoardStrings(const StringsRecord& record, std::string& message, int& exitCode);
+// false with the reason and the exit code when it was not written. A STRINGS.BAK that
+// cannot be written stops the save (ExitNoBackup) unless withoutBackup is set.
+bool SaveBoardStrings(const StringsRecord& record, bool withoutBackup, std::string& message, int& exitCode);

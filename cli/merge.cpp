@@ -18,6 +18,7 @@ namespace {
 
 constexpr CommandOption Options[] = {
     {"output", required_argument, 'o', "write the result to OUT, not to OURS", "OUT", ArgKind::File, nullptr, 'o'},
+    {"no-backup", no_argument, 'B', "save even when STRINGS.BAK cannot be written"},
 };
 
 // Reads one of the three files whole; an empty base is none (has is cleared).
@@ -78,10 +79,13 @@ constinit const CommandSpec MergeSpec = {"merge", "BASE OURS THEIRS", ArgKind::F
 
 int MergeCommand(int argc, char** argv) {
   std::string out;
-  bool hasOut = false;
+  bool hasOut = false, noBackup = false;
   std::vector<std::string> args;
-  int rc = ParseCommandOptions(argc, argv, MergeSpec.Options, args, [&](int, const char* arg) {
-    out = arg, hasOut = true;
+  int rc = ParseCommandOptions(argc, argv, MergeSpec.Options, args, [&](int id, const char* arg) {
+    if (id == 'B')
+      noBackup = true;
+    else
+      out = arg, hasOut = true;
     return std::string();
   });
   if (rc >= 0) return rc;
@@ -111,7 +115,7 @@ int MergeCommand(int argc, char** argv) {
     bool fresh = false;
     std::string message;
     if (!ReadImportTarget(false, current, fresh, message, exitCode) ||
-        !SaveBoardStrings(merged.Record, message, exitCode)) {
+        !SaveBoardStrings(merged.Record, noBackup, message, exitCode)) {
       Complain(message);
       return exitCode;
     }

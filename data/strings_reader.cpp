@@ -11,6 +11,8 @@
 #include <cstring>
 #include <deque>
 
+#include "screen/quote.h"
+
 namespace {
 
 constexpr size_t RecordSize = sizeof(StringsRecord);
@@ -51,7 +53,9 @@ void RefuseUnreachable(StringsOutcome& outcome, const std::string& where, int er
   outcome.Exit = ExitNoStrings;
   outcome.Where = where;
   outcome.Reason = SystemReason(err);
-  outcome.Message = std::string(NotThere) + "\nSTRINGS.DAT: " + (where.empty() ? "" : where + ": ") + outcome.Reason;
+  // The name as walked stays raw in Where; the message shows it quoted.
+  outcome.Message =
+      std::string(NotThere) + "\nSTRINGS.DAT: " + (where.empty() ? "" : QuoteName(where) + ": ") + outcome.Reason;
 }
 
 std::string SystemReason(int err) {
@@ -101,7 +105,7 @@ bool WalkStringsChain(int start, StringsChainEnd& end, StringsOutcome& outcome) 
         outcome.Exit = ExitUnsafeLink;
         outcome.Link = shown(name);
         outcome.LinkOwner = st.st_uid;
-        outcome.Message = "Link " + outcome.Link + " belongs to uid " + std::to_string(st.st_uid) + ": not followed.";
+        outcome.Message = "Link " + QuoteName(outcome.Link) + " belongs to uid " + std::to_string(st.st_uid) + ": not followed.";
         return false;
       }
       char buf[PATH_MAX];

@@ -5,7 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "data/board_lock.h"
 #include "data/save_seam.h"
 
 namespace {
@@ -24,10 +25,10 @@ constexpr size_t RecordSize = sizeof(StringsRecord);
 
 // What the session holds of STRINGS.DAT.
 struct StoreState {
-  int LockFd = -1;              // the current directory, flocked for the session
+  BoardLock Lock;               // the session's lock, taken in the current directory
   int CwdFd = -1;               // the current directory at the open: STRINGS.DAT's name, the backup
   int DirFd = -1;               // the directory that holds the file the link chain ends in
-  bool DirLocked = false;       // DirFd is flocked too (a directory other than the locked one)
+  BoardLock DirLock;            // the lock in DirFd too, when that is another directory
   int FileFd = -1;              // that file, open for reading and writing; -1 when it did not exist
   std::string Name;             // the file's name in DirFd
   bool Open = false;            // the descriptors above are valid
@@ -37,11 +38,15 @@ struct StoreState {
   off_t Size = 0;               // its size,
   timespec Mtime{};             // its modification time,
   mode_t Mode = 0;              // its permission bits (the backup gets them),
+  uid_t Uid = 0;                // its owner
+  gid_t Gid = 0;                // and group (the backup gets them too where they may be given),
   uint8_t Bytes[RecordSize]{};  // its first bytes as read,
   size_t Got = 0;               // and how many of them there were
   bool BackupDone = false;      // STRINGS.BAK has been written since the read
   bool Swept = false;           // the leftovers of SweptName were removed from the locked
   std::string SweptName;        // directory under the session lock held now
+  std::string Cause;            // why the last save was not made, in the system's words
+  unsigned Session = 0;         // the number of OpenSessionStrings calls so far
 };
 StoreState Store;
 
@@ -53,20 +58,12 @@ void CloseFd(int& fd) {
 void CloseStore() {
   CloseFd(Store.CwdFd);
   CloseFd(Store.DirFd);
-  Store.DirLocked = false;
+  ReleaseBoardLock(Store.DirLock);
   CloseFd(Store.FileFd);
   Store.Open = false;
   Store.Existed = false;
   Store.Got = 0;
   Store.BackupDone = false;
-}
-
-// A refusal of the session's own: code and the message.
-StringsOutcome Refused(int code, std::string message) {
-  StringsOutcome outcome;
-  outcome.Exit = code;
-  outcome.Message = std::move(message);
-  return outcome;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -81,21 +78,43 @@ int OpenDirectory(int at, const char* name) {
 // The name stem of this process's temporary and back-out files beside a file.
 std::string Stem(const std::string& name) { return name.substr(0, 200) + "." + std::to_string(::getpid()) + "-"; }
 
-// For a name "<base>.<pid>-<n>.tmp" or "<base>.<pid>-old": the pid, else 0; old tells which.
+// A part of a name nobody can guess: 16 hexadecimal digits from the kernel's random source.
+std::string RandomPart() {
+  uint8_t bytes[8]{};
+  size_t got = 0;
+  while (got < sizeof bytes) {
+    ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  for (uint8_t b : bytes) out += hex[b >> 4], out += hex[b & 15];
+  return out;
+}
+
+bool IsDigits(const std::string& s, const char* set) {
+  return !s.empty() && s.find_first_not_of(set) == std::string::npos;
+}
+
+// For a name "<base>.<pid>-<random>.tmp" or "<base>.<pid>-<random>.old" (a back-out
+// link; "<base>.<pid>-old" as older saves named it): the pid, else 0; old tells which.
 pid_t LeftoverPid(const std::string& entry, const std::string& base, bool& old) {
   const std::string prefix = base.substr(0, 200) + ".";
   if (entry.compare(0, prefix.size(), prefix) != 0) return 0;
   std::string rest = entry.substr(prefix.size());
   size_t dash = rest.find('-');
   if (dash == 0 || dash == std::string::npos || dash > 9) return 0;
-  for (size_t i = 0; i < dash; ++i)
-    if (rest[i] < '0' || rest[i] > '9') return 0;
+  if (!IsDigits(rest.substr(0, dash), "0123456789")) return 0;
   std::string tail = rest.substr(dash + 1);
   old = tail == "old";
   if (!old) {
-    if (tail.size() <= 4 || tail.compare(tail.size() - 4, 4, ".tmp") != 0) return 0;
-    for (size_t i = 0; i + 4 < tail.size(); ++i)
-      if (tail[i] < '0' || tail[i] > '9') return 0;
+    if (tail.size() <= 4) return 0;
+    const std::string kind = tail.substr(tail.size() - 4);
+    if (kind != ".tmp" && kind != ".old") return 0;
+    if (!IsDigits(tail.substr(0, tail.size() - 4), "0123456789abcdef")) return 0;
+    old = kind == ".old";
   }
   return static_cast<pid_t>(std::stol(rest.substr(0, dash)));
 }
@@ -121,7 +140,8 @@ void ForEachLeftover(int dir, const std::string& base, Fn fn) {
 bool ProcessGone(pid_t pid) { return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 // Removes the temporary and back-out files of saves killed midway: regular files of
-// this user whose process is gone.
+// this user, named as this program names them, whose process is gone. Another user's
+// file is never touched, whatever its name.
 void RemoveLeftovers(int dir, const std::string& base) {
   ForEachLeftover(dir, base, [&](const std::string& name, pid_t pid, bool) {
     struct stat st;
@@ -151,6 +171,8 @@ void RememberRead(const struct stat& st, const uint8_t* bytes, size_t got) {
   Store.Size = st.st_size;
   Store.Mtime = st.st_mtim;
   Store.Mode = st.st_mode & 07777;
+  Store.Uid = st.st_uid;
+  Store.Gid = st.st_gid;
   std::memcpy(Store.Bytes, bytes, got);
   Store.Got = got;
 }
@@ -184,64 +206,35 @@ int StatName(struct stat& st) {
   return ::fstatat(Store.DirFd, Store.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
-// The pid of the process holding an flock on the file of st, from the kernel's list of locks; 0 if none is found.
-long LockHolder(const struct stat& st) {
-  int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  std::string text;
-  char buf[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0 && text.size() < (1u << 20)) text.append(buf, static_cast<size_t>(n));
-  ::close(fd);
-  char id[64];
-  std::snprintf(id, sizeof id, "%02x:%02x:%lu", major(st.st_dev), minor(st.st_dev),
-                static_cast<unsigned long>(st.st_ino));
-  for (size_t at = 0; at < text.size();) {
-    size_t eol = text.find('\n', at);
-    if (eol == std::string::npos) eol = text.size();
-    std::string line = text.substr(at, eol - at);
-    at = eol + 1;
-    if (line.find("FLOCK") == std::string::npos || line.find("->") != std::string::npos) continue;
-    size_t idAt = line.find(std::string(" ") + id + " ");
-    if (idAt == std::string::npos) continue;
-    std::string head = line.substr(0, idAt);
-    head.erase(head.find_last_not_of(' ') + 1);
-    std::string pid = head.substr(head.find_last_of(' ') + 1);
-    if (!pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos) return std::stol(pid);
-  }
-  return 0;
-}
-
-std::string InUse(long pid) {
-  return pid > 0 ? "STRINGS.DAT is in use by another process (pid " + std::to_string(pid) + ")."
-                 : std::string("STRINGS.DAT is in use by another process.");
-}
-
 }  // namespace
 
 StringsOutcome LockStrings() {
-  CloseFd(Store.LockFd);
+  ReleaseBoardLock(Store.Lock);
   Store.Swept = false;
   int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) fd = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
   // A directory that cannot be opened cannot be locked either; the editor goes on
   // without the lock rather than refusing a sysop who may not read it.
   if (fd < 0) return {};
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) {
-      ::close(fd);
-      return {};
-    }
-    struct stat st;
-    long pid = ::fstat(fd, &st) == 0 ? LockHolder(st) : 0;
-    ::close(fd);
-    return Refused(ExitLocked, InUse(pid));
-  }
-  Store.LockFd = fd;
-  return {};
+  StringsOutcome outcome = TakeBoardLock(fd, StringsFileName, "", Store.Lock);
+  ::close(fd);
+  return outcome;
+}
+
+void UnlockStrings() {
+  ReleaseBoardLock(Store.Lock);
+  ReleaseBoardLock(Store.DirLock);
+  Store.Swept = false;
 }
 
 namespace {
+
+// A directory as messages show it: its path, as the kernel tells it.
+std::string ShownDirectory(int dir) {
+  char buf[PATH_MAX];
+  ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(dir)).c_str(), buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string("?");
+}
 
 // Follows STRINGS.DAT's links from the current directory and keeps the place the chain
 // ends in: the descriptors of the current directory and of the directory that holds the
@@ -271,18 +264,16 @@ StringsOutcome OpenChain(bool& missing) {
   }
   // Under the session lock, the directory the links lead to is locked too, so that two
   // editors started in two directories that link to one file do not both edit it.
-  struct stat locked, target;
-  const bool underLock = Store.LockFd >= 0 && ::fstat(Store.LockFd, &locked) == 0 && ::fstat(Store.DirFd, &target) == 0;
+  struct stat locked {}, target;
+  locked.st_dev = Store.Lock.DirDev;
+  locked.st_ino = Store.Lock.DirIno;
+  const bool underLock = Store.Lock.Fd >= 0 && ::fstat(Store.DirFd, &target) == 0;
   if (underLock && !SameFile(locked, target)) {
-    int rc;
-    while ((rc = ::flock(Store.DirFd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-    }
-    if (rc != 0 && errno == EWOULDBLOCK) {
-      long pid = LockHolder(target);
+    StringsOutcome taken = TakeBoardLock(Store.DirFd, end.Name, ShownDirectory(Store.DirFd), Store.DirLock);
+    if (!taken.Ok()) {
       CloseStore();
-      return Refused(ExitLocked, InUse(pid));
+      return taken;
     }
-    Store.DirLocked = rc == 0;
   }
   Store.Name = end.Name;
   Store.Open = true;
@@ -327,7 +318,10 @@ StringsOutcome ReadKept() {
 
 }  // namespace
 
+unsigned StringsSessionNumber() { return Store.Session; }
+
 StringsOutcome OpenSessionStrings(bool create) {
+  ++Store.Session;
   AllocStringsRecord();
   std::memset(Strings, 0, RecordSize);
   bool missing = false;
@@ -385,17 +379,42 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-// A temporary file of this process beside name in dir, "<name>.<pid>-<n>.tmp", new and
-// made by this call; -1 with errno when none could be made.
-int CreateTemp(int dir, const std::string& name, int flags, std::string& temp) {
-  const std::string stem = Stem(name);
-  int fd = -1;
-  for (int n = 0; n < 100 && fd < 0; ++n) {
-    temp = stem + std::to_string(n) + ".tmp";
-    fd = SaveSys.OpenAt(dir, temp.c_str(), flags | O_CREAT | O_EXCL, 0600);
-    if (fd < 0 && errno != EEXIST) break;
+// A new file of this process for name in dir that nobody else can have opened or
+// named: an unnamed one (O_TMPFILE) where the file system makes them, given a name by
+// NameTemp once it is complete; elsewhere "<name>.<pid>-<random>.tmp", made new by this
+// call (O_EXCL) and tried again under another name when one is taken. temp: its name, ""
+// while it has none; -1 with errno when none could be made.
+int CreateTemp(const SaveSysCalls& sys, int dir, const std::string& name, std::string& temp) {
+  temp.clear();
+  // An unnamed file is named through /proc; without it, named files it is.
+  static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
+  int fd = procFds ? sys.OpenAt(dir, ".", O_TMPFILE | O_RDWR, 0600) : (errno = EOPNOTSUPP, -1);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  for (int n = 0; n < 100; ++n) {
+    temp = Stem(name) + RandomPart() + ".tmp";
+    fd = sys.OpenAt(dir, temp.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0 || errno != EEXIST) break;
   }
+  if (fd < 0) temp.clear();
   return fd;
+}
+
+// Gives an unnamed temporary of CreateTemp its name beside name in dir; 0, or -1 with errno.
+int NameTemp(int fd, int dir, const std::string& name, std::string& temp) {
+  if (!temp.empty()) return 0;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int n = 0; n < 100; ++n) {
+    temp = Stem(name) + RandomPart() + ".tmp";
+    if (::linkat(AT_FDCWD, self.c_str(), dir, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != EEXIST) break;
+  }
+  temp.clear();
+  return -1;
+}
+
+// Removes a temporary of CreateTemp by its name, if it has one.
+void DropTemp(const SaveSysCalls& sys, int dir, const std::string& temp) {
+  if (!temp.empty()) sys.UnlinkAt(dir, temp.c_str());
 }
 
 enum class RenameResult { Saved, Failed, CannotRename };
@@ -407,7 +426,7 @@ enum class RenameResult { Saved, Failed, CannotRename };
 RenameResult SaveByRename(const uint8_t* data, bool exists, const struct stat& old, int& newFd, int& err) {
   const int dir = Store.DirFd;
   std::string temp;
-  int fd = CreateTemp(dir, Store.Name, O_RDWR, temp);
+  int fd = CreateTemp(SaveSys, dir, Store.Name, temp);
   if (fd < 0) {
     err = errno;
     return (err == EACCES || err == EPERM || err == EROFS) ? RenameResult::CannotRename : RenameResult::Failed;
@@ -417,7 +436,7 @@ RenameResult SaveByRename(const uint8_t* data, bool exists, const struct stat& o
     err = errno;
     if (closeFirst) SaveSys.Close(fd);
     if (keep >= 0) ::close(keep);
-    SaveSys.UnlinkAt(dir, temp.c_str());
+    DropTemp(SaveSys, dir, temp);
     errno = err;
     return result;
   };
@@ -433,18 +452,26 @@ RenameResult SaveByRename(const uint8_t* data, bool exists, const struct stat& o
   }
   if (SaveSys.Fchmod(fd, exists ? (old.st_mode & 07777) : NewFileMode()) != 0)
     return abandon(true, RenameResult::Failed);
+  if (NameTemp(fd, dir, Store.Name, temp) != 0) return abandon(true, RenameResult::Failed);
   keep = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (SaveSys.Close(fd) != 0) return abandon(false, RenameResult::Failed);
 
   std::string backout;
   if (exists) {
-    backout = Stem(Store.Name) + "old";
-    if (SaveSys.LinkAt(dir, Store.Name.c_str(), dir, backout.c_str()) != 0) backout.clear();
+    // Under a name nobody can take first; without it the save goes on, only a failed
+    // directory sync could not be undone.
+    for (int n = 0; n < 100; ++n) {
+      backout = Stem(Store.Name) + RandomPart() + ".old";
+      if (SaveSys.LinkAt(dir, Store.Name.c_str(), dir, backout.c_str()) == 0) break;
+      const bool taken = errno == EEXIST;
+      backout.clear();
+      if (!taken) break;
+    }
   }
   if (SaveSys.RenameAt(dir, temp.c_str(), dir, Store.Name.c_str()) != 0) {
     err = errno;
     if (keep >= 0) ::close(keep);
-    SaveSys.UnlinkAt(dir, temp.c_str());
+    DropTemp(SaveSys, dir, temp);
     if (!backout.empty()) SaveSys.UnlinkAt(dir, backout.c_str());
     // A bind-mounted file or one on another file system cannot be replaced by a rename.
     return (err == EBUSY || err == EXDEV) ? RenameResult::CannotRename : RenameResult::Failed;
@@ -498,19 +525,46 @@ bool OverwriteInPlace(int fd, const uint8_t* data, int& err) {
   return false;
 }
 
-// STRINGS.BAK beside STRINGS.DAT: the file as it was read, replaced whole.
-void WriteBackup() {
+// STRINGS.BAK beside STRINGS.DAT: the file as it was read, replaced whole, with its
+// owner, group and mode. Where the owner cannot be given, the backup is this user's;
+// where the group cannot either, it is open to this user alone. 0, or why it could not
+// be written (an errno). The backup goes through the real calls: the faults a test
+// makes are meant for STRINGS.DAT.
+int WriteBackup() {
+  static const SaveSysCalls Real = RealSaveSysCalls();
+  const int dir = Store.CwdFd;
   std::string temp;
-  int fd = CreateTemp(Store.CwdFd, StringsBackupName, O_WRONLY, temp);
-  if (fd < 0) return;
-  bool ok = WriteAll(fd, Store.Bytes, Store.Got) && SaveSys.Fsync(fd) == 0 && SaveSys.Fchmod(fd, Store.Mode) == 0;
-  if (SaveSys.Close(fd) != 0) ok = false;
-  if (ok && SaveSys.RenameAt(Store.CwdFd, temp.c_str(), Store.CwdFd, StringsBackupName) == 0) {
-    SaveSys.SyncDir(Store.CwdFd);
-    Store.BackupDone = true;
-    return;
+  int fd = CreateTemp(Real, dir, StringsBackupName, temp);
+  if (fd < 0) return errno;
+  int err = 0;
+  auto fail = [&](int e) {
+    if (!err) err = e ? e : EIO;
+  };
+  size_t done = 0;
+  while (!err && done < Store.Got) {
+    ssize_t n = ::write(fd, Store.Bytes + done, Store.Got - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail(n == 0 ? ENOSPC : errno);
+    else done += static_cast<size_t>(n);
   }
-  SaveSys.UnlinkAt(Store.CwdFd, temp.c_str());
+  mode_t mode = Store.Mode;
+  struct stat mine;
+  if (!err && ::fstat(fd, &mine) != 0) fail(errno);
+  if (!err && (mine.st_uid != Store.Uid || mine.st_gid != Store.Gid) && ::fchown(fd, Store.Uid, Store.Gid) != 0) {
+    if (mine.st_gid != Store.Gid && ::fchown(fd, static_cast<uid_t>(-1), Store.Gid) != 0) mode &= 07700;
+  }
+  if (!err && ::fchmod(fd, mode) != 0) fail(errno);
+  if (!err && ::fsync(fd) != 0) fail(errno);
+  if (!err && NameTemp(fd, dir, StringsBackupName, temp) != 0) fail(errno);
+  if (::close(fd) != 0) fail(errno);
+  if (!err && ::renameat(dir, temp.c_str(), dir, StringsBackupName) != 0) fail(errno);
+  if (err) {
+    DropTemp(Real, dir, temp);
+    return err;
+  }
+  ::fsync(dir);
+  Store.BackupDone = true;
+  return 0;
 }
 
 // Sets SIGXFSZ to be ignored while it lives, so that a file-size limit is an error a
@@ -528,12 +582,17 @@ struct IgnoreFileSizeSignal {
 
 }  // namespace
 
-SaveOutcome SaveStringsRecord(bool overChanges, std::string& message) {
+SaveOutcome SaveStringsRecord(bool overChanges, std::string& message, bool withoutBackup) {
   message.clear();
-  if (!Strings || !Store.Open) {
-    message = "STRINGS.DAT was not read, so it is not written.";
-    return SaveOutcome::Failed;
-  }
+  Store.Cause.clear();
+  // A save that was not made: the message, and its cause as SaveCause tells it.
+  auto notSaved = [&](SaveOutcome outcome, std::string text, std::string cause) {
+    message = std::move(text);
+    Store.Cause = std::move(cause);
+    return outcome;
+  };
+  if (!Strings || !Store.Open)
+    return notSaved(SaveOutcome::Failed, "STRINGS.DAT was not read, so it is not written.", "not read");
   {
     // The links are checked again; the save itself looks no path up.
     StringsChainEnd end;
@@ -557,24 +616,27 @@ SaveOutcome SaveStringsRecord(bool overChanges, std::string& message) {
   IgnoreFileSizeSignal noSignal;
   const auto* data = reinterpret_cast<const uint8_t*>(Strings);
   const bool exists = statErr == 0;
-  if (!exists && statErr != ENOENT) {
-    message = "STRINGS.DAT: " + SystemReason(statErr);
-    return SaveOutcome::Failed;
-  }
+  if (!exists && statErr != ENOENT)
+    return notSaved(SaveOutcome::Failed, "STRINGS.DAT: " + SystemReason(statErr), SystemReason(statErr));
   // The file that was read, still under its name: the one kept descriptor may write it in place.
   struct stat mine {};
   const bool same = exists && Store.FileFd >= 0 && ::fstat(Store.FileFd, &mine) == 0 && mine.st_dev == old.st_dev &&
                     mine.st_ino == old.st_ino;
-  if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) {
-    message = "STRINGS.DAT is not a regular file.";
-    return SaveOutcome::Failed;
-  }
+  if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
+    return notSaved(SaveOutcome::Failed, "STRINGS.DAT is not a regular file.", "not a regular file");
   // A file this user may not write (now) is never replaced, though the descriptor
   // kept from the read could still write it.
   if (exists && S_ISREG(old.st_mode) &&
       ::faccessat(Store.DirFd, Store.Name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
-    message = "Cannot write STRINGS.DAT: " + SystemReason(errno);
-    return SaveOutcome::Failed;
+    const std::string reason = SystemReason(errno);
+    return notSaved(SaveOutcome::Failed, "Cannot write STRINGS.DAT: " + reason, reason);
+  }
+  // The backup comes first: a save that cannot keep the old file says so before it writes.
+  if (!withoutBackup && !Store.BackupDone && Store.Existed && Store.Got > 0) {
+    if (const int backupErr = WriteBackup()) {
+      const std::string reason = SystemReason(backupErr);
+      return notSaved(SaveOutcome::NoBackup, std::string("Cannot write ") + StringsBackupName + ": " + reason, reason);
+    }
   }
   if (S_ISLNK(old.st_mode)) {
     // Saved anyway over a name that became a link: the link itself is replaced.
@@ -598,10 +660,9 @@ SaveOutcome SaveStringsRecord(bool overChanges, std::string& message) {
   }
   if (inPlace) saved = OverwriteInPlace(Store.FileFd, data, err);
   if (!saved) {
-    message = "Cannot write STRINGS.DAT: " + SystemReason(err ? err : EIO);
-    return SaveOutcome::Failed;
+    const std::string reason = SystemReason(err ? err : EIO);
+    return notSaved(SaveOutcome::Failed, "Cannot write STRINGS.DAT: " + reason, reason);
   }
-  if (!Store.BackupDone && Store.Existed && Store.Got > 0) WriteBackup();
   struct stat now;
   if (::fstat(Store.FileFd, &now) == 0) {
     // What was saved is now the file read; the backup keeps the file of the first read.
@@ -610,6 +671,8 @@ SaveOutcome SaveStringsRecord(bool overChanges, std::string& message) {
   Store.BackupDone = true;
   return SaveOutcome::Saved;
 }
+
+const std::string& SaveCause() { return Store.Cause; }
 
 bool SaveStrings() {
   std::string message;

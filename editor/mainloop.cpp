@@ -110,22 +110,50 @@ void MainLoop() {
   }
 }
 
+namespace {
+
+// The message row's text: head, the cause and tail, the cause cut so that the whole stays
+// within width columns (a message reaching the row's last inner column, the 78th, would
+// scroll the window).
+std::string Fitted(std::string_view head, std::string_view cause, std::string_view tail, size_t width = 77) {
+  const size_t Row = width;
+  const size_t room = Row > head.size() + tail.size() ? Row - head.size() - tail.size() : 0;
+  std::string text(head);
+  text.append(cause.substr(0, room));
+  text.append(tail);
+  if (text.size() > Row) text.resize(Row);
+  return text;
+}
+
+}  // namespace
+
 void SaveAndExit() {
   // Set once the sysop has been told that the file changed on disk: the next F10 saves anyway.
   // Once the file is back as loaded, that leave lapses. Untold, the save checks for itself.
   static bool toldOfChanges = false;
+  // The session in which the sysop was told that STRINGS.BAK cannot be written: from then
+  // on F10 saves without it.
+  static unsigned toldOfNoBackupIn = 0;
   if (toldOfChanges && !StringsChangedOnDisk()) toldOfChanges = false;
+  const bool toldOfNoBackup = toldOfNoBackupIn != 0 && toldOfNoBackupIn == StringsSessionNumber();
   std::string message;
-  SaveOutcome outcome = SaveStringsRecord(toldOfChanges, message);
+  SaveOutcome outcome = SaveStringsRecord(toldOfChanges, message, toldOfNoBackup);
   if (outcome == SaveOutcome::Saved) ExitEditor();
   // Nothing was lost: every edit is still in memory, so the sysop can fix the
   // cause and save again, or leave with Esc.
   if (outcome == SaveOutcome::Failed) {
-    MessageAndWait("Error saving STRINGS.DAT*  ");
+    // "Press any key..." follows: 16 columns.
+    // The cause in the system's words, then "Press any key..." (16 columns).
+    MessageAndWait(SaveCause().empty() ? std::string("Error saving STRINGS.DAT*  ")
+                                       : Fitted("Error saving STRINGS.DAT*  ", SaveCause(), "*  ", 77 - 16));
   } else {
     if (outcome == SaveOutcome::Changed) {
       toldOfChanges = true;
       message = "STRINGS.DAT changed on disk since it was loaded* F10: save anyway, ESC: exit";
+    }
+    if (outcome == SaveOutcome::NoBackup) {
+      toldOfNoBackupIn = StringsSessionNumber();
+      message = Fitted("No backup, STRINGS.BAK: ", SaveCause(), "* F10: save anyway, ESC: exit");
     }
     // Within the row: a message reaching the last inner column would scroll the window.
     if (message.size() > 77) message.resize(77);

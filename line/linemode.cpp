@@ -35,7 +35,7 @@ struct LineModeState {
   bool AnyFailed;           // a command failed
   bool Quit;                // the session ends after this command
   bool Utf8;                // glyphs as UTF-8; otherwise the ASCII stand-ins
-  bool ToldOfDiskChange;    // the last save met a file changed on disk
+  bool ToldOfNoBackup;      // a save met a STRINGS.BAK that could not be written
   std::string LastSearch;   // the text of the last find, for a find without one
   int16_t LastFound;        // the item the last find stopped at
 };
@@ -213,22 +213,24 @@ bool UndoCommand(bool redo) {
   return true;
 }
 
-// The editor's F10 save: its lock, its changed-on-disk check, its backup; save! saves over a
-// file that changed on disk.
+// The editor's F10 save: its lock, its changed-on-disk check, its backup. save! saves over a
+// file that changed on disk, and without STRINGS.BAK once a save has said that it cannot be
+// written (never unannounced).
 bool SaveCommand(bool anyway) {
   std::string message;
-  const SaveOutcome outcome = SaveStringsRecord(anyway, message);
+  const SaveOutcome outcome = SaveStringsRecord(anyway, message, anyway && Line.ToldOfNoBackup);
   if (outcome == SaveOutcome::Saved) {
     Line.Saved = *Strings;
-    Line.ToldOfDiskChange = false;
     Say(std::string("Saved ") + StringsFileName);
     return true;
   }
   for (char& c : message)
     if (c == '\n') c = ' ';
-  if (outcome == SaveOutcome::Changed) {
-    Line.ToldOfDiskChange = true;
+  if (outcome == SaveOutcome::Changed)
     return Fail(std::string(StringsFileName) + " changed on disk since it was loaded; save! saves anyway");
+  if (outcome == SaveOutcome::NoBackup) {
+    Line.ToldOfNoBackup = true;
+    return Fail("Not saved: " + Shown(message) + "; save! saves without it");
   }
   return Fail("Not saved: " + Shown(message));
 }

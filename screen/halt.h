@@ -16,6 +16,7 @@ enum ExitCode : int {
   ExitLocked = 6,          // another editor holds STRINGS.DAT
   ExitUnsafeLink = 7,      // a link on the way to STRINGS.DAT belongs to another user
   ExitFileError = 8,       // a command could not read or write a file it was given
+  ExitNoBackup = 9,        // import, merge: STRINGS.BAK could not be written, nothing saved (--no-backup saves)
   KeysExhaustedExit = 99,  // tests only: the scripted keys ran out
   ExitInterrupted = 130,   // Ctrl+C while the editor could not be shown
   HeapOverflowExit = 203,  // a heap block cannot be had

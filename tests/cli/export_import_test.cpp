@@ -258,7 +258,8 @@ TEST(Import, SetsOnlyTheListedPromptsAsAnEditWould) {
   EXPECT_EQ(SlotBytes(after, 18).substr(0, 9), "\x08\x18\xFE \"q\" \\");
   EXPECT_EQ(SlotBytes(after, 79), "\x50" + std::string(80, 'z'));
   // The editor's save: the file as it was read kept as STRINGS.BAK, nothing else left.
-  EXPECT_EQ(ListDir(board.Path), (std::set<std::string>{"STRINGS.BAK", "STRINGS.DAT", "VLM-STR.DAT", "three.txt"}));
+  EXPECT_EQ(ListDir(board.Path),
+            (std::set<std::string>{"STRINGS.BAK", "STRINGS.DAT", "STRINGS.LCK", "VLM-STR.DAT", "three.txt"}));
   EXPECT_TRUE(ReadFile(board / "STRINGS.BAK") == before);
 }
 
@@ -267,9 +268,12 @@ TEST(Import, SavesOnlyUnderTheEditorsLockAndThroughSafeLinks) {
   const std::string before = board.Strings();
   WriteFile(board / "p.txt", " 1 Press Enter to go on \"|15Go\"\n");
   {
-    // An editor at work on the board holds the lock on its directory.
-    const int dir = ::open(board.Path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_EQ(::flock(dir, LOCK_EX | LOCK_NB), 0);
+    // An editor at work on the board holds the write lock on its lock file.
+    const int dir = ::open((board / "STRINGS.LCK").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(dir, F_OFD_SETLK, &whole), 0);
     const RunResult r = board.Run({"import", "p.txt"});
     ::close(dir);
     EXPECT_EQ(r.Code, ExitLocked);

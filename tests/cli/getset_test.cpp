@@ -2,6 +2,8 @@
 // stored by its item's type, through the store's lock, safe save and backup.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "tests/cli/board_support.h"
 #include "tests/support/table_case.h"
 
@@ -157,6 +159,24 @@ TEST(Set, ABoardWithoutStringsIsCreatedFromTheDefaults) {
   EXPECT_EQ(r.Code, 0) << r.Err;
   EXPECT_EQ(r.Out, "STRINGS.DAT: created from the defaults; item 12 set\n");
   EXPECT_EQ(SlotBytes(b.Strings(), SlotOfItem(12)).substr(0, 4), "\x03New");
+}
+
+}  // namespace
+
+namespace {
+
+// A backup that cannot be written stops set as it stops import; --no-backup saves without it.
+TEST(Set, ABackupThatCannotBeWrittenStopsTheSaveUnlessToldSo) {
+  TypedBoard b;
+  const std::string before = b.Strings();
+  ASSERT_EQ(::mkdir((b / "STRINGS.BAK").c_str(), 0755), 0);
+  RunResult r = b.Run({"set", "12", "Kept"});
+  EXPECT_EQ(r.Code, 9);
+  EXPECT_EQ(r.Err, "vlmstr: Cannot write STRINGS.BAK: Is a directory; nothing written (--no-backup saves without it)\n");
+  EXPECT_EQ(b.Strings(), before);
+  r = b.Run({"set", "12", "--no-backup", "Kept"});
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(b.Prompt(12), "Kept");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "tests/cli/board_support.h"
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -265,6 +266,27 @@ TEST(LineMode, TakesNoCommandAndRefusesABoardTheEditorWouldRefuse) {
   EXPECT_EQ(r.Code, 3) << r.Err;
   EXPECT_EQ(r.Out, "");
   EXPECT_EQ(b.Strings(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The backup that cannot be written is said, and save! then saves without it.
+TEST(LineMode, ASaveWithoutRoomForTheBackupSaysSoAndSaveBangSavesWithoutIt) {
+  LineBoard b;
+  const std::string before = b.Strings();
+  ASSERT_EQ(::mkdir((b / "STRINGS.BAK").c_str(), 0755), 0);
+  const RunResult r = b.Session("set 12 Mine\nsave\nsave!\nquit\n");
+  EXPECT_EQ(r.Code, 1);  // the first save failed
+  EXPECT_NE(r.Out.find("[ok, 1 unsaved]\n"
+                       "Not saved: Cannot write STRINGS.BAK: Is a directory; save! saves without it\n"
+                       "[failed, 1 unsaved]\n"
+                       "Saved STRINGS.DAT\n"
+                       "[ok, 0 unsaved]\n"),
+            std::string::npos)
+      << r.Out;
+  EXPECT_EQ(SlotBytes(b.Strings(), SlotOfItem(12)).substr(0, 5), "\x04Mine");
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 
 #include <sys/resource.h>
 
+#include <functional>
+#include <memory>
+
 #include "data/save_seam.h"
 #include "data/strings_store.h"
 #include "data/strings_file.h"
@@ -40,9 +43,11 @@ struct FaultState {
 FaultState F;
 
 int FakeOpen(int dir, const char* path, int flags, mode_t mode) {
-  if ((flags & O_CREAT) && F.Which == Fault::OpenTemp) return errno = EMFILE, -1;
+  // A new file: named (O_CREAT) or unnamed (O_TMPFILE).
+  const bool made = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+  if (made && F.Which == Fault::OpenTemp) return errno = EMFILE, -1;
   int fd = RealSaveSysCalls().OpenAt(dir, path, flags, mode);
-  if (flags & O_CREAT) F.TempFd = fd;
+  if (made) F.TempFd = fd;
   return fd;
 }
 ssize_t FakeWrite(int fd, const void* buf, size_t n) {
@@ -149,12 +154,11 @@ TEST_F(SaveTest, FaultsKeepTheOldFileAndLeaveNoTemporary) {
       EXPECT_EQ(InodeOf("STRINGS.DAT") == before, c.InPlace);
     }
     EXPECT_EQ(ModeOf("STRINGS.DAT"), 0640u);
-    // A save that went through leaves the file as it was read in STRINGS.BAK.
-    EXPECT_EQ(Listing(), c.Saves ? "STRINGS.BAK STRINGS.DAT" : "STRINGS.DAT");
-    if (c.Saves) {
-      EXPECT_EQ(ReadFile("STRINGS.BAK"), OldImage());
-      EXPECT_EQ(ModeOf("STRINGS.BAK"), 0640u);
-    }
+    // The backup is made before the save, through calls of its own: the file as it was
+    // read is in STRINGS.BAK whether the save went through or not.
+    EXPECT_EQ(Listing(), "STRINGS.BAK STRINGS.DAT");
+    EXPECT_EQ(ReadFile("STRINGS.BAK"), OldImage());
+    EXPECT_EQ(ModeOf("STRINGS.BAK"), 0640u);
     // The edits are still in memory for another try.
     EXPECT_EQ(Strings->Prompts[3].Str(), "new text");
   }
@@ -232,9 +236,10 @@ TEST_F(SaveTest, KilledInTheMiddleOfTheWriteLeavesTheOldFile) {
   EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(ReadFile("STRINGS.DAT"), old);
   // The killed save's half-written temporary file goes at the next start.
-  EXPECT_NE(Listing(), "STRINGS.DAT");
+  // The killed save's new file had no name yet (or, where unnamed files cannot be
+  // made, goes at the next start).
   Reload();
-  EXPECT_EQ(Listing(), "STRINGS.DAT");
+  EXPECT_EQ(Listing(), "STRINGS.BAK STRINGS.DAT");
 }
 
 // Permission cases, run as an unprivileged user.
@@ -245,6 +250,7 @@ struct PermissionCase {
   mode_t FileMode;
   bool FileOwnedByNobody;
   bool Saves;
+  bool NoBackup = false;  // STRINGS.BAK cannot be made: saved only when told to go on without it
 };
 
 TEST_F(SaveTest, PermissionsAsAnUnprivilegedUser) {
@@ -252,7 +258,7 @@ TEST_F(SaveTest, PermissionsAsAnUnprivilegedUser) {
   SaveSys = RealSaveSysCalls();
   const PermissionCase cases[] = {
       {"read-only file", 0755, true, 0444, true, false},
-      {"unwritable directory, writable file", 0755, false, 0644, true, true},
+      {"unwritable directory, writable file", 0755, false, 0644, true, true, true},
       {"unwritable directory, read-only file", 0755, false, 0444, true, false},
       {"file of another user, not writable", 0755, true, 0644, false, false},
       {"file of another user, writable by all", 0755, true, 0666, false, true},
@@ -279,9 +285,17 @@ TEST_F(SaveTest, PermissionsAsAnUnprivilegedUser) {
       if (chdir(sub.c_str()) != 0) return std::string("chdir");
       OpenSessionStrings(true);
       Strings->Prompts[3].Assign("new text");
-      return std::string(SaveStrings() ? "saved" : "refused");
+      std::string message;
+      SaveOutcome o = SaveStringsRecord(false, message);
+      std::string told;
+      if (o == SaveOutcome::NoBackup) {
+        told = message + ", then ";
+        o = SaveStringsRecord(false, message, true);
+      }
+      return told + (o == SaveOutcome::Saved ? "saved" : "refused");
     });
-    EXPECT_EQ(r, c.Saves ? "saved" : "refused");
+    EXPECT_EQ(r, std::string(c.NoBackup ? "Cannot write STRINGS.BAK: Permission denied, then " : "") +
+                     (c.Saves ? "saved" : "refused"));
     EXPECT_EQ(ReadFile(file), c.Saves ? edited : old);
     struct stat st;
     ASSERT_EQ(stat(file.c_str(), &st), 0);
@@ -299,13 +313,13 @@ TEST_F(SaveTest, PermissionsAsAnUnprivilegedUser) {
   }
 }
 
-// A 16 KB tmpfs on the directory path, unmounted at the end: a disk that fills up at once.
+// A 32 KB tmpfs on the directory path, unmounted at the end: a disk that fills up at once.
 struct SmallTmpfs {
   std::string Path;
   bool Mounted = false;
   std::string Error;
   explicit SmallTmpfs(std::string path) : Path(std::move(path)) {
-    if (mount("tmpfs", Path.c_str(), "tmpfs", 0, "size=16k") != 0)
+    if (mount("tmpfs", Path.c_str(), "tmpfs", 0, "size=32k") != 0)
       Error = std::strerror(errno);
     else
       Mounted = true;
@@ -384,7 +398,7 @@ TEST_F(SaveTest, InPlaceFailuresPutTheOldBytesBack) {
     EXPECT_EQ(SaveStringsRecord(false, message), SaveOutcome::Failed);
     EXPECT_EQ(message.rfind("Cannot write STRINGS.DAT: ", 0), 0u) << message;
     EXPECT_EQ(ReadFile("copy.dat"), OldImage());
-    EXPECT_EQ(Listing(), "STRINGS.DAT copy.dat");
+    EXPECT_EQ(Listing(), "STRINGS.BAK STRINGS.DAT copy.dat");
   }
 }
 
@@ -403,14 +417,16 @@ TEST_F(SaveTest, AFileSizeLimitIsAnErrorNotTheEnd) {
     std::string r = InChildProcess([] {
       rlimit lim{4096, 4096};
       ::setrlimit(RLIMIT_FSIZE, &lim);
-      std::string m;
-      SaveOutcome o = SaveStringsRecord(false, m);
+      std::string m, first;
+      // The backup meets the limit first; told to go on without it, the save meets it too.
+      if (SaveStringsRecord(false, m) == SaveOutcome::NoBackup) first = "no backup|" + m + "|";
+      SaveOutcome o = SaveStringsRecord(false, m, true);
       struct sigaction now {};
       ::sigaction(SIGXFSZ, nullptr, &now);
-      return std::string(o == SaveOutcome::Failed ? "failed" : "other") + "|" + m +
+      return first + (o == SaveOutcome::Failed ? "failed" : "other") + "|" + m +
              (now.sa_handler == SIG_DFL ? "" : "|disposition left changed");
     });
-    EXPECT_EQ(r, "failed|Cannot write STRINGS.DAT: File too large");
+    EXPECT_EQ(r, "no backup|Cannot write STRINGS.BAK: File too large|failed|Cannot write STRINGS.DAT: File too large");
     EXPECT_EQ(ReadFile("STRINGS.DAT"), OldImage());
     EXPECT_EQ(Listing(), inPlace ? "STRINGS.DAT copy.dat" : "STRINGS.DAT");
   }
@@ -448,6 +464,164 @@ TEST_F(SaveTest, FullFileSystemInPlace) {
   EXPECT_EQ(ReadFile("STRINGS.DAT"), old);
   EXPECT_EQ(Listing(), "STRINGS.DAT copy.dat filler");
   std::filesystem::current_path(Dir);
+}
+
+// Names of temporary files another user made in advance, for the pid of the process that
+// will save (it is in ps): none of them stops the save, nor is used by it.
+TEST_F(SaveTest, SquattedTemporaryNamesDoNotStopASave) {
+  const struct {
+    const char* Name;
+    bool Unnamed;  // the file system makes unnamed files (else named ones with random parts)
+  } cases[] = {{"unnamed new files", true}, {"named new files", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFile("STRINGS.DAT", OldImage());
+    ::unlink("STRINGS.BAK");
+    const std::string edited = Edited();
+    const std::string r = InChildProcess([&] {
+      if (!c.Unnamed)
+        SaveSys.OpenAt = [](int dir, const char* path, int flags, mode_t mode) {
+          if ((flags & O_TMPFILE) == O_TMPFILE) return errno = EOPNOTSUPP, -1;
+          return RealSaveSysCalls().OpenAt(dir, path, flags, mode);
+        };
+      const std::string pid = std::to_string(::getpid());
+      for (int n = 0; n < 100; ++n)
+        for (const char* base : {"STRINGS.DAT.", "STRINGS.BAK."}) WriteFile(base + pid + "-" + std::to_string(n) + ".tmp", "squat");
+      WriteFile("STRINGS.DAT." + pid + "-old", "squat");
+      if (!OpenSessionStrings(false).Ok()) return std::string("not read");
+      Strings->Prompts[3].Assign("new text");
+      std::string message;
+      const SaveOutcome o = SaveStringsRecord(false, message);
+      return o == SaveOutcome::Saved ? std::string("saved") : message;
+    });
+    EXPECT_EQ(r, "saved");
+    EXPECT_EQ(ReadFile("STRINGS.DAT"), edited);
+    EXPECT_EQ(ReadFile("STRINGS.BAK"), OldImage());
+    // The squatted names are left as they were, and nothing else is left.
+    int squats = 0, others = 0;
+    for (const auto& e : std::filesystem::directory_iterator(".")) {
+      const std::string name = e.path().filename().string();
+      if (name == "STRINGS.DAT" || name == "STRINGS.BAK") continue;
+      if (ReadFile(name) == "squat") {
+        ++squats;
+        ::unlink(name.c_str());
+      } else {
+        ++others;
+      }
+    }
+    EXPECT_EQ(squats, 201);
+    EXPECT_EQ(others, 0);
+  }
+}
+
+// The sweep at the start removes what a killed save of this program left, by the names it
+// gives now, and never another user's file, whatever its name.
+TEST_F(SaveTest, TheSweepRemovesOnlyThisUsersLeftovers) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's file";
+  pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string g = std::to_string(gone);
+  WriteFile("STRINGS.DAT." + g + "-0123456789abcdef.tmp", "half");
+  WriteFile("STRINGS.DAT." + g + "-fedcba9876543210.old", "old");
+  WriteFile("STRINGS.BAK." + g + "-00112233445566ff.tmp", "half");
+  WriteFile("STRINGS.DAT." + g + "-1111111111111111.tmp", "another's");
+  ASSERT_EQ(::chown(("STRINGS.DAT." + g + "-1111111111111111.tmp").c_str(), NobodyId, NobodyId), 0);
+  WriteFile("STRINGS.DAT." + g + "-NOTHEX.tmp", "not of this program");
+  Reload();
+  EXPECT_EQ(Listing(), "STRINGS.DAT STRINGS.DAT." + g + "-1111111111111111.tmp STRINGS.DAT." + g + "-NOTHEX.tmp");
+}
+
+// STRINGS.BAK as a promise: it is the file as read with its owner, group and mode, or the
+// save says that it could not be made and writes nothing until told to go on without it.
+TEST_F(SaveTest, TheBackupIsMadeOrTheSaveSaysWhy) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as other users and mount a small disk";
+  SaveSys = RealSaveSysCalls();
+  ASSERT_EQ(chmod(Dir.c_str(), 0755), 0);
+  const unsigned User = 1000, Other = 1001;
+  struct BackupCase {
+    const char* Name;
+    std::function<bool(const std::string& dir)> Prepare;  // false: cannot be set up here
+    unsigned SavesAs;     // the user who saves
+    std::string Want;     // the outcome, then the outcome told to go on without the backup
+    std::string Backup;   // STRINGS.BAK afterwards: owner:group mode, or its text
+  };
+  auto ownedFile = [](const std::string& dir, unsigned uid, unsigned gid, mode_t mode) {
+    WriteFile(dir + "/STRINGS.DAT", OldImage());
+    return ::chown((dir + "/STRINGS.DAT").c_str(), uid, gid) == 0 && ::chmod((dir + "/STRINGS.DAT").c_str(), mode) == 0;
+  };
+  std::unique_ptr<SmallTmpfs> small;
+  const BackupCase cases[] = {
+      {"STRINGS.BAK an empty directory",
+       [&](const std::string& d) { return ownedFile(d, 0, 0, 0644) && ::mkdir((d + "/STRINGS.BAK").c_str(), 0755) == 0; },
+       0, "no backup: Cannot write STRINGS.BAK: Is a directory|saved", "a directory"},
+      {"another user's STRINGS.BAK in a sticky directory",
+       [&](const std::string& d) {
+         WriteFile(d + "/STRINGS.BAK", "another user's text");
+         return ::chmod(d.c_str(), 01777) == 0 && ownedFile(d, User, User, 0644) &&
+                ::chown((d + "/STRINGS.BAK").c_str(), Other, Other) == 0;
+       },
+       User, "no backup: Cannot write STRINGS.BAK: Operation not permitted|saved", "another user's text"},
+      {"a full disk, STRINGS.DAT hard-linked",
+       [&](const std::string& d) {
+         small = std::make_unique<SmallTmpfs>(d);
+         if (!small->Mounted) return false;
+         if (!ownedFile(d, 0, 0, 0644) || ::link((d + "/STRINGS.DAT").c_str(), (d + "/copy.dat").c_str()) != 0) return false;
+         std::filesystem::current_path(d);
+         const bool full = small->FillUp();
+         std::filesystem::current_path(Dir);
+         return full;
+       },
+       0, "no backup: Cannot write STRINGS.BAK: No space left on device|saved", "none"},
+      {"root saves a file of 1000:1000 0640", [&](const std::string& d) { return ownedFile(d, User, User, 0640); }, 0,
+       "saved", "1000:1000 0640"},
+      {"a file of another user and group, writable by all",
+       [&](const std::string& d) { return ::chmod(d.c_str(), 0777) == 0 && ownedFile(d, Other, Other, 0666); }, User,
+       "saved", "1000:1000 0600"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string dir = Dir + "/" + std::to_string(&c - cases);
+    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    if (!c.Prepare(dir)) {
+      small.reset();
+      GTEST_SKIP() << "cannot be set up here (a small tmpfs needs root and mount rights)";
+    }
+    const std::string r = InChildProcess([&] {
+      if (c.SavesAs != 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(c.SavesAs, c.SavesAs, c.SavesAs) != 0 ||
+                             ::setresuid(c.SavesAs, c.SavesAs, c.SavesAs) != 0))
+        return std::string("could not become the user");
+      if (::chdir(dir.c_str()) != 0 || !OpenSessionStrings(false).Ok()) return std::string("not read");
+      Strings->Prompts[3].Assign("new text");
+      std::string message;
+      SaveOutcome o = SaveStringsRecord(false, message);
+      std::string told;
+      if (o == SaveOutcome::NoBackup) {
+        // Nothing was written yet.
+        if (ReadFile("STRINGS.DAT") != OldImage()) return std::string("written before the backup was made");
+        told = "no backup: " + message + "|";
+        o = SaveStringsRecord(false, message, true);
+      }
+      return told + (o == SaveOutcome::Saved ? "saved" : message);
+    });
+    EXPECT_EQ(r, c.Want);
+    EXPECT_EQ(ReadFile(dir + "/STRINGS.DAT"), Edited());
+    struct stat st;
+    std::string backup = "none";
+    if (::lstat((dir + "/STRINGS.BAK").c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) {
+        backup = "a directory";
+      } else if (ReadFile(dir + "/STRINGS.BAK") != OldImage()) {
+        backup = ReadFile(dir + "/STRINGS.BAK");
+      } else {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        backup = std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " + mode;
+      }
+    }
+    EXPECT_EQ(backup, c.Backup);
+    small.reset();
+  }
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ TEST_F(StoreTest, TheLockNamesItsHolderAndOutlivesARenameSave) {
     return std::string(o.Ok() ? "locked" : "refused") + "|" + std::to_string(o.Exit) + "|" + o.Message;
   };
   const std::string refused = "refused|" + std::to_string(ExitLocked) +
-                              "|STRINGS.DAT is in use by another process (pid " + std::to_string(::getpid()) + ").";
+                              "|STRINGS.DAT is in use by another process (pid " + std::to_string(::getpid()) +
+                              ", uid " + std::to_string(::geteuid()) + ").";
   EXPECT_EQ(InChildProcess(tryLock), refused);
   Load();
   const ino_t before = InodeOf("STRINGS.DAT");
@@ -86,7 +87,7 @@ TEST_F(StoreTest, TheLockReachesTheDirectoryTheLinksLeadTo) {
     return std::string(o.Ok() ? "read" : "refused") + "|" + std::to_string(o.Exit) + "|" + o.Message;
   });
   EXPECT_EQ(r, "refused|" + std::to_string(ExitLocked) + "|STRINGS.DAT is in use by another process (pid " +
-                   std::to_string(::getpid()) + ").");
+                   std::to_string(::getpid()) + ", uid " + std::to_string(::geteuid()) + ").");
   // The holder itself reads again as often as it likes.
   Load();
   ASSERT_EQ(::chdir(".."), 0);
@@ -175,16 +176,16 @@ TEST_F(StoreTest, LeftoversAreSweptOnceUnderTheSessionLock) {
   ASSERT_TRUE(LockStrings().Ok());
   WriteFile(leftover, "half");
   Load();
-  EXPECT_EQ(Listing(), "STRINGS.DAT");
+  EXPECT_EQ(Listing(), "STRINGS.DAT STRINGS.LCK");
   WriteFile(leftover, "half");
   WriteFile(backupLeftover, "half");
   Load();
   EXPECT_EQ(Listing(), "STRINGS.BAK." + std::to_string(gone) + "-1.tmp STRINGS.DAT STRINGS.DAT." +
-                           std::to_string(gone) + "-0.tmp")
+                           std::to_string(gone) + "-0.tmp STRINGS.LCK")
       << "swept once under the lock";
   ASSERT_TRUE(LockStrings().Ok());
   Load();
-  EXPECT_EQ(Listing(), "STRINGS.DAT");
+  EXPECT_EQ(Listing(), "STRINGS.DAT STRINGS.LCK");
 }
 
 TEST_F(StoreTest, TheBackupIsTheFileAsFirstLoaded) {
@@ -228,6 +229,28 @@ TEST_F(StoreTest, LinksOfAnotherUserAreRefusedAtTheOpen) {
       EXPECT_EQ(std::memcmp(Strings, OldImage().data(), 6486), 0);
     }
   }
+}
+
+// The editor's messages about STRINGS.DAT's way name each name quoted, so that a name with
+// a newline or an escape sequence keeps the message to its lines.
+TEST_F(StoreTest, TheWaysMessagesQuoteTheNames) {
+  ::unlink("STRINGS.DAT");
+  WriteFile("a\nb", "");
+  ASSERT_EQ(::symlink("a\nb/STRINGS.DAT", "STRINGS.DAT"), 0);
+  StringsOutcome o = OpenSessionStrings(false);
+  EXPECT_EQ(o.Message,
+            "File Error: STRINGS.DAT does not exist.  Please run configuration.\nSTRINGS.DAT: $'a\\nb': Not a directory");
+  EXPECT_EQ(o.Where, "a\nb") << "the name itself, for the commands to quote";
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root for a link of another user";
+  ::unlink("STRINGS.DAT");
+  ASSERT_EQ(::mkdir("t", 0755), 0);
+  WriteFile("t/STRINGS.DAT", OldImage());
+  ASSERT_EQ(::symlink("t", "l\x1b[2J"), 0);
+  ASSERT_EQ(::lchown("l\x1b[2J", NobodyId, NobodyId), 0);
+  ASSERT_EQ(::symlink("l\x1b[2J/STRINGS.DAT", "STRINGS.DAT"), 0);
+  o = OpenSessionStrings(false);
+  EXPECT_EQ(o.Exit, ExitUnsafeLink);
+  EXPECT_EQ(o.Message, "Link $'l\\e[2J' belongs to uid 65534: not followed.");
 }
 
 }  // namespace

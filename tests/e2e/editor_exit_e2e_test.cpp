@@ -90,9 +90,10 @@ TEST(EditorExitE2E, SaveIntoAReadOnlyFileShowsTheErrorAndGoesOn) {
   ASSERT_EQ(::chmod((e.Dir / "STRINGS.DAT").c_str(), 0444), 0);
   ASSERT_EQ(::chmod(e.Dir.Path.c_str(), 0555), 0);
   e.F(10);
-  ASSERT_TRUE(e.WaitCells(23, 2, "Error saving STRINGS.DAT*  Press any key...")) << e.P.View.Dump();
+  ASSERT_TRUE(e.WaitCells(23, 2, "Error saving STRINGS.DAT*  Permission denied*  Press any key...")) << e.P.View.Dump();
   EXPECT_EQ(e.Attr(2, 23), 8);
-  EXPECT_EQ(e.Attr(29, 23), 15);
+  EXPECT_EQ(e.Attr(29, 23), 8);
+  EXPECT_EQ(e.Attr(49, 23), 15);
   e.Type(" ");
   ASSERT_TRUE(e.P.WaitFor([&] { return e.RowBlank(23, 2, 79); })) << e.P.View.Dump();
   EXPECT_FALSE(e.P.Exited);

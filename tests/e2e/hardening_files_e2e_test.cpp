@@ -233,7 +233,7 @@ void RunCase(const Case& k) {
   // Nothing written: the files as they were, and no file more or less.
   std::error_code ec;
   fs::permissions(dir / "STRINGS.DAT", fs::perms::owner_all, fs::perm_options::add, ec);
-  EXPECT_EQ(ListDir(dir.Path), files);
+  EXPECT_EQ(BoardListing(dir.Path), files);
   if (!stringsAbsent) {
     EXPECT_EQ(ReadFile(dir / "STRINGS.DAT"), strings);
   } else if (fs::is_directory(dir / "STRINGS.DAT")) {
@@ -348,7 +348,7 @@ TEST(HardeningFiles, MissingStringsFileIsCreatedWithTheDefaults) {
   EXPECT_TRUE(SameModes(before, p.Modes()));
   EXPECT_FALSE(p.View.AltScreen);
   // The one file written is the new STRINGS.DAT: 6486 bytes of version 1.3; no temporary file is left.
-  EXPECT_EQ(ListDir(dir.Path), (std::set<std::string>{"STRINGS.DAT", "VLM-STR.DAT"}));
+  EXPECT_EQ(BoardListing(dir.Path), (std::set<std::string>{"STRINGS.DAT", "VLM-STR.DAT"}));
   const std::string made = ReadFile(dir / "STRINGS.DAT");
   ASSERT_EQ(made.size(), 6486u);
   EXPECT_EQ(made.substr(0, 6), V13);

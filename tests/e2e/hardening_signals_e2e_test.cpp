@@ -156,7 +156,7 @@ TEST(HardeningSignals, EveryInterruptionGivesTheTerminalBackAndKeepsTheFile) {
       EXPECT_EQ(ReadFile(dir / "STRINGS.BAK"), original);
     }
     EXPECT_EQ(ReadFile(dir / "STRINGS.DAT"), expected);
-    EXPECT_EQ(ListDir(dir.Path), left);
+    EXPECT_EQ(BoardListing(dir.Path), left);
   }
 }
 
@@ -190,7 +190,7 @@ TEST(HardeningSignals, HangUpWithSighupBlockedEndsTheRun) {
     ASSERT_TRUE(p.WaitExit()) << "still running after the hang-up";
     EXPECT_EQ(p.ExitCode(), ExitNoTerminal);
     EXPECT_EQ(ReadFile(dir / "STRINGS.DAT"), original);
-    EXPECT_EQ(ListDir(dir.Path), files);
+    EXPECT_EQ(BoardListing(dir.Path), files);
   }
 }
 

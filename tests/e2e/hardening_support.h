@@ -10,3 +10,17 @@
 struct Scratch : ScratchDir {
   Scratch() : ScratchDir("vlmstr-hard", 0755) {}
 };
+
+#include <sys/stat.h>
+
+// The names in the board's directory but the lock file, which the editor makes at
+// start-up and never removes: a regular file that no one but its owner may open (the
+// boards here give others no write access to STRINGS.DAT). A lock file of another kind
+// stays in the listing, so that the comparison fails.
+inline std::set<std::string> BoardListing(const std::string& dir) {
+  std::set<std::string> names = ListDir(dir);
+  struct stat st;
+  if (::lstat((dir + "/STRINGS.LCK").c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) == 0)
+    names.erase("STRINGS.LCK");
+  return names;
+}

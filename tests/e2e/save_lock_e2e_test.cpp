@@ -31,8 +31,16 @@ TEST(SaveLockE2E, ASecondEditorNamesTheFirstAndDoesNotStart) {
   ASSERT_TRUE(StartBeside(e, second)) << second.Error;
   ASSERT_TRUE(second.WaitExit()) << second.View.Dump();
   EXPECT_EQ(second.ExitCode(), ExitLocked);
-  EXPECT_TRUE(second.View.Contains("STRINGS.DAT is in use by another process (pid " + std::to_string(e.P.Pid) +
-                                   ")."))
+  // The message runs on into the next row of the 80 columns: compared without the blanks.
+  auto unblanked = [](std::string text) {
+    std::erase(text, ' ');
+    return text;
+  };
+  std::string shown;
+  for (int row = 0; row < 25; ++row) shown += unblanked(second.View.RowText(row));
+  EXPECT_NE(shown.find(unblanked("STRINGS.DAT is in use by another process (pid " + std::to_string(e.P.Pid) +
+                                 ", uid " + std::to_string(::geteuid()) + ").")),
+            std::string::npos)
       << second.View.Dump();
   EXPECT_FALSE(second.View.AltScreen);
 

@@ -108,8 +108,9 @@ TEST(TerminalSize, CtrlCBelowTheLeastSizeEndsUnsaved) {
     SCOPED_TRACE(when == Phase::ItemList ? "in the item list" : "while a line is read");
     EditorRun r;
     ASSERT_TRUE(r.Start(25, 80)) << r.P.Error;
-    const std::set<std::string> files = ListDir(r.Dir.Path);
     ASSERT_TRUE(r.P.WaitFor([&] { return PageUp(r.P.View, 0); })) << r.P.View.Dump();
+    // Taken once the items are up: the lock file is made at start-up.
+    const std::set<std::string> files = ListDir(r.Dir.Path);
     if (when == Phase::LineRead) {
       r.P.SendKey(VTERM_KEY_ENTER);
       r.P.Send(Typed);

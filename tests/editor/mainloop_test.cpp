@@ -111,9 +111,11 @@ TEST_F(FailingSave, FailedSaveIsReportedAndTheEditorGoesOn) {
   UseStrings(Original());
   FailingOpens = 1000;
   EXPECT_EQ(Run("{Enter}Kept{Enter}{F10}"), WaitingForKey);
-  EXPECT_EQ(Trimmed(RowText(23, 2, 79)), "Error saving STRINGS.DAT*  Press any key...");
+  // The cause follows the message, in the system's words.
+  EXPECT_EQ(Trimmed(RowText(23, 2, 79)), "Error saving STRINGS.DAT*  Too many open files*  Press any key...");
   EXPECT_EQ(AttrAt(2, 23), 8);
-  EXPECT_EQ(AttrAt(29, 23), 15);
+  EXPECT_EQ(AttrAt(29, 23), 8);
+  EXPECT_EQ(AttrAt(51, 23), 15);
   EXPECT_EQ(StringsFile(), Original());
 }
 

@@ -1,0 +1,288 @@
+// The board's write lock as other users meet it: a reader who takes every lock he can
+// get does not block a save, a lock file planted by another user is refused, the lock
+// file is open only to those who may write STRINGS.DAT, and where the directory takes no
+// new file the lock is on STRINGS.DAT itself.
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "data/board_lock.h"
+#include "data/strings_store.h"
+#include "screen/halt.h"
+#include "tests/data/data_support.h"
+#include "tests/support/strings_dat.h"
+#include "tests/support/table_case.h"
+
+namespace {
+
+constexpr unsigned OtherId = 1000;
+
+// A regular file's bytes; "(none)" for anything else.
+std::string ReadFileIfRegular(const char* name) {
+  struct stat st;
+  if (::lstat(name, &st) != 0 || !S_ISREG(st.st_mode)) return "(none)";
+  return ReadFile(name);
+}
+
+struct BoardLockTest : DataFixture {
+  void SetUp() override {
+    DataFixture::SetUp();
+    AllocStringsRecord();
+    WriteFile("STRINGS.DAT", CurrentVersionBytes() + std::string(6480, 'x'));
+  }
+  void TearDown() override {
+    // The session's lock goes with the test.
+    UnlockStrings();
+    DataFixture::TearDown();
+  }
+};
+
+// A process of another user that holds locks while the test goes on: started with the
+// locks taken (the list of those it got in Got), and ended by Stop.
+struct LockHolder {
+  pid_t Pid = -1;
+  int Release = -1;  // closed by Stop: the holder then ends
+  std::string Got;   // what it took, one name a line
+
+  // Becomes uid and gid id, runs take (which answers what it got) and holds on.
+  bool Start(unsigned id, const std::function<std::string()>& take) {
+    int ready[2], release[2];
+    if (::pipe(ready) != 0 || ::pipe(release) != 0) return false;
+    fflush(nullptr);
+    Pid = ::fork();
+    if (Pid == 0) {
+      ::close(ready[0]);
+      ::close(release[1]);
+      std::string r;
+      if (id != ::geteuid() &&
+          (::setgroups(0, nullptr) != 0 || ::setresgid(id, id, id) != 0 || ::setresuid(id, id, id) != 0))
+        r = "could not change user\n";
+      else {
+        // As a process started by that user is: its descriptors visible to him.
+        ::prctl(PR_SET_DUMPABLE, 1);
+        r = take();
+      }
+      r += "ready\n";
+      (void)!::write(ready[1], r.data(), r.size());
+      char c;
+      while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
+      }
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    Release = release[1];
+    char buf[4096];
+    ssize_t n;
+    // Up to "ready": the locks are taken.
+    while (Got.find("ready\n") == std::string::npos && (n = ::read(ready[0], buf, sizeof buf)) > 0)
+      Got.append(buf, static_cast<size_t>(n));
+    ::close(ready[0]);
+    return Got.find("ready\n") != std::string::npos;
+  }
+  void Stop() {
+    if (Release >= 0) ::close(Release);
+    Release = -1;
+    if (Pid > 0) ::waitpid(Pid, nullptr, 0);
+    Pid = -1;
+  }
+  ~LockHolder() { Stop(); }
+};
+
+// Every lock a process can take on name without writing it: an flock (exclusive or
+// shared), an OFD read lock and a classic read lock, each on a descriptor of its own.
+// Answers a line for each one it got.
+std::string TakeEveryLock(const char* name, bool directory, bool exclusive) {
+  std::string got;
+  const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (directory ? O_DIRECTORY : 0);
+  int fd = ::open(name, flags);
+  if (fd < 0) return got;
+  if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0)
+    got += std::string(exclusive ? "flock exclusive " : "flock shared ") + name + "\n";
+  if (!directory) {
+    struct flock l {};
+    l.l_type = F_RDLCK;
+    l.l_whence = SEEK_SET;
+    int ofd = ::open(name, flags);
+    if (ofd >= 0 && ::fcntl(ofd, F_OFD_SETLK, &l) == 0) got += std::string("OFD read lock ") + name + "\n";
+    int posix = ::open(name, flags);
+    if (posix >= 0 && ::fcntl(posix, F_SETLK, &l) == 0) got += std::string("read lock ") + name + "\n";
+  }
+  return got;
+}
+
+// A reader of the board (uid 65534, who may read the directory and the files) takes
+// every lock he can get; the sysop still locks, reads and saves.
+TEST_F(BoardLockTest, AReaderTakingEveryLockHeCanDoesNotBlockASave) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+  ASSERT_EQ(::chmod(Dir.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod("STRINGS.DAT", 0644), 0);
+  // A lock file there already, as an earlier session left it.
+  ASSERT_TRUE(LockStrings().Ok());
+  ASSERT_TRUE(OpenSessionStrings(false).Ok());
+  ASSERT_TRUE(SaveStrings());
+  UnlockStrings();
+  const TableCase<std::function<std::string()>, std::string> cases[] = {
+      {"the directory, exclusive", [] { return TakeEveryLock(".", true, true); }, "flock exclusive .\nready\n"},
+      {"the directory, shared", [] { return TakeEveryLock(".", true, false); }, "flock shared .\nready\n"},
+      {"STRINGS.DAT, exclusive", [] { return TakeEveryLock("STRINGS.DAT", false, true); },
+       "flock exclusive STRINGS.DAT\nOFD read lock STRINGS.DAT\nread lock STRINGS.DAT\nready\n"},
+      {"STRINGS.DAT, shared", [] { return TakeEveryLock("STRINGS.DAT", false, false); },
+       "flock shared STRINGS.DAT\nOFD read lock STRINGS.DAT\nread lock STRINGS.DAT\nready\n"},
+      {"STRINGS.BAK", [] { return TakeEveryLock("STRINGS.BAK", false, true); },
+       "flock exclusive STRINGS.BAK\nOFD read lock STRINGS.BAK\nread lock STRINGS.BAK\nready\n"},
+      {"all of them at once",
+       [] {
+         return TakeEveryLock(".", true, true) + TakeEveryLock("STRINGS.DAT", false, true) +
+                TakeEveryLock("STRINGS.BAK", false, false) + TakeEveryLock("STRINGS.LCK", false, true);
+       },
+       "flock exclusive .\nflock exclusive STRINGS.DAT\nOFD read lock STRINGS.DAT\nread lock STRINGS.DAT\n"
+       "flock shared STRINGS.BAK\nOFD read lock STRINGS.BAK\nread lock STRINGS.BAK\nready\n"},
+      // The lock file is not even opened.
+      {"the lock file", [] { return TakeEveryLock("STRINGS.LCK", false, true); }, "ready\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LockHolder reader;
+    ASSERT_TRUE(reader.Start(NobodyId, c.Input));
+    EXPECT_EQ(reader.Got, c.Want);
+    const std::string r = InChildProcess([] {
+      const StringsOutcome locked = LockStrings();
+      if (!locked.Ok()) return "lock refused: " + locked.Message;
+      const StringsOutcome read = OpenSessionStrings(false);
+      if (!read.Ok()) return "read refused: " + read.Message;
+      Strings->Prompts[0].Assign("saved");
+      std::string message;
+      return SaveStringsRecord(false, message) == SaveOutcome::Saved ? std::string("saved") : message;
+    });
+    EXPECT_EQ(r, "saved");
+  }
+}
+
+// A lock file that is not the board's own is never used: the editor stops, naming it
+// and its owner.
+TEST_F(BoardLockTest, AnUntrustedLockFileIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant files as another user";
+  ASSERT_EQ(::chmod(Dir.c_str(), 01777), 0);
+  const struct {
+    const char* Name;
+    std::function<void()> Plant;
+    std::string Want;
+  } cases[] = {
+      {"another user's, open to him alone",
+       [] {
+         WriteFile("STRINGS.LCK", "");
+         ::chown("STRINGS.LCK", NobodyId, NobodyId);
+         ::chmod("STRINGS.LCK", 0600);
+       },
+       "Lock file STRINGS.LCK belongs to uid 65534, mode 0600: not used."},
+      {"the owner's, but open to all",
+       [] {
+         WriteFile("STRINGS.LCK", "");
+         ::chmod("STRINGS.LCK", 0666);
+       },
+       "Lock file STRINGS.LCK belongs to uid 0, mode 0666: not used."},
+      {"the owner's, readable by its group", [] {
+         WriteFile("STRINGS.LCK", "");
+         ::chmod("STRINGS.LCK", 0640);
+       },
+       "Lock file STRINGS.LCK belongs to uid 0, mode 0640: not used."},
+      {"a link of another user",
+       [] {
+         ::symlink("STRINGS.DAT", "STRINGS.LCK");
+         ::lchown("STRINGS.LCK", NobodyId, NobodyId);
+       },
+       "Lock file STRINGS.LCK belongs to uid 65534, mode 0777, not a regular file: not used."},
+      {"a directory", [] { ::mkdir("STRINGS.LCK", 0700); },
+       "Lock file STRINGS.LCK belongs to uid 0, mode 0700, not a regular file: not used."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ::unlink("STRINGS.LCK");
+    ::rmdir("STRINGS.LCK");
+    c.Plant();
+    const std::string planted = ReadFileIfRegular("STRINGS.LCK");
+    const StringsOutcome o = LockStrings();
+    EXPECT_EQ(o.Exit, ExitLocked);
+    EXPECT_EQ(o.Message, c.Want);
+    EXPECT_EQ(ReadFileIfRegular("STRINGS.LCK"), planted) << "never written";
+  }
+  ::unlink("STRINGS.LCK");
+  ::rmdir("STRINGS.LCK");
+}
+
+// The lock file gets STRINGS.DAT's owner and group, and read and write for the classes
+// that may write STRINGS.DAT, nothing for the others.
+TEST_F(BoardLockTest, TheLockFileIsOpenOnlyToTheWritersOfTheBoard) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files away";
+  const TableCase<mode_t, mode_t> cases[] = {
+      {"owner writes", 0644, 0600},
+      {"owner and group write", 0664, 0660},
+      {"everyone writes", 0666, 0666},
+      {"group writes, owner may not", 0464, 0660},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CaseTrace(c));
+    ::unlink("STRINGS.LCK");
+    ASSERT_EQ(::chown("STRINGS.DAT", OtherId, OtherId), 0);
+    ASSERT_EQ(::chmod("STRINGS.DAT", c.Input), 0);
+    ASSERT_TRUE(LockStrings().Ok());
+    struct stat st;
+    ASSERT_EQ(::lstat("STRINGS.LCK", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.Want);
+    EXPECT_EQ(st.st_uid, OtherId);
+    EXPECT_EQ(st.st_gid, OtherId);
+    // The holder's note.
+    EXPECT_EQ(ReadFile("STRINGS.LCK"), "pid " + std::to_string(::getpid()) + " uid 0\n");
+  }
+}
+
+// Where the directory takes no new file, the lock is on STRINGS.DAT itself: a second
+// session is refused, and no lock file is made.
+TEST_F(BoardLockTest, WithoutRoomForALockFileTheFileItselfIsLocked) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+  ASSERT_EQ(::chmod(Dir.c_str(), 0755), 0);
+  ASSERT_EQ(::chown("STRINGS.DAT", NobodyId, NobodyId), 0);
+  LockHolder first;
+  ASSERT_TRUE(first.Start(NobodyId, [] {
+    const StringsOutcome o = LockStrings();
+    return o.Ok() ? std::string("locked\n") : o.Message + "\n";
+  }));
+  EXPECT_EQ(first.Got, "locked\nready\n");
+  EXPECT_NE(::access("STRINGS.LCK", F_OK), 0) << "no lock file where the directory takes none";
+  const std::string second = AsNobody([] {
+    const StringsOutcome o = LockStrings();
+    return o.Ok() ? std::string("locked") : o.Message;
+  });
+  EXPECT_EQ(second, "STRINGS.DAT is in use by another process (pid " + std::to_string(first.Pid) + ", uid 65534).");
+  // And one who may make the lock file (root) still sees the first.
+  const std::string third = InChildProcess([] {
+    const StringsOutcome o = LockStrings();
+    return o.Ok() ? std::string("locked") : o.Message;
+  });
+  EXPECT_EQ(third, "STRINGS.DAT is in use by another process (pid " + std::to_string(first.Pid) + ", uid 65534).");
+  first.Stop();
+  EXPECT_EQ(AsNobody([] { return LockStrings().Ok() ? std::string("locked") : std::string("refused"); }), "locked");
+}
+
+// A killed holder leaves the lock file, and no lock: the next session takes it.
+TEST_F(BoardLockTest, AKilledHolderLeavesNoStaleLock) {
+  LockHolder first;
+  ASSERT_TRUE(first.Start(::geteuid(), [] { return LockStrings().Ok() ? std::string("locked\n") : std::string(); }));
+  ASSERT_EQ(first.Got, "locked\nready\n");
+  EXPECT_FALSE(LockStrings().Ok());
+  ::kill(first.Pid, SIGKILL);
+  first.Stop();
+  EXPECT_EQ(::access("STRINGS.LCK", F_OK), 0);
+  EXPECT_TRUE(LockStrings().Ok());
+}
+
+}  // namespace
