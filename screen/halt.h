@@ -5,7 +5,8 @@
 // A process ended by a signal has the signal's status instead (the shell shows 128 + N).
 enum ExitCode : int {
   ExitOk = 0,              // saved with F10, left with Yes; a command that did its work
-  ExitFound = 1,           // diff: the prompts differ; check: errors found; import: errors in its text
+  ExitFound = 1,           // diff: the prompts differ; check: errors found; import: errors in its text;
+                           // merge: conflicts; export --check: the file differs
   ExitLimit = 1,           // a window or field limit ("Too many opened windows", "Invalid prompt", ...)
   ExitNoTerminal = 1,      // not on a terminal, or one that cannot be driven
   ExitUsage = 2,           // an unknown option or command, a missing argument
