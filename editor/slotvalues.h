@@ -1,3 +1,0 @@
-// Moved under the board model, shared with the line mode.
-#pragma once
-#include "data/slotvalues.h"
