@@ -3,18 +3,17 @@
 // the console's cursor.
 #include "editor/itemdefs_screen.h"
 
+#include <cstring>
 #include <string>
 
 #include "data/defs_read.h"
+#include "data/itemtable.h"
 #include "screen/console.h"
 #include "screen/cp437.h"
 #include "screen/halt.h"
 #include "screen/windows.h"
 
 namespace {
-
-// The entries of ItemTable written since the table was last cleared (1 to this).
-int FilledItems = 0;
 
 // A line of a message, with bytes that would ring or move the cursor shown as look-alikes.
 void WriteMessageLine(std::string line) {
@@ -43,26 +42,10 @@ ItemType ParseItemType(std::string_view typeLine) {
 }
 
 void ReadItemDefs() {
-  ItemCount = 0;
-  // Only the entries an earlier read or binding wrote are cleared: the rest of the table is
-  // never touched, so its memory is never taken (room for 200 items; a file holds 80).
-  for (int k = 1; k <= FilledItems; ++k) ItemTable[k] = ItemDef{};
-  FilledItems = 0;
-
   DefsReadOptions options;
   options.EditorOnly = true;
   const DefsFile defs = ReadDefinitions(DefinitionsFileName, options);
-  ItemCount = defs.Editor.Count;
-  int k = 0;
-  for (const DefItem& from : defs.Items) {
-    ItemDef& item = ItemTable[++k];
-    FilledItems = k;
-    item.Name = from.Name;
-    item.Help = from.Help;
-    item.Type = from.TypeOk ? from.Type : ItemType{};
-    item.Min = from.Min;
-    item.Max = from.Max;
-  }
+  FillItemTable(defs);
 
   // The progress line: the count stands where each item's number overwrote the one before.
   if (defs.Editor.Reading) {
@@ -81,8 +64,7 @@ void ReadItemDefs() {
 
 void BindItemsToSlots() {
   AllocStringsRecord();
-  for (int k = 1; k <= RequiredItems; ++k) ItemTable[k].Target = &Strings->Prompts[SlotOfItem(k)];
-  if (FilledItems < RequiredItems) FilledItems = RequiredItems;
+  BindItemTable(*Strings);
   if (ItemCount == RequiredItems) return;
   Con << LineEnd;
   for (const std::string& line : ItemCountLines(ItemCount)) Con << line << LineEnd;
