@@ -9,7 +9,8 @@ code instead of nearly all of them.
 
 The editor runs on an 80x25 pseudo-terminal (TERM=xterm-256color, LANG=C.UTF-8) in a
 scratch copy of the samples; each key goes once its output has been quiet for a second,
-and after the last it is told to end. Symbols the link no longer has are skipped by it, so a stale list costs only
+and after the last it is told to end. Every processor-specific form of a C library string
+function that ran is listed too. Symbols the link no longer has are skipped by it, so a stale list costs only
 memory, never a wrong program."""
 import os, pty, re, select, shutil, signal, struct, subprocess, sys, tempfile, time, fcntl, termios
 
@@ -61,6 +62,19 @@ def main():
             if name.startswith(("(", "0x")) or name in seen:
                 continue
             seen.append(name)
+        # The C library picks its string functions by the processor (memmove, strlen ...
+        # in SSE2, AVX2, EVEX forms); valgrind's processor is not the real one, so every
+        # form of a family it ran goes in.
+        symbols = subprocess.run(["nm", "--defined-only", program], capture_output=True, text=True).stdout.split()
+        # A family shows as one of its forms or as its chooser (strcmp_ifunc).
+        for name in list(seen):
+            m = re.match(r"^_*((?:mem|str|stp|raw|wmem|wcs)[a-z]*)(_ifunc$|_)", name)
+            if m:
+                family = "__" + m.group(1) + "_"
+                seen += [s for s in symbols if s.startswith(family) and s not in seen]
+        # The locks a process of one thread takes natively but not under valgrind.
+        seen += [s for s in ("___pthread_mutex_lock", "___pthread_mutex_unlock", "__pthread_mutex_unlock_usercnt")
+                 if s in symbols and s not in seen]
         sys.stdout.write("".join(n + "\n" for n in seen))
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
