@@ -286,3 +286,36 @@ TEST_F(BoardLockTest, AKilledHolderLeavesNoStaleLock) {
 }
 
 }  // namespace
+
+namespace {
+
+// STRINGS.DAT a link out of a directory that takes no new file (so no lock can be had
+// there): the directory the link leads to is locked all the same, and a second session
+// through the link is refused at the open.
+TEST_F(BoardLockTest, ALinkOutOfADirectoryWithoutRoomLocksWhereItLeads) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+  ASSERT_EQ(::chmod(Dir.c_str(), 0755), 0);
+  for (const char* d : {"board", "t"}) ASSERT_EQ(::mkdir(d, 0755), 0);
+  ASSERT_EQ(::rename("STRINGS.DAT", "t/STRINGS.DAT"), 0);
+  ASSERT_EQ(::chown("t", NobodyId, NobodyId), 0);
+  ASSERT_EQ(::chown("t/STRINGS.DAT", NobodyId, NobodyId), 0);
+  ASSERT_EQ(::symlink("../t/STRINGS.DAT", "board/STRINGS.DAT"), 0);
+  ASSERT_EQ(::chdir("board"), 0);
+  // Opened as an editor opens it: the lock, then the read.
+  auto open = [] {
+    const StringsOutcome locked = LockStrings();
+    if (!locked.Ok()) return "lock refused: " + locked.Message + "\n";
+    const StringsOutcome read = OpenSessionStrings(false);
+    return read.Ok() ? std::string("read\n") : "read refused: " + read.Message + "\n";
+  };
+  LockHolder first;
+  ASSERT_TRUE(first.Start(NobodyId, open));
+  EXPECT_EQ(first.Got, "read\nready\n");
+  EXPECT_EQ(AsNobody([&] { return open(); }), "read refused: STRINGS.DAT is in use by another process (pid " +
+                                                  std::to_string(first.Pid) + ", uid 65534).\n");
+  first.Stop();
+  EXPECT_EQ(AsNobody([&] { return open(); }), "read\n");
+  ASSERT_EQ(::chdir(".."), 0);
+}
+
+}  // namespace
