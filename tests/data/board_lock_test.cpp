@@ -319,3 +319,33 @@ TEST_F(BoardLockTest, ALinkOutOfADirectoryWithoutRoomLocksWhereItLeads) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the lock is on STRINGS.DAT itself, a reader may open that file and lock it for
+// reading: his read lock does not stop the sysop, while another editor's write lock does.
+TEST_F(BoardLockTest, AReaderDoesNotBlockTheLockOnTheFileItself) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+  ASSERT_EQ(::chmod(Dir.c_str(), 0755), 0);
+  ASSERT_EQ(::chown("STRINGS.DAT", NobodyId, NobodyId), 0);
+  ASSERT_EQ(::chmod("STRINGS.DAT", 0644), 0);
+  const auto save = [] {
+    const StringsOutcome locked = LockStrings();
+    if (!locked.Ok()) return "lock refused: " + locked.Message;
+    if (!OpenSessionStrings(false).Ok()) return std::string("not read");
+    Strings->Prompts[0].Assign("saved");
+    std::string message;
+    // The directory takes no STRINGS.BAK either.
+    return SaveStringsRecord(false, message, true) == SaveOutcome::Saved ? std::string("saved") : message;
+  };
+  {
+    LockHolder reader;
+    ASSERT_TRUE(reader.Start(OtherId, [] { return TakeEveryLock("STRINGS.DAT", false, true); }));
+    EXPECT_EQ(reader.Got, "flock exclusive STRINGS.DAT\nOFD read lock STRINGS.DAT\nread lock STRINGS.DAT\nready\n");
+    EXPECT_EQ(AsNobody(save), "saved");
+  }
+  EXPECT_NE(::access("STRINGS.LCK", F_OK), 0) << "the lock was on the file itself";
+  EXPECT_EQ(ReadFile("STRINGS.DAT").substr(6, 6), "\x05saved");
+}
+
+}  // namespace
