@@ -42,7 +42,8 @@ TEST(OutOfMemory, EveryCommandAtEverySizeOfHeapEndsCleanly) {
   const std::string imported = StringsBytes({{0, "|07Imported"}});
   const std::vector<std::vector<std::string>> commands = {
       {"check"}, {"export"}, {"export", "out.txt"}, {"diff"}, {"show", "1-3"},
-      {"import", "--dry-run", "p.txt"}, {"import", "p.txt"}, {"--help"}, {"nosuch"},
+      {"import", "--dry-run", "p.txt"}, {"import", "p.txt"}, {"--help"}, {"nosuch"}, {"get", "1"}, {"set", "1", "|07Set"},
+      {"--line"},
   };
   for (const auto& args : commands) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
