@@ -89,10 +89,11 @@ bool ReadNote(int fd, long& pid, long& uid) {
 }
 
 void WriteNote(int fd) {
-  char buf[64];
-  int n = std::snprintf(buf, sizeof buf, "pid %ld uid %ld\n", static_cast<long>(::getpid()),
-                        static_cast<long>(::geteuid()));
-  if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, buf, static_cast<size_t>(n), 0) == n) return;
+  // Written over the old note, then cut to its length: a file emptied first and written
+  // again is flushed at close on some file systems, which costs the start-up.
+  std::string note = "pid " + std::to_string(::getpid()) + " uid " + std::to_string(::geteuid()) + "\n";
+  if (::pwrite(fd, note.data(), note.size(), 0) == static_cast<ssize_t>(note.size()))
+    (void)::ftruncate(fd, static_cast<off_t>(note.size()));
 }
 
 StringsOutcome InUse(long pid, long uid) {
