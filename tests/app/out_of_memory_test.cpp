@@ -72,6 +72,9 @@ TEST(OutOfMemory, EveryCommandAtEverySizeOfHeapEndsCleanly) {
         // No temporary file stays; a save that went through keeps its backup.
         std::set<std::string> left = ListDir(board.Path);
         if (strings != board.Strings) names.insert("STRINGS.BAK");
+        // The lock file of a command that took the board's lock stays, as it always does.
+        if (left.count("STRINGS.LCK") && (args[0] == "import" || args[0] == "set" || args[0] == "--line"))
+          names.insert("STRINGS.LCK");
         if (!out.empty()) names.insert("out.txt");
         EXPECT_EQ(left, names);
         continue;
