@@ -267,6 +267,22 @@ TEST(ExportCheck, ExactlyWhatExportWrites) {
   EXPECT_EQ(cut.Code, ExitFound);
   EXPECT_NE(cut.Out.find("short.txt:-: item 80 (File to edit) is missing\n"), std::string::npos) << cut.Out;
   EXPECT_EQ(board.Run({"export", "--check", "none.txt"}).Code, ExitFileError);
+  // A file of the other kind is named as such, not as 80 items missing.
+  const struct {
+    std::vector<std::string> Args;
+    std::string Out;
+  } kinds[] = {
+      {{"export", "--check", "prompts.po"},
+       "prompts.po: a PO file, not the text export; vlmstr export --po --check compares it\n"},
+      {{"export", "--po", "--check", "prompts.txt"},
+       "prompts.txt: the text export, not a PO file; vlmstr export --check compares it\n"},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.Args.back());
+    const RunResult r = board.Run(k.Args);
+    EXPECT_EQ(r.Code, ExitFound);
+    EXPECT_EQ(r.Out, k.Out);
+  }
   EXPECT_EQ(board.Run({"export", "--check", "a.txt", "b.txt"}).Code, ExitUsage);
 }
 
