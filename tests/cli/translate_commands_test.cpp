@@ -216,6 +216,17 @@ TEST(CheckLike, CodesAgainstTheReference) {
     EXPECT_EQ(r.Code, c.Want.Code) << r.Err;
     EXPECT_EQ(r.Out, c.Want.Out);
   }
+  // A PO reference is its translations: the codes they lost against their msgids are not
+  // this check's business, and the board that keeps them passes.
+  {
+    Board b;
+    b.SetStrings(WithSlot(DefaultStrings(), 0, "|07Weiter"));
+    WriteFile(b / "ref", Po(Entry1("|07Weiter")));
+    const RunResult r = b.Run({"check", "--like=ref"});
+    EXPECT_EQ(r.Code, ExitOk);
+    EXPECT_EQ(r.Out, "0 errors, 0 warnings\n");
+    EXPECT_EQ(r.Err, "");
+  }
   // Without --like none of it is looked at.
   Board b;
   b.SetStrings(board);
