@@ -34,6 +34,14 @@ bool ReadReferenceFile(const std::string& path, const DefsFile& defs, ReferenceS
       }
       return true;
     }
+    // A STRINGS.DAT of another version, not a text whose first line is broken.
+    StringsImage image{record, {}};
+    image.Read.Size = static_cast<off_t>(text.size());
+    if (!IsNotAStringsFile(record, image.Read.Size)) {
+      Complain(path, "cannot be used as the reference: " + StringsVersionMismatch(image));
+      exitCode = ExitFileError;
+      return false;
+    }
   }
   std::vector<ImportLine> lines;
 // Only what keeps a prompt from being read: the reference's own translations are not judged here.

@@ -239,6 +239,8 @@ TEST(CheckLike, ReferencesItCannotUse) {
   const TableCase<std::string, std::string> cases[] = {
       {"a text with a bad line", "1 Press Enter to go on \"a\nrubbish\n", "ref:2:1: expected an item number"},
       {"a PO file with an error", Po("msgctxt \"90 X\"\nmsgid \"a\"\nmsgstr \"\"\n"), "ref:6:1: no item 90"},
+      {"a STRINGS.DAT of another version", std::string("\x81\x9A\x99\x99\x99\x19") + DefaultStrings().substr(6),
+       "vlmstr: ref: cannot be used as the reference: version 1.2000000000E+00, not the current 1.3000000000E+00\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(CaseTrace(c));
