@@ -119,6 +119,15 @@ TEST(MergeCommand, TheBoardsOwnFileIsSavedAsF10SavesIt) {
   ASSERT_EQ(r.Code, ExitOk) << r.Err;
   EXPECT_EQ(board.Strings(), WithSlot(Base, 1, "theirs 2"));
   EXPECT_EQ(ReadFile(board / "STRINGS.BAK"), Base);
+
+  // Named by another path, it is still the board's file.
+  std::filesystem::remove(board / "STRINGS.BAK");
+  WriteFile(board / "ours", Base);
+  WriteFile(board / "theirs", WithSlot(Base, 2, "theirs 3"));
+  const RunResult other = board.Run({"merge", "base", "ours", "theirs", "-o", board.Path + "/STRINGS.DAT"});
+  ASSERT_EQ(other.Code, ExitOk) << other.Err;
+  EXPECT_EQ(board.Strings(), WithSlot(Base, 2, "theirs 3"));
+  EXPECT_EQ(ReadFile(board / "STRINGS.BAK"), WithSlot(Base, 1, "theirs 2"));
 }
 
 RunResult Tool(const std::string& tool, const std::vector<std::string>& args, const std::string& dir) {

@@ -189,6 +189,8 @@ TEST(PoReader, TakesWhatGettextWritesBack) {
       {"fuzzy entries left out with a warning",
        "#, c-format, fuzzy\nmsgctxt \"2 B\"\nmsgid \"a\"\nmsgstr \"b\"\n\n#, no-wrap\nmsgid \"c\"\nmsgstr \"d\"\n",
        {{{"-", "c", "d"}}, {"f.po:2:1: warning: a fuzzy entry is left out, as msgfmt leaves it out"}}},
+      {"a fuzzy flag on a CR LF line", "#, fuzzy\r\nmsgid \"a\"\r\nmsgstr \"b\"\r\n",
+       {{}, {"f.po:2:1: warning: a fuzzy entry is left out, as msgfmt leaves it out"}}},
       {"an empty msgid with a context is no header", "msgctxt \"3\"\nmsgid \"\"\nmsgstr \"x\"\n", {{{"3", "", "x"}}, {}}},
       {"keywords and strings on one line", "msgid \"a\" \"b\" msgstr \"c\"", {{{"-", "ab", "c"}}, {}}},
   };
