@@ -2,6 +2,7 @@
 #include "data/changes.h"
 
 #include "data/itemdefs.h"
+#include "data/reference.h"
 
 LoadedPromptsState LoadedPrompts{};
 
@@ -19,6 +20,10 @@ bool DiffersFromLoaded(int16_t n) {
   return ItemTable[n].Target->View() != LoadedPrompts.Prompts[SlotOfItem(n)].View();
 }
 
+bool DiffersFromReference(int16_t n) {
+  return ItemTable[n].Target->View() != ReferenceSlotText(SlotOfItem(n));
+}
+
 bool DiffersFromRecord(int16_t n, const StringsRecord& record) {
   return ItemTable[n].Target->View() != record.Prompts[SlotOfItem(n)].View();
 }
@@ -34,5 +39,12 @@ std::vector<int16_t> ItemsChangedSinceLoad() {
   std::vector<int16_t> items;
   for (int16_t i = 1; i <= ItemsWithSlots(); ++i)
     if (DiffersFromLoaded(i)) items.push_back(i);
+  return items;
+}
+
+std::vector<int16_t> ItemsChangedFromReference() {
+  std::vector<int16_t> items;
+  for (int16_t i = 1; i <= ItemsWithSlots(); ++i)
+    if (DiffersFromReference(i)) items.push_back(i);
   return items;
 }

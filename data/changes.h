@@ -18,10 +18,14 @@ void RememberLoadedPrompts();
 // Whether item n's prompt text differs from its built-in default / from what was loaded.
 bool DiffersFromDefault(int16_t n);
 bool DiffersFromLoaded(int16_t n);
+// Whether item n's prompt text differs from the reference's (data/reference.h: the file
+// given with --reference, else the built-in default).
+bool DiffersFromReference(int16_t n);
 // Whether item n's prompt text differs from the same slot of record.
 bool DiffersFromRecord(int16_t n, const StringsRecord& record);
 // The items 1 to ItemCount (at most 80) whose prompt differs: from the defaults, or,
 // when against is set, from that record's slots.
 std::vector<int16_t> ChangedItems(const StringsRecord* against);
-// The same against the prompts as loaded.
+// The same against the prompts as loaded, and against the reference's.
 std::vector<int16_t> ItemsChangedSinceLoad();
+std::vector<int16_t> ItemsChangedFromReference();

@@ -28,18 +28,7 @@ struct ChangedList {
   int Top;                     // index shown on the first list row
 };
 
-// Against the built-in defaults, or the file given with --reference in their place.
-bool DiffersFromReference(int16_t n) { return ItemTable[n].Target->View() != ReferenceSlotText(SlotOfItem(n)); }
-
-std::vector<int16_t> ItemsThatDiffer(bool againstLoaded) {
-  std::vector<int16_t> items;
-  for (int n = 1; n <= ItemCount; ++n) {
-    int16_t i = static_cast<int16_t>(n);
-    if (againstLoaded ? DiffersFromLoaded(i) : DiffersFromReference(i)) items.push_back(i);
-  }
-  return items;
-}
-
+// What the list compares with: the built-in defaults (or the reference in their place), or the file as loaded.
 void DrawChoice() {
   BoxText(1, ChoiceRow, AttrLightGrey, "Against:");
   BoxText(11, ChoiceRow, BoxKeys.AgainstLoaded ? AttrLightGrey : AttrWhiteOnCyan,
@@ -96,7 +85,7 @@ void MoveSelection(ChangedList& list, int to) {
 }
 
 void Refill(ChangedList& list) {
-  list.Items = ItemsThatDiffer(BoxKeys.AgainstLoaded);
+  list.Items = BoxKeys.AgainstLoaded ? ItemsChangedSinceLoad() : ItemsChangedFromReference();
   list.Selected = 0;
   list.Top = 0;
   DrawChoice();
