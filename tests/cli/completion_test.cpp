@@ -43,8 +43,8 @@ std::string Complete(const std::string& line, const std::string& dir = "/") {
       "source \"$0\" || exit 100\n"
       "COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); COMP_LINE=\"$*\"; COMP_POINT=${#COMP_LINE}\n"
       // The function that complete names for vlmstr.
-      "read -ra spec <<< \"$(complete -p vlmstr)\" || exit 101\n"
-      "\"${spec[2]}\" vlmstr \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD-1]}\"\n"
+      "read -ra compspec <<< \"$(complete -p vlmstr)\" || exit 101\n"
+      "\"${compspec[2]}\" vlmstr \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD-1]}\"\n"
       "if ((${#COMPREPLY[@]})); then printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort; fi",
       Script};
   args.insert(args.end(), words.begin(), words.end());
