@@ -1,6 +1,7 @@
 #include "cli/boardfiles.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,49 +14,62 @@
 #include "data/real6.h"
 #include "screen/halt.h"
 
-bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes, std::string& error, int* errnum,
-                   bool wait) {
-  bytes.clear();
-  auto fail = [&](int e, std::string why) {
-    if (errnum) *errnum = e;
-    error = std::move(why);
-    return false;
-  };
-  // Non-blocking unless told to wait, so that a pipe in the file's place cannot hang the open.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (wait ? 0 : O_NONBLOCK));
-  if (fd < 0) return fail(errno, std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return fail(EISDIR, std::strerror(EISDIR));
-  }
-  if (!wait && !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return fail(0, "not a regular file");
-  }
-  if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > limit) {
-    ::close(fd);
-    return fail(0, "larger than " + std::to_string(limit) + " bytes");
-  }
+namespace {
+
+// Reads fd to its end into bytes, as cat does: a pipe or a socket until its writer closes
+// it, waiting also where the descriptor was handed over non-blocking. False with error set
+// when a read fails or the bytes come to more than limit.
+bool ReadToEnd(int fd, size_t limit, std::string& bytes, std::string& error) {
   char buf[64 * 1024];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) break;
-    if (n < 0) {
-      const int e = errno;
-      ::close(fd);
-      return fail(e, std::strerror(e));
+    if (n < 0 && errno == EAGAIN) {
+      pollfd in{fd, POLLIN, 0};
+      if (::poll(&in, 1, -1) >= 0 || errno == EINTR) continue;
     }
-    if (n == 0) break;
+    if (n < 0) {
+      error = std::strerror(errno);
+      return false;
+    }
+    if (n == 0) return true;
     if (bytes.size() + static_cast<size_t>(n) > limit) {
-      ::close(fd);
-      return fail(0, "larger than " + std::to_string(limit) + " bytes");
+      error = "larger than " + std::to_string(limit) + " bytes";
+      return false;
     }
     bytes.append(buf, static_cast<size_t>(n));
   }
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes, std::string& error) {
+  bytes.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  bool ok = false;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
+    error = std::strerror(EISDIR);
+  else if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > limit)
+    error = "larger than " + std::to_string(limit) + " bytes";
+  else
+    ok = ReadToEnd(fd, limit, bytes, error);
   ::close(fd);
-  return true;
+  return ok;
+}
+
+bool ReadStandardInput(size_t limit, std::string& bytes, std::string& error) {
+  bytes.clear();
+  struct stat st {};
+  if (::fstat(STDIN_FILENO, &st) == 0 && S_ISDIR(st.st_mode)) {
+    error = std::strerror(EISDIR);
+    return false;
+  }
+  return ReadToEnd(STDIN_FILENO, limit, bytes, error);
 }
 
 namespace {

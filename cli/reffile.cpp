@@ -39,7 +39,7 @@ bool ReadPoReference(const std::string& path, const std::string& text, const Def
 
 bool ReadReferenceFile(const std::string& path, const DefsFile& defs, ReferenceState& reference, int& exitCode) {
   std::string text, error;
-  if (!ReadWholeFile(path, ReferenceLimit, text, error, nullptr, true)) {
+  if (!ReadWholeFile(path, ReferenceLimit, text, error)) {
     Complain(path, error);
     exitCode = ExitFileError;
     return false;

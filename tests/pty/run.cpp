@@ -26,9 +26,18 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   }
   int in = -1, master = -1;
   std::string why;
-  if (o.StdinTty ? !OpenPty(25, 80, master, in, why) : (in = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) < 0) {
+  if (o.Stdin >= 0) {
+    in = ::fcntl(o.Stdin, F_DUPFD_CLOEXEC, 0);
+    why = std::string("dup: ") + std::strerror(errno);
+  } else if (o.StdinTty) {
+    if (!OpenPty(25, 80, master, in, why)) in = -1;
+  } else {
+    in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    why = std::string("/dev/null: ") + std::strerror(errno);
+  }
+  if (in < 0) {
     for (int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
-    return {-1, 0, "", o.StdinTty ? why : std::string("/dev/null: ") + std::strerror(errno)};
+    return {-1, 0, "", why};
   }
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
