@@ -11,16 +11,6 @@
 
 namespace {
 
-std::string Item(const std::string& name, const std::string& help, const std::string& type) {
-  return name + "\r\n" + help + "\r\n" + type + "\r\n";
-}
-
-std::string Items(int n, const std::string& type = "lstr") {
-  std::string s;
-  for (int k = 1; k <= n; ++k) s += Item("Name " + std::to_string(k), "Help " + std::to_string(k), type);
-  return s;
-}
-
 long PeakRssKb() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
