@@ -16,6 +16,8 @@
 
 namespace {
 
+std::string TooLarge(size_t limit) { return "larger than " + std::to_string(limit) + " bytes"; }
+
 // Reads fd to its end into bytes, as cat does: a pipe or a socket until its writer closes
 // it, waiting also where the descriptor was handed over non-blocking. False with error set
 // when a read fails or the bytes come to more than limit.
@@ -34,7 +36,7 @@ bool ReadToEnd(int fd, size_t limit, std::string& bytes, std::string& error) {
     }
     if (n == 0) return true;
     if (bytes.size() + static_cast<size_t>(n) > limit) {
-      error = "larger than " + std::to_string(limit) + " bytes";
+      error = TooLarge(limit);
       return false;
     }
     bytes.append(buf, static_cast<size_t>(n));
@@ -55,7 +57,7 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes, st
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
     error = std::strerror(EISDIR);
   else if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > limit)
-    error = "larger than " + std::to_string(limit) + " bytes";
+    error = TooLarge(limit);
   else
     ok = ReadToEnd(fd, limit, bytes, error);
   ::close(fd);
@@ -92,7 +94,7 @@ std::string DefinitionFindingText(const DefsFinding& f, const std::string& path)
       return "cannot be read: " + std::string(std::strerror(static_cast<int>(f.Number))) + "; the editor refuses it";
     case DefsProblem::NotRegular: return "cannot be read: not a regular file; the editor refuses it";
     case DefsProblem::TooLarge:
-      return "cannot be read: larger than " + std::to_string(f.Number) + " bytes; the editor refuses it";
+      return "cannot be read: " + TooLarge(static_cast<size_t>(f.Number)) + "; the editor refuses it";
     case DefsProblem::LfOnly:
       return "the lines end with LF alone; the editor needs CR LF line ends and reads this file as one line "
              "(convert it with: sed -i 's/$/\\r/' " + path + ")";
@@ -170,11 +172,9 @@ std::string StringsReadMessage(const std::string& path, const StringsImage& imag
       // The session's open, refused: a file to be saved must be opened for writing too.
       if (read.WriteError) return QuoteName(path) + ": cannot be opened for reading and writing: " + read.Reason;
       return QuoteName(path) + (read.Missing ? ": not found" : ": cannot be read: " + StringsUnreadable(read));
-    case ExitUnsafeLink:
-      return "Link " + QuoteName(read.Link) + " belongs to uid " + std::to_string(read.LinkOwner) + ": not followed.";
     default: break;
   }
-  // The lock held by another: the editor's own line.
+  // A link of another user, the lock held by another: the editor's own line.
   std::string line = read.Message;
   for (char& c : line)
     if (c == '\n') c = ' ';
