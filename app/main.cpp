@@ -1,4 +1,4 @@
-// vlmstr: the full-screen editor of STRINGS.DAT, and the commands of its command line.
+// vlmstr: the full-screen editor of STRINGS.DAT, its line mode, and the commands of its command line.
 #include <unistd.h>
 
 #include <new>
@@ -7,6 +7,7 @@
 #include "cli/cli.h"
 #include "cli/output.h"
 #include "editor/editor.h"
+#include "line/linemode.h"
 #include "screen/console.h"
 #include "screen/halt.h"
 #include "screen/terminal.h"
@@ -41,6 +42,12 @@ int main(int argc, char** argv) {
   try {
     // A command ends the process there; without one the editor starts.
     RunCommandLine(argc, argv);
+    if (LineModeAsked()) {
+      const int code = RunLineMode();
+      Flush(Out);
+      Flush(Err);
+      Halt(code);
+    }
     TermStart();
     RunEditor();
   } catch (const std::bad_alloc&) {

@@ -19,7 +19,7 @@
 
 namespace {
 
-enum { VersionOption = 256, ReferenceOption };
+enum { VersionOption = 256, ReferenceOption, LineOption };
 constexpr CommandOption ProgramOptionList[] = {
     {"directory", required_argument, 'C', "work in DIR: both files are read and written there", "DIR",
      ArgKind::Directory, nullptr, 'C'},
@@ -27,9 +27,14 @@ constexpr CommandOption ProgramOptionList[] = {
     {"version", no_argument, VersionOption, "the version and the licence"},
     {"reference", required_argument, ReferenceOption, "the editor's F2 and F4 compare with FILE's prompts", "FILE",
      ArgKind::File},
+    {"line", no_argument, LineOption, "edit one command a line, on standard input and output"},
 };
 
-constexpr const CommandSpec* CommandList[] = {&ExportSpec, &ImportSpec, &DiffSpec, &CheckSpec, &ShowSpec, &MergeSpec};
+// --line was given.
+bool LineAsked = false;
+
+constexpr const CommandSpec* CommandList[] = {&ExportSpec, &ImportSpec, &DiffSpec, &CheckSpec, &ShowSpec, &MergeSpec,
+                                               &GetSpec, &SetSpec};
 
 // An option as --help shows it: "-C, --directory=DIR", "    --color[=WHEN]".
 std::string OptionNames(std::span<const CommandOption> options, size_t first) {
@@ -69,10 +74,13 @@ const std::span<const CommandSpec* const> Commands = CommandList;
 const std::span<const CommandOption> ProgramOptions = ProgramOptionList;
 const CommandOption CommandHelpOption = {"help", no_argument, 'h', "this help", nullptr, ArgKind::None, nullptr, 'h'};
 
+bool LineModeAsked() { return LineAsked; }
+
 void WriteUsage() {
   Out << "Usage: vlmstr [-C DIR] [COMMAND [ARGS]]\n"
          "The string configuration editor of the VELMORAN bulletin-board system.\n"
-         "Without a command: the full-screen editor of STRINGS.DAT's prompts (F10 saves).\n"
+         "Without a command: the full-screen editor of STRINGS.DAT's prompts (F10 saves);\n"
+         "with --line, the same editing one command a line.\n"
          "\n"
          "Commands:\n";
   for (const CommandSpec* command : Commands) {
@@ -148,6 +156,9 @@ void RunCommandLine(int argc, char** argv) {
                "License MIT: <https://opensource.org/licenses/MIT>\n"
                "There is NO WARRANTY, to the extent permitted by law.\n";
         Finish(ExitOk);
+      case LineOption:
+        LineAsked = true;
+        break;
       case 'C':
         // Like make -C and git -C: each directory is taken from the one before.
         if (::chdir(optarg) != 0) {
@@ -177,6 +188,7 @@ void RunCommandLine(int argc, char** argv) {
     return;
   }
   if (reference) Finish(UsageError("--reference is for the editor; the commands take no reference"));
+  if (LineAsked) Finish(UsageError(std::string("--line takes no command (") + argv[optind] + ")"));
 
   const std::string name = argv[optind];
   for (const CommandSpec* command : Commands)

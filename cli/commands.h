@@ -17,6 +17,8 @@ int DiffCommand(int argc, char** argv);
 int CheckCommand(int argc, char** argv);
 int ShowCommand(int argc, char** argv);
 int MergeCommand(int argc, char** argv);
+int GetCommand(int argc, char** argv);
+int SetCommand(int argc, char** argv);
 
 // Writes the usage (--help) to standard output; and the one-line hint that follows a usage error.
 void WriteUsage();
@@ -77,7 +79,7 @@ struct CommandSpec {
   std::span<const CommandOption> Options;  // its options, -h and --help aside
   int (*Run)(int argc, char** argv);       // runs it (argv[0] is its name)
 };
-extern const CommandSpec ExportSpec, ImportSpec, DiffSpec, CheckSpec, ShowSpec, MergeSpec;
+extern const CommandSpec ExportSpec, ImportSpec, DiffSpec, CheckSpec, ShowSpec, MergeSpec, GetSpec, SetSpec;
 // Every command, in the order --help lists them.
 extern const std::span<const CommandSpec* const> Commands;
 // The program's own options, before the command.

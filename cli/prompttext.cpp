@@ -49,12 +49,15 @@ std::string CodePointName(uint32_t cp) {
   return name;
 }
 
-bool DecodeText(std::string_view line, size_t& pos, std::string& cp437, std::string& error) {
+namespace {
+
+// The decoder of both forms: with escapes, up to the first unescaped quote.
+bool DecodeFrom(std::string_view line, size_t& pos, std::string& cp437, std::string& error, bool escapes) {
   cp437.clear();
   while (pos < line.size()) {
     const char c = line[pos];
-    if (c == '"') return true;
-    if (c == '\\') {
+    if (escapes && c == '"') return true;
+    if (escapes && c == '\\') {
       if (pos + 1 >= line.size()) {
         error = "a backslash at the end of the line (write \\\\ for a backslash)";
         return false;
@@ -97,6 +100,17 @@ bool DecodeText(std::string_view line, size_t& pos, std::string& cp437, std::str
     pos += len;
   }
   return true;
+}
+
+}  // namespace
+
+bool DecodeText(std::string_view line, size_t& pos, std::string& cp437, std::string& error) {
+  return DecodeFrom(line, pos, cp437, error, true);
+}
+
+bool DecodePlainText(std::string_view text, std::string& cp437, std::string& error) {
+  size_t pos = 0;
+  return DecodeFrom(text, pos, cp437, error, false);
 }
 
 size_t ColumnOf(std::string_view line, size_t offset) {

@@ -30,5 +30,10 @@ bool DecodeText(std::string_view line, size_t& pos, std::string& cp437, std::str
 // "U+0007" and the like.
 std::string CodePointName(uint32_t cp);
 
+// A whole UTF-8 text without quotes or escapes (a backslash and a quote are themselves):
+// false on text that is not UTF-8, a character without a code page 437 byte or a
+// control character, with error saying why.
+bool DecodePlainText(std::string_view text, std::string& cp437, std::string& error);
+
 // The 1-based column of a byte offset in a UTF-8 line (characters, not bytes).
 size_t ColumnOf(std::string_view line, size_t offset);

@@ -47,10 +47,6 @@ void FindBox(int16_t n);          // F3
 void ChangedBox();                // F4
 void KeysBox();                   // F9
 
-// The next item after item `after` (going round past the last) whose name, help line or
-// prompt text without codes holds text, case ignored; 0 when none does.
-int16_t FindItem(std::string_view text, int16_t after);
-
 // Box drawing shared by the boxes: a box over the given screen rectangle with a title
 // on its top frame row.
 void OpenBox(int16_t left, int16_t top, int16_t right, int16_t bottom, std::string_view title);

@@ -8,7 +8,7 @@
 #include "editor/colours.h"
 #include "editor/editor.h"
 #include "editor/pageview.h"
-#include "editor/undo.h"
+#include "data/undo.h"
 #include "screen/windows.h"
 
 BoxKeysState BoxKeys{};

@@ -8,7 +8,7 @@
 #include "data/numbers.h"
 #include "data/reference.h"
 #include "editor/boxes.h"
-#include "editor/changes.h"
+#include "data/changes.h"
 #include "editor/colours.h"
 #include "editor/pageview.h"
 #include "screen/windows.h"

@@ -1,10 +1,11 @@
 // The item being edited, and the one way a prompt slot's value changes: every change
-// passes StoreItemText, which also records it for undo.
+// passes StoreItemText (data/typedvalue.h), which also records it for undo.
 #pragma once
 #include <cstdint>
 #include <string_view>
 
 #include "data/itemdefs.h"
+#include "data/typedvalue.h"
 
 struct ItemEditState {
   int16_t Item;   // number of the item being edited; 0 outside an edit
@@ -15,10 +16,8 @@ extern ItemEditState ItemEdit;
 ItemDef& EditedItem();
 const PromptSlot& EditedValue();
 
-// Item n's slot takes text (cut to 80; the bytes behind the new length stay), and the
-// change is recorded for undo. Storing what is already there records nothing.
-void StoreItemText(int16_t n, std::string_view text);
-// The same for the item being edited.
+// Item n's slot takes text and the change is recorded (StoreItemText, data/typedvalue.h)
+// for the item being edited.
 void StoreEditedValue(std::string_view text);
 // The edited value becomes the input (cut to 80): "N" or "n" alone empty it.
 void StoreText(std::string_view input);

@@ -5,9 +5,9 @@
 
 #include <cstring>
 #include <string>
-#include <type_traits>
 
 #include "data/defs_read.h"
+#include "data/itemtable.h"
 #include "screen/console.h"
 #include "screen/cp437.h"
 #include "screen/halt.h"
@@ -29,27 +29,10 @@ void HaltWithCheckHint(int code) {
 }
 
 void ReadItemDefs() {
-  ItemCount = 0;
-  // Only entries that hold something are cleared: the rest of the table is never written,
-  // so its memory is never taken (the table has room for 200 items; a file holds 80).
-  static_assert(std::is_trivially_copyable_v<ItemDef>);
-  static const ItemDef empty{};
-  for (ItemDef& d : ItemTable)
-    if (std::memcmp(&d, &empty, sizeof d) != 0) d = ItemDef{};
-
   DefsReadOptions options;
   options.EditorOnly = true;
   const DefsFile defs = ReadDefinitions(DefinitionsFileName, options);
-  ItemCount = defs.Editor.Count;
-  int k = 0;
-  for (const DefItem& from : defs.Items) {
-    ItemDef& item = ItemTable[++k];
-    item.Name = from.Name;
-    item.Help = from.Help;
-    item.Type = from.TypeOk ? from.Type : ItemType{};
-    item.Min = from.Min;
-    item.Max = from.Max;
-  }
+  FillItemTable(defs);
 
   // The progress line: the count stands where each item's number overwrote the one before.
   if (defs.Editor.Reading) {
@@ -68,7 +51,7 @@ void ReadItemDefs() {
 
 void BindItemsToSlots() {
   AllocStringsRecord();
-  for (int k = 1; k <= RequiredItems; ++k) ItemTable[k].Target = &Strings->Prompts[SlotOfItem(k)];
+  BindItemTable(*Strings);
   if (ItemCount == RequiredItems) return;
   Con << LineEnd;
   for (const std::string& line : ItemCountLines(ItemCount)) Con << line << LineEnd;

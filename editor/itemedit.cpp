@@ -11,7 +11,7 @@
 #include "editor/editeditem.h"
 #include "editor/editor.h"
 #include "editor/pageview.h"
-#include "editor/slotvalues.h"
+#include "data/slotvalues.h"
 #include "editor/typedchecks.h"
 #include "input/keyboard.h"
 #include "input/lineeditor.h"

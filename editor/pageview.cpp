@@ -11,7 +11,7 @@
 #include "editor/colours.h"
 #include "editor/editor.h"
 #include "editor/preview.h"
-#include "editor/slotvalues.h"
+#include "data/slotvalues.h"
 #include "screen/engine.h"
 #include "screen/windows.h"
 

@@ -2,16 +2,16 @@
 #include "editor/typedchecks.h"
 
 #include <sys/stat.h>
-#include <sys/types.h>
 
 #include "screen/console.h"
 
 #include "data/numbers.h"
+#include "data/typedvalue.h"
 #include "editor/colours.h"
 #include "editor/editeditem.h"
 #include "editor/editor.h"
 #include "editor/pageview.h"
-#include "editor/slotvalues.h"
+#include "data/slotvalues.h"
 #include "input/keyboard.h"
 #include "input/lineeditor.h"
 #include "screen/windows.h"
@@ -19,20 +19,9 @@
 TypedCheckState TypedChecks{};
 
 namespace {
-constexpr int16_t NoLowerLimit = IntNoLowerBound;
-constexpr int16_t NoUpperLimit = IntNoUpperBound;
-
 void StartMessageRow() {
   SelectWindow(Editor.StatusWindow);
   WinGotoXY(1, 2);
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-// 1-based position of the first c in s; 0 when there is none.
-size_t PositionOf(std::string_view s, char c) {
-  size_t p = s.find(c);
-  return p == std::string_view::npos ? 0 : p + 1;
 }
 }  // namespace
 
@@ -48,77 +37,42 @@ void MessageAndWait(std::string_view message) {
 }
 
 void ShowIntRange() {
-  const ItemDef& item = EditedItem();
   SelectWindow(Editor.StatusWindow);
   SetAttr(AttrDarkGrey);
   WinGotoXY(1, 2);
   WinClearEol();
-  if (item.Min == NoLowerLimit && item.Max == NoUpperLimit)
-    Con << "No range limitation.";
-  else if (item.Min == NoLowerLimit)
-    Con << "Maximum value: " << IntToText(item.Max);
-  else if (item.Max == NoUpperLimit)
-    Con << "Minimum value: " << IntToText(item.Min);
-  else
-    Con << "Valid values range from " << IntToText(item.Min) << " to " << IntToText(item.Max);
+  Con << IntRangeText(EditedItem());
   SetAttr(AttrWhite);
   SelectWindow(Editor.MainWindow);
 }
 
 void StoreInt(std::string_view input) {
-  const ItemDef& item = EditedItem();
-  NumberRead num = ReadNumber(input);
-  bool valid = num.HasDigits && num.Whole && num.Fits32 && num.Value >= NoLowerLimit && num.Value <= NoUpperLimit;
-  if (!valid) {
-    MessageAndWait("Invalid number*  A number must be from -32767 to 32767.");
+  const TypedValue v = CheckIntInput(EditedItem(), input);
+  if (!v.Ok()) {
+    MessageAndWait(v.Message);
     return;
   }
-  if (num.Value < item.Min || num.Value > item.Max) {
-    MessageAndWait("Range error*  Must be within the above limits*  ");
-    return;
-  }
-  StoreEditedValue(NumberSlotText(static_cast<int32_t>(num.Value)));
+  StoreEditedValue(v.Text);
   SelectWindow(Editor.MainWindow);
 }
 
 void StoreTime(std::string_view input) {
-  const size_t len = input.size();
-  if (len == 1) {
+  if (input.size() == 1) {
     if (input == "N" || input == "n") StoreText(input);
     return;
   }
-  if (len != 7 && len != 8) return;
-  if (PositionOf(input, ':') != len - 5 || PositionOf(input, ' ') != len - 2) return;
-  const size_t colon = len - 6;  // 0-based index of the ':'
-  const char hourTens = len == 7 ? '0' : input[0];
-  const char hourUnits = input[colon - 1];
-  const char minuteTens = input[colon + 1];
-  const char minuteUnits = input[colon + 2];
-  const char first = Upper(input[len - 2]);
-  const char second = Upper(input[len - 1]);
-  bool valid = (hourTens == '0' || hourTens == '1') && IsDigit(hourUnits) && !(hourTens == '1' && hourUnits > '2') &&
-               minuteTens >= '0' && minuteTens <= '5' && IsDigit(minuteUnits) && (first == 'A' || first == 'P') &&
-               second == 'M';
-  if (valid) StoreText(input);
-}
-
-bool DirectoryExists(const std::string& path) {
-  if (path.empty()) return true;
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (TimeInputValid(input)) StoreText(input);
 }
 
 void CheckPath(std::string_view input) {
   // An empty line checks the stored path; a trailing backslash is dropped.
-  std::string_view given = input.empty() ? EditedValue().View() : input;
-  if (!given.empty() && given.back() == '\\') given.remove_suffix(1);
-  StoreText(std::string(given));
+  StoreText(PathInputText(input, EditedValue().View()));
   const std::string path = EditedValue().Str();
   if (DirectoryExists(path)) return;
 
   StartMessageRow();
   SetAttr(AttrDarkGrey);
-  Con << "Path doesn't exist*  ";
+  Con << NoSuchPathMessage;
   SetAttr(AttrWhite);
   Con << "Create it now? ";
   WinClearEol();

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/typedvalue.h"
 #include "screen/windows.h"
 
 struct TypedCheckState {
@@ -18,8 +19,6 @@ void StoreInt(std::string_view input);
 void StoreTime(std::string_view input);
 // Stores the path, then checks the directory and offers to create one level.
 void CheckPath(std::string_view input);
-// True when path names an existing directory (the empty path counts as one).
-bool DirectoryExists(const std::string& path);
 // The chosen colour after Enter, the stored value after Esc.
 uint16_t ColourPicker();
 

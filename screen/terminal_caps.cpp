@@ -176,7 +176,7 @@ bool QueryTerminal(std::string& why) {
   Term.Colours = colours > 0 ? colours : 0;
   Term.EraseInColour = unibi_get_bool(t, unibi_back_color_erase);
   if (c.Cup.empty()) {
-    why = std::string("TERM=") + name + " cannot place the cursor; a full-screen terminal is needed.";
+    why = std::string("TERM=") + name + " cannot place the cursor; a full-screen terminal is needed (or vlmstr --line).";
     return false;
   }
   return true;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/boardfiles.h"
-#include "editor/changes.h"
+#include "data/changes.h"
 #include "tests/pty/run.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch.h"

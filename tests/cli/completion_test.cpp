@@ -176,10 +176,10 @@ TEST(HelpAndCompletion, CompletionOffersWhatFitsTheWord) {
   WriteFile(board / "sub/STRINGS.OLD", "");
   using Case = TableCase<std::string, std::string>;
   const Case cases[] = {
-      {"CommandsFirst", "vlmstr ", "check\ndiff\nexport\nimport\nmerge\nshow\n"},
+      {"CommandsFirst", "vlmstr ", "check\ndiff\nexport\nget\nimport\nmerge\nset\nshow\n"},
       {"CommandByItsStart", "vlmstr ex", "export\n"},
-      {"ProgramOptions", "vlmstr -", "--directory=\n--help\n--reference=\n--version\n-C\n-h\n"},
-      {"CommandAfterDirectory", "vlmstr -C sub s", "show\n"},
+      {"ProgramOptions", "vlmstr -", "--directory=\n--help\n--line\n--reference=\n--version\n-C\n-h\n"},
+      {"CommandAfterDirectory", "vlmstr -C sub s", "set\nshow\n"},
       {"DirectoryOnlyAfterC", "vlmstr -C ", "sub\n"},
       {"DirectoryOnlyAfterTheLongForm", "vlmstr --directory=s", "sub\n"},
       {"DirectoryTakenFromTheOneBefore", "vlmstr -C sub -C ", "deeper\n"},

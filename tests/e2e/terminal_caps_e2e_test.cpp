@@ -112,7 +112,7 @@ TEST(TerminalTypes, ATerminalThatCannotPlaceTheCursorIsRefused) {
     const char* Term;
     const char* Said;
   } cases[] = {
-      {"dumb", "vlmstr: TERM=dumb cannot place the cursor; a full-screen terminal is needed.\r\n"},
+      {"dumb", "vlmstr: TERM=dumb cannot place the cursor; a full-screen terminal is needed (or vlmstr --line).\r\n"},
       {"no-such-terminal",
        "vlmstr: TERM=no-such-terminal is not known here (no terminfo entry); set TERM to the terminal's type.\r\n"},
       {"", "vlmstr: TERM is not set; set it to the terminal's type (for example TERM=xterm-256color).\r\n"},

@@ -24,11 +24,22 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     ::close(out[1]);
     return {-1, 0, "", std::string("pipe: ") + std::strerror(errno)};
   }
-  int in = -1, master = -1;
+  int in = -1, master = -1, feed = -1;
   std::string why;
   if (o.Stdin >= 0) {
     in = ::fcntl(o.Stdin, F_DUPFD_CLOEXEC, 0);
     why = std::string("dup: ") + std::strerror(errno);
+  } else if (o.Input && !o.StdinTty) {
+    int p[2];
+    if (::pipe2(p, O_CLOEXEC) != 0) {
+      for (int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
+      return {-1, 0, "", std::string("pipe: ") + std::strerror(errno)};
+    }
+    in = p[0];
+    feed = p[1];
+    ::fcntl(feed, F_SETFL, O_NONBLOCK);
+    // A program that ends before it has read everything must not end the test with it.
+    ::signal(SIGPIPE, SIG_IGN);
   } else if (o.StdinTty) {
     if (!OpenPty(25, 80, master, in, why)) in = -1;
   } else {
@@ -60,6 +71,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   ::close(err[1]);
   ::close(in);
   if (pid < 0) {
+    if (feed >= 0) ::close(feed);
     ::close(out[0]);
     ::close(err[0]);
     if (master >= 0) ::close(master);
@@ -67,8 +79,10 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   }
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(o.DeadlineSeconds);
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {feed, POLLOUT, 0}};
   std::string* into[2] = {&r.Out, &r.Err};
+  size_t fed = 0;
+  if (feed >= 0 && o.Input->empty()) ::close(feed), fds[2].fd = -1;
   int open = 2;
   while (open > 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -76,7 +90,15 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
       ::kill(pid, SIGKILL);
       break;
     }
-    if (::poll(fds, 2, static_cast<int>(left.count())) < 0) continue;
+    if (::poll(fds, 3, static_cast<int>(left.count())) < 0) continue;
+    if (fds[2].fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      const ssize_t n = ::write(fds[2].fd, o.Input->data() + fed, o.Input->size() - fed);
+      if (n > 0) fed += static_cast<size_t>(n);
+      if ((n < 0 && errno != EAGAIN && errno != EINTR) || fed == o.Input->size()) {
+        ::close(fds[2].fd);
+        fds[2].fd = -1;
+      }
+    }
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
       char buf[4096];

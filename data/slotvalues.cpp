@@ -1,6 +1,6 @@
 // Typed values kept as text in a prompt slot. Nothing here ever writes binary over
 // a slot's length byte: every value is stored as the text that shows it.
-#include "editor/slotvalues.h"
+#include "data/slotvalues.h"
 
 #include "data/numbers.h"
 

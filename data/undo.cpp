@@ -1,5 +1,5 @@
 // Undo and redo of slot changes: whole slots are swapped back, bypassing the record.
-#include "editor/undo.h"
+#include "data/undo.h"
 
 #include <cstring>
 #include <utility>

@@ -1,0 +1,153 @@
+// get ITEM: the prompt as one line of the text format; set ITEM TEXT: one prompt stored as
+// the editor's edit of that item stores it, saved as import saves.
+#include "cli/getset.h"
+
+#include "cli/commands.h"
+#include "cli/importsave.h"
+#include "cli/output.h"
+#include "cli/prompttext.h"
+#include "data/itemtable.h"
+#include "data/typedvalue.h"
+#include "screen/halt.h"
+
+int ParseItemNumber(std::string_view text) {
+  if (text.empty() || text.size() > 2) return 0;
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n >= 1 && n <= RequiredItems ? n : 0;
+}
+
+bool ReadGivenText(std::string_view given, TextForm form, std::string& cp437, std::string& error) {
+  if (form == TextForm::Raw) {
+    cp437 = std::string(given);
+    return true;
+  }
+  if (form == TextForm::Plain) return DecodePlainText(given, cp437, error);
+  // The escaped form, as get writes it: its quotes may be left off.
+  size_t pos = 0;
+  const bool quoted = given.size() >= 2 && given.front() == '"';
+  if (quoted) pos = 1;
+  if (!DecodeText(given, pos, cp437, error)) return false;
+  if (quoted ? pos != given.size() - 1 : pos != given.size()) {
+    error = quoted && pos >= given.size() ? "the closing quote is missing"
+                                          : "a quote inside the text (write it \\\")";
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+enum { RawOption = 'r', EscapedOption = 'e', DefaultOption = 'd', NoBackupOption = 'B' };
+
+constexpr CommandOption GetOptions[] = {
+    {"raw", no_argument, RawOption, "the prompt's bytes as they are, no quotes or escapes"},
+};
+constexpr CommandOption SetOptions[] = {
+    {"escaped", no_argument, EscapedOption, "TEXT in the text format's escapes, as get writes it"},
+    {"raw", no_argument, RawOption, "TEXT's bytes stored as they are (code page 437)"},
+    {"default", no_argument, DefaultOption, "put the built-in default back (no TEXT)"},
+    {"no-backup", no_argument, NoBackupOption, "save without writing STRINGS.BAK"},
+};
+
+std::string ItemArgError(const char* command, const std::string& given) {
+  return std::string(command) + ": no item " + given + "; the items are 1 to 80";
+}
+
+}  // namespace
+
+constinit const CommandSpec GetSpec = {"get", "ITEM", ArgKind::Item, "prints one prompt in the text format",
+                                       GetOptions, GetCommand};
+constinit const CommandSpec SetSpec = {"set", "ITEM [TEXT]", ArgKind::Item,
+                                       "stores one prompt, checked by the item's type", SetOptions, SetCommand};
+
+int GetCommand(int argc, char** argv) {
+  bool raw = false;
+  std::vector<std::string> args;
+  int rc = ParseCommandOptions(argc, argv, GetSpec.Options, args, [&](int, const char*) {
+    raw = true;
+    return std::string();
+  });
+  if (rc >= 0) return rc;
+  if (args.size() != 1) return UsageError(args.empty() ? "get: which item?" : "get: one item at a time");
+  const int n = ParseItemNumber(args[0]);
+  if (n == 0) return UsageError(ItemArgError("get", args[0]));
+  StringsImage image;
+  int exitCode = ExitOk;
+  if (!LoadImage(StringsFileName, image, exitCode)) return exitCode;
+  const std::string_view prompt = image.Record.Prompts[SlotOfItem(n)].View();
+  if (raw) Out << prompt << '\n';
+  else Out << '"' << EncodeText(prompt) << "\"\n";
+  return ExitOk;
+}
+
+int SetCommand(int argc, char** argv) {
+  TextForm form = TextForm::Plain;
+  bool toDefault = false, noBackup = false, formTwice = false;
+  std::vector<std::string> args;
+  int rc = ParseCommandOptions(argc, argv, SetSpec.Options, args, [&](int id, const char*) {
+    if (id == DefaultOption) toDefault = true;
+    if (id == NoBackupOption) noBackup = true;
+    if (id == RawOption || id == EscapedOption) {
+      const TextForm chosen = id == RawOption ? TextForm::Raw : TextForm::Escaped;
+      if (form != TextForm::Plain && form != chosen) formTwice = true;
+      form = chosen;
+    }
+    return std::string();
+  });
+  if (rc >= 0) return rc;
+  if (formTwice) return UsageError("set: --escaped and --raw exclude each other");
+  if (args.empty()) return UsageError("set: which item?");
+  const int n = ParseItemNumber(args[0]);
+  if (n == 0) return UsageError(ItemArgError("set", args[0]));
+  if (toDefault && args.size() != 1) return UsageError("set: --default takes no TEXT");
+  if (!toDefault && args.size() != 2)
+    return UsageError(args.size() < 2 ? "set: which text? (or --default)" : "set: one TEXT (quote it for the shell)");
+
+  std::string text, error;
+  if (!toDefault && !ReadGivenText(args[1], form, text, error)) {
+    Complain("set: item " + args[0] + ": " + error + "; nothing written");
+    return ExitFound;
+  }
+  DefsFile defs;
+  if (!LoadNames(defs)) return ExitDefinitions;
+  FillItemTable(defs);
+
+  std::string message;
+  int exitCode = ExitOk;
+  StringsRecord record;
+  bool fresh = false;
+  if (!ReadImportTarget(false, record, fresh, message, exitCode)) {
+    Complain(message);
+    return exitCode;
+  }
+  BindItemTable(record);
+  const int16_t item = static_cast<int16_t>(n);
+  TypedValue value;
+  if (toDefault) {
+    value.Text = std::string(DefaultSlotText(SlotOfItem(n)));
+    value.Store = value.Text != ItemTable[item].Target->View();
+  } else {
+    value = CheckWholeValue(item, text);
+  }
+  if (!value.Ok()) {
+    Complain("set: item " + std::to_string(n) + ": " + value.Message + "; nothing written");
+    return ExitFound;
+  }
+  if (!value.Store && !fresh) {
+    Out << StringsFileName << ": item " << n << " unchanged\n";
+    return ExitOk;
+  }
+  if (value.Store) ItemTable[item].Target->Assign(value.Text);
+  if (!SaveBoardStrings(record, noBackup, message, exitCode)) {
+    Complain(message);
+    return exitCode;
+  }
+  if (!value.Note.empty()) Complain("set: item " + std::to_string(n) + ": " + value.Note);
+  Out << StringsFileName << ": " << (fresh ? "created from the defaults; " : "") << "item " << n
+      << (value.Store ? " set" : " unchanged") << "\n";
+  return ExitOk;
+}

@@ -1,0 +1,12 @@
+// get and set: one prompt at a time, for scripts.
+#pragma once
+#include <string>
+#include <string_view>
+
+// An item number as the commands take one: digits only, 1 to 80; 0 when it is none.
+int ParseItemNumber(std::string_view text);
+// A text given to set or the line mode in one of its forms, into code page 437: plain UTF-8
+// as import reads it, the text format's escaped form (with or without its quotes), or bytes
+// taken as they are. False with error saying why.
+enum class TextForm { Plain, Escaped, Raw };
+bool ReadGivenText(std::string_view given, TextForm form, std::string& cp437, std::string& error);
