@@ -115,6 +115,8 @@ std::string DefinitionFindingText(const DefsFinding& f, const std::string& path)
       return item + ": the " + what[f.Which % 3] + " has " + std::to_string(f.Number) +
              " characters; the editor keeps the first " + std::to_string(f.Cap);
     }
+    case DefsProblem::EndMark:
+      return "an end-of-file mark (character 26); the editor reads nothing after it";
     case DefsProblem::ItemCount:
       return std::to_string(f.Number) + (f.Number == 1 ? " item" : " items") + "; the editor needs exactly " +
              std::to_string(RequiredItems);
@@ -126,7 +128,8 @@ std::string DefinitionFindingPlace(const DefsFinding& f, const std::string& path
   std::string place = QuoteName(path);
   if (f.Line > 0) place += ":" + std::to_string(f.Line);
   // The column only where it points at what the eye cannot see on the line.
-  if (f.Problem == DefsProblem::StrayLf && f.Column > 0) place += ":" + std::to_string(f.Column);
+  if ((f.Problem == DefsProblem::StrayLf || f.Problem == DefsProblem::EndMark) && f.Column > 0)
+    place += ":" + std::to_string(f.Column);
   return place;
 }
 

@@ -61,7 +61,8 @@ void CheckReaders(bool defsPresent, bool stringsPresent, std::string_view string
   int last = 0;
   size_t errors = 0, warnings = 0;
   for (const DefsFinding& f : defs.Findings) {
-    FUZZ_CHECK(f.Line >= 0 && static_cast<size_t>(f.Line) <= lineCount);
+    // An end-of-file mark may stand at the start of the line after the last.
+    FUZZ_CHECK(f.Line >= 0 && static_cast<size_t>(f.Line) <= lineCount + (f.Problem == DefsProblem::EndMark));
     const int line = f.Line ? f.Line : INT_MAX;
     FUZZ_CHECK(line >= last);
     last = line;

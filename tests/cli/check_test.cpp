@@ -70,6 +70,10 @@ TEST(Check, TableOfCases) {
        {"VLM-STR.DAT:241: error: an empty line after the last item; the editor reads it as item 81 without a type "
         "and refuses it",
         "VLM-STR.DAT: error: 81 items; the editor needs exactly 80", "2 errors, 0 warnings"}},
+      {"an end-of-file mark after item 2",
+       [](const Board& b) { WriteFile(b / "VLM-STR.DAT", DefsText(2) + "\x1A" + DefsText(78)); }, ExitFound,
+       {"VLM-STR.DAT:7:1: warning: an end-of-file mark (character 26); the editor reads nothing after it",
+        "VLM-STR.DAT: error: 2 items; the editor needs exactly 80", "1 error, 1 warning"}},
       {"a file that ends inside an item", [](const Board& b) { WriteFile(b / "VLM-STR.DAT", DefsText(80) + "Extra\r\nHelp"); },
        ExitFound,
        {"VLM-STR.DAT:242: error: item 81 is incomplete: the file ends after its help line (an item is three lines)",
