@@ -170,7 +170,8 @@ void CheckReport(size_t lineCount) {
     std::string file;
     size_t line = 0, kind = 0;
     FUZZ_CHECK(ReportPlace(r, file, line, kind));
-    FUZZ_CHECK(line <= lineCount);
+    // An end-of-file mark may stand at the start of the line after the last.
+    FUZZ_CHECK(line <= lineCount + (r.find(": warning: an end-of-file mark ") != std::string::npos));
     if (file == DefinitionsFileName) {
       // In line order, what concerns the whole file after the numbered lines.
       if (line == 0) wholeFileSeen = true;
