@@ -168,7 +168,7 @@ int CheckCommand(int argc, char** argv) {
     return std::string();
   });
   if (rc >= 0) return rc;
-  if (!args.empty()) return UsageError("check: no arguments, only --strict");
+  if (!args.empty()) return UsageError("check: no arguments (its options: --strict, --all, --like)");
 
   const DefsFile defs = CheckDefinitions(tally);
   if (!like.Path.empty()) {

@@ -39,6 +39,11 @@ extern const char* const ExportHeader;
 bool LoadNames(DefsFile& defs);
 // The item's name, or an empty text when the definitions do not have it.
 std::string NameOf(const DefsFile& defs, int item);
+// A name without the blanks around it.
+std::string TrimmedName(std::string_view name);
+// Why a file that names item as given cannot set it when VLM-STR.DAT calls it expected
+// (blanks around either ignored): "item N is ... in VLM-STR.DAT, not ..."; empty when alike.
+std::string WrongItemName(int item, std::string_view expected, std::string_view given);
 // Reads a STRINGS.DAT for a command: the board's own (path is STRINGS.DAT) the way the
 // editor reads it, without the lock, a missing one as the defaults the editor would
 // create (with a note on standard error); another file as named on the command line.

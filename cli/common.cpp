@@ -49,6 +49,19 @@ std::string NameOf(const DefsFile& defs, int item) {
   return defs.Items[static_cast<size_t>(item) - 1].Name;
 }
 
+std::string TrimmedName(std::string_view name) {
+  const size_t b = name.find_first_not_of(' ');
+  if (b == std::string_view::npos) return "";
+  return std::string(name.substr(b, name.find_last_not_of(' ') - b + 1));
+}
+
+std::string WrongItemName(int item, std::string_view expected, std::string_view given) {
+  const std::string want = TrimmedName(expected), got = TrimmedName(given);
+  if (want == got) return "";
+  return "item " + std::to_string(item) + " is \"" + EncodeText(want) + "\" in " + DefinitionsFileName + ", not \"" +
+         EncodeText(got) + "\"";
+}
+
 bool LoadImage(const std::string& path, StringsImage& image, int& exitCode) {
   const bool board = path == StringsFileName;
   image.Read = board ? ReadBoardStrings(image.Record) : ReadNamedStrings(path, image.Record);

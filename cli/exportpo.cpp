@@ -101,9 +101,15 @@ int CheckExportFile(const std::string& path, const std::string& expected, bool p
     return ExitFileError;
   }
   if (text == expected) return ExitOk;
+  const std::string shown = QuoteName(path);
+  // A file of the other kind differs in every item: say which it is instead.
+  if (!text.empty() && LooksLikePo(text) != po) {
+    Out << shown << (po ? ": the text export, not a PO file; vlmstr export --check compares it\n"
+                        : ": a PO file, not the text export; vlmstr export --po --check compares it\n");
+    return ExitFound;
+  }
   std::map<int, int> lineOfFile, lineOfExpected;
   std::map<int, std::string> have = Pieces(text, po, lineOfFile), want = Pieces(expected, po, lineOfExpected);
-  const std::string shown = QuoteName(path);
   int listed = 0;
   for (int item = 1; item <= RequiredItems; ++item) {
     if (have[item] == want[item]) continue;

@@ -15,12 +15,6 @@ namespace {
 
 constexpr size_t ImportLimit = 1024 * 1024;
 
-std::string Trimmed(std::string_view s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return "";
-  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
-
 }  // namespace
 
 std::string ParseLine(std::string_view line, const DefsFile& defs, ImportLine& into, size_t& at) {
@@ -53,11 +47,7 @@ std::string ParseLine(std::string_view line, const DefsFile& defs, ImportLine& i
     at = pos;
     return "the prompt is missing: it follows the name in double quotes";
   }
-  const std::string expected = Trimmed(NameOf(defs, item));
-  if (Trimmed(name) != expected) {
-    return "item " + std::to_string(item) + " is \"" + EncodeText(expected) + "\" in " + DefinitionsFileName +
-           ", not \"" + EncodeText(Trimmed(name)) + "\"";
-  }
+  if (std::string wrong = WrongItemName(item, NameOf(defs, item), name); !wrong.empty()) return wrong;
   const size_t open = pos++;
   if (!DecodeText(line, pos, into.Prompt, error)) {
     at = pos;

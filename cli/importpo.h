@@ -8,6 +8,7 @@
 
 // Reads the PO text: the prompts it sets go to lines; every error and warning (fuzzy
 // entries skipped, a msgid that is not the built-in default, codes a translation lost)
-// is written to standard error. With strict the codes it lost are errors. False on an error.
+// is written to standard error, the warnings only with warnings. With strict the codes it
+// lost are errors. False on an error.
 bool ParsePoImport(const std::string& path, const std::string& text, const DefsFile& defs, bool strict,
-                   std::vector<ImportLine>& lines);
+                   std::vector<ImportLine>& lines, bool warnings = true);

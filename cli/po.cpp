@@ -6,6 +6,7 @@
 #include <map>
 #include <tuple>
 
+#include "cli/commands.h"
 #include "cli/prompttext.h"
 #include "screen/cp437.h"
 #include "screen/utf8.h"
@@ -52,12 +53,6 @@ std::string Utf8Of(std::string_view cp437, bool controlsAsGlyphs) {
     }
   }
   return out;
-}
-
-std::string Trimmed(std::string_view s) {
-  const size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return "";
-  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
 }
 
 // What of a text PO cannot carry, or null: NUL ends a string for gettext's tools, and they
@@ -126,7 +121,7 @@ bool AppendPoEntry(std::string& out, const PoMessage& message, std::string_view 
 }
 
 std::string PoContextOf(int item, std::string_view name) {
-  const std::string trimmed = Trimmed(name);
+  const std::string trimmed = TrimmedName(name);
   return trimmed.empty() ? std::to_string(item) : std::to_string(item) + " " + trimmed;
 }
 
@@ -143,7 +138,7 @@ bool WritePo(const PoHeader& header, const std::vector<PoItem>& items, bool temp
              std::string& error) {
   std::string text = PoHeaderText(header);
   for (const PoItem& item : items) {
-    const std::string head = "item " + std::to_string(item.Item) + " (" + EncodeText(Trimmed(item.Name)) + "): ";
+    const std::string head = "item " + std::to_string(item.Item) + " (" + EncodeText(TrimmedName(item.Name)) + "): ";
     if (!templateOnly && item.Prompt.empty() && !item.Source.empty()) {
       error = head + "an empty prompt cannot be carried by PO, where an empty msgstr means the msgid";
       return false;

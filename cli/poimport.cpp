@@ -3,20 +3,14 @@
 #include <algorithm>
 #include <map>
 
-#include "cli/prompttext.h"
 #include "cli/codecheck.h"
+#include "cli/commands.h"
+#include "cli/prompttext.h"
 #include "data/strings_file.h"
 
 namespace {
 
 constexpr size_t SlotCapacity = sizeof(PromptSlot) - 1;
-constexpr int ItemCount = PromptCount;
-
-std::string Trimmed(std::string_view s) {
-  const size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return "";
-  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
 
 }  // namespace
 
@@ -41,14 +35,14 @@ bool PoPrompts(const PoFile& po, const std::vector<std::string>& names, const st
       error(m.Start, "msgctxt \"" + EncodeText(m.Context) + "\" does not begin with an item number");
       continue;
     }
-    if (item < 1 || item > ItemCount) {
+    if (item < 1 || item > RequiredItems) {
       error(m.Start, "no item " + std::to_string(item) + "; the items are 1 to 80");
       continue;
     }
-    const std::string expected = static_cast<size_t>(item) <= names.size() ? Trimmed(names[item - 1]) : "";
-    if (Trimmed(name) != expected) {
-      error(m.Start, "item " + std::to_string(item) + " is \"" + EncodeText(expected) + "\" in VLM-STR.DAT, not \"" +
-                         EncodeText(Trimmed(name)) + "\"");
+    const std::string wrong =
+        WrongItemName(item, static_cast<size_t>(item) <= names.size() ? names[item - 1] : "", name);
+    if (!wrong.empty()) {
+      error(m.Start, wrong);
       continue;
     }
     const bool translated = !m.Str.empty();

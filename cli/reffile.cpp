@@ -4,36 +4,14 @@
 
 #include "cli/commands.h"
 #include "cli/importparse.h"
+#include "cli/importpo.h"
 #include "cli/output.h"
 #include "cli/po.h"
-#include "cli/poimport.h"
 #include "screen/halt.h"
 
 namespace {
 
 constexpr size_t ReferenceLimit = 4 * 1024 * 1024;
-
-bool ReadPoReference(const std::string& path, const std::string& text, const DefsFile& defs,
-                     std::vector<ImportLine>& lines) {
-  const PoFile po = ReadPo(text);
-  std::vector<std::string> names, defaults;
-  for (int item = 1; item <= RequiredItems; ++item) {
-    names.push_back(NameOf(defs, item));
-    defaults.emplace_back(DefaultSlotText(SlotOfItem(item)));
-  }
-  std::vector<PoPrompt> prompts;
-  std::vector<PoFinding> findings = po.Findings;
-  PoPrompts(po, names, defaults, false, prompts, findings);
-  // Only what keeps a prompt from being read: the reference's own translations are not judged here.
-  bool good = true;
-  for (const PoFinding& f : findings)
-    if (f.IsError) {
-      Err << PoFindingLine(QuoteName(path), f) << '\n';
-      good = false;
-    }
-  for (const PoPrompt& p : prompts) lines.push_back({p.Item, p.Prompt});
-  return good;
-}
 
 }  // namespace
 
@@ -56,9 +34,18 @@ bool ReadReferenceFile(const std::string& path, const DefsFile& defs, ReferenceS
       }
       return true;
     }
+    // A STRINGS.DAT of another version, not a text whose first line is broken.
+    StringsImage image{record, {}};
+    image.Read.Size = static_cast<off_t>(text.size());
+    if (!IsNotAStringsFile(record, image.Read.Size)) {
+      Complain(path, "cannot be used as the reference: " + StringsVersionMismatch(image));
+      exitCode = ExitFileError;
+      return false;
+    }
   }
   std::vector<ImportLine> lines;
-  const bool good = LooksLikePo(text) ? ReadPoReference(path, text, defs, lines) : ParseImport(path, text, defs, lines);
+// Only what keeps a prompt from being read: the reference's own translations are not judged here.
+  const bool good = LooksLikePo(text) ? ParsePoImport(path, text, defs, false, lines, false) : ParseImport(path, text, defs, lines);
   if (!good) {
     Complain(path, "cannot be used as the reference (a STRINGS.DAT, a text export or a PO file)");
     exitCode = ExitFileError;

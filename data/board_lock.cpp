@@ -29,6 +29,15 @@ bool LockWhole(int fd, int& err) {
 
 bool Busy(int err) { return err == EAGAIN || err == EACCES; }
 
+// Whether another holds a write lock on any part of fd's file (a read lock is no bar to
+// the probe: only a write lock conflicts with it).
+bool HeldForWriting(int fd) {
+  struct flock probe {};
+  probe.l_type = F_RDLCK;
+  probe.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+
 // The pid of a process holding an OFD write lock on the file of st; 0 if none is found.
 // The kernel's list of locks gives no pid for these locks: the processes' descriptors
 // are looked through instead (those this user may see).
@@ -80,10 +89,11 @@ bool ReadNote(int fd, long& pid, long& uid) {
 }
 
 void WriteNote(int fd) {
-  char buf[64];
-  int n = std::snprintf(buf, sizeof buf, "pid %ld uid %ld\n", static_cast<long>(::getpid()),
-                        static_cast<long>(::geteuid()));
-  if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, buf, static_cast<size_t>(n), 0) == n) return;
+  // Written over the old note, then cut to its length: a file emptied first and written
+  // again is flushed at close on some file systems, which costs the start-up.
+  std::string note = "pid " + std::to_string(::getpid()) + " uid " + std::to_string(::geteuid()) + "\n";
+  if (::pwrite(fd, note.data(), note.size(), 0) == static_cast<ssize_t>(note.size()))
+    (void)::ftruncate(fd, static_cast<off_t>(note.size()));
 }
 
 StringsOutcome InUse(long pid, long uid) {
@@ -179,10 +189,14 @@ StringsOutcome TakeBoardLock(int dir, const std::string& dat, const std::string&
       if (file < 0) return {};
       int lockErr;
       if (!LockWhole(file, lockErr)) {
+        // A reader may open this file and lock it for reading; only another's write lock
+        // is an editor's. Held for reading alone, the file is used without a lock: no
+        // reader may stop a save (the changed-on-disk check still guards it).
+        const bool writer = Busy(lockErr) && HeldForWriting(file);
         struct stat st;
-        const long pid = ::fstat(file, &st) == 0 ? HolderFromProc(st) : 0;
+        const long pid = writer && ::fstat(file, &st) == 0 ? HolderFromProc(st) : 0;
         ::close(file);
-        return Busy(lockErr) ? InUse(pid, -1) : StringsOutcome{};
+        return writer ? InUse(pid, -1) : StringsOutcome{};
       }
       // A lock file made meanwhile is the one lock: go and take it.
       if (::fstatat(dir, StringsLockName, &l, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -213,10 +227,7 @@ StringsOutcome TakeBoardLock(int dir, const std::string& dat, const std::string&
     if (haveDat) {
       int file = ::openat(dir, dat.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
       if (file >= 0) {
-        struct flock probe {};
-        probe.l_type = F_RDLCK;
-        probe.l_whence = SEEK_SET;
-        const bool held = ::fcntl(file, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        const bool held = HeldForWriting(file);
         const long pid = held ? HolderFromProc(datSt) : 0;
         ::close(file);
         if (held) {

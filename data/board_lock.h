@@ -7,7 +7,8 @@
 // never removed: the kernel drops the lock with its holder, so a killed editor leaves
 // nothing stale, and the file's existence alone means nothing. Where the directory
 // cannot take a new file, the lock is on STRINGS.DAT itself (the save then writes in
-// place, so its inode stays).
+// place, so its inode stays); readers may lock that file for reading, so where only
+// read locks stand in the way it is used without a lock rather than refused.
 #pragma once
 #include <sys/types.h>
 

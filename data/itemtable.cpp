@@ -1,22 +1,25 @@
 #include "data/itemtable.h"
 
-#include <cstring>
-#include <type_traits>
-
 #include "data/itemdefs.h"
+
+namespace {
+
+// The entries of ItemTable written since the table was last cleared (1 to this).
+int FilledItems = 0;
+
+}  // namespace
 
 void FillItemTable(const DefsFile& defs) {
   ItemCount = 0;
-  // Only entries that hold something are cleared: the rest of the table is never written,
-  // so its memory is never taken (the table has room for 200 items; a file holds 80).
-  static_assert(std::is_trivially_copyable_v<ItemDef>);
-  static const ItemDef empty{};
-  for (ItemDef& d : ItemTable)
-    if (std::memcmp(&d, &empty, sizeof d) != 0) d = ItemDef{};
+  // Only the entries an earlier fill or binding wrote are cleared: the rest of the table is
+  // never touched, so its memory is never taken (room for 200 items; a file holds 80).
+  for (int k = 1; k <= FilledItems; ++k) ItemTable[k] = ItemDef{};
+  FilledItems = 0;
   ItemCount = defs.Editor.Count;
   int k = 0;
   for (const DefItem& from : defs.Items) {
     ItemDef& item = ItemTable[++k];
+    FilledItems = k;
     item.Name = from.Name;
     item.Help = from.Help;
     item.Type = from.TypeOk ? from.Type : ItemType{};
@@ -27,4 +30,5 @@ void FillItemTable(const DefsFile& defs) {
 
 void BindItemTable(StringsRecord& record) {
   for (int k = 1; k <= RequiredItems; ++k) ItemTable[k].Target = &record.Prompts[SlotOfItem(k)];
+  if (FilledItems < RequiredItems) FilledItems = RequiredItems;
 }

@@ -13,8 +13,9 @@ StringsRecord* Strings = nullptr;
 
 void AllocStringsRecord() {
   if (Strings) return;
-  Strings = new (std::nothrow) StringsRecord{};
-  if (!Strings) Halt(HeapOverflowExit);
+  // Out of memory, std::bad_alloc reaches the program's entry, which says so and ends
+  // with HeapOverflowExit.
+  Strings = new StringsRecord{};
 }
 
 std::string_view DefaultSlotText(int slot) {

@@ -21,7 +21,8 @@ static_assert(alignof(StringsRecord) == 1);
 inline constexpr const char* StringsFileName = "STRINGS.DAT";
 inline constexpr uint8_t CurrentVersion[6] = {0x81, 0x66, 0x66, 0x66, 0x66, 0x26};
 
-// The one record, allocated at start-up (AllocStringsRecord ends with HeapOverflowExit when it cannot).
+// The one record, allocated at start-up (AllocStringsRecord throws std::bad_alloc when it
+// cannot: the program's entry then says so and ends with HeapOverflowExit).
 extern StringsRecord* Strings;
 void AllocStringsRecord();
 

@@ -26,6 +26,9 @@ constexpr size_t RecordSize = sizeof(StringsRecord);
 // What the session holds of STRINGS.DAT.
 struct StoreState {
   BoardLock Lock;               // the session's lock, taken in the current directory
+  bool Locking = false;         // LockStrings was called: the session is to be locked
+  dev_t TriedDev = 0;           // the directory LockStrings locked or tried to: its device
+  ino_t TriedIno = 0;           // and inode (0, 0: none could be opened)
   int CwdFd = -1;               // the current directory at the open: STRINGS.DAT's name, the backup
   int DirFd = -1;               // the directory that holds the file the link chain ends in
   BoardLock DirLock;            // the lock in DirFd too, when that is another directory
@@ -211,11 +214,16 @@ int StatName(struct stat& st) {
 StringsOutcome LockStrings() {
   ReleaseBoardLock(Store.Lock);
   Store.Swept = false;
+  Store.Locking = true;
+  Store.TriedDev = 0;
+  Store.TriedIno = 0;
   int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0 && errno == EACCES) fd = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
   // A directory that cannot be opened cannot be locked either; the editor goes on
   // without the lock rather than refusing a sysop who may not read it.
   if (fd < 0) return {};
+  struct stat st;
+  if (::fstat(fd, &st) == 0) Store.TriedDev = st.st_dev, Store.TriedIno = st.st_ino;
   StringsOutcome outcome = TakeBoardLock(fd, StringsFileName, "", Store.Lock);
   ::close(fd);
   return outcome;
@@ -224,6 +232,7 @@ StringsOutcome LockStrings() {
 void UnlockStrings() {
   ReleaseBoardLock(Store.Lock);
   ReleaseBoardLock(Store.DirLock);
+  Store.Locking = false;
   Store.Swept = false;
 }
 
@@ -263,12 +272,14 @@ StringsOutcome OpenChain(bool& missing) {
     return outcome;
   }
   // Under the session lock, the directory the links lead to is locked too, so that two
-  // editors started in two directories that link to one file do not both edit it.
+  // editors started in two directories that link to one file do not both edit it. So it
+  // is where no lock could be had in the current directory (one that takes no new file,
+  // with STRINGS.DAT a link out of it): the lock is then wherever the file is.
   struct stat locked {}, target;
-  locked.st_dev = Store.Lock.DirDev;
-  locked.st_ino = Store.Lock.DirIno;
+  locked.st_dev = Store.TriedDev;
+  locked.st_ino = Store.TriedIno;
   const bool underLock = Store.Lock.Fd >= 0 && ::fstat(Store.DirFd, &target) == 0;
-  if (underLock && !SameFile(locked, target)) {
+  if (Store.Locking && ::fstat(Store.DirFd, &target) == 0 && !SameFile(locked, target)) {
     StringsOutcome taken = TakeBoardLock(Store.DirFd, end.Name, ShownDirectory(Store.DirFd), Store.DirLock);
     if (!taken.Ok()) {
       CloseStore();

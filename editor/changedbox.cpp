@@ -29,9 +29,7 @@ struct ChangedList {
 };
 
 // Against the built-in defaults, or the file given with --reference in their place.
-bool DiffersFromReference(int16_t n) {
-  return ReferenceGiven() ? ItemTable[n].Target->View() != ReferenceSlotText(SlotOfItem(n)) : DiffersFromDefault(n);
-}
+bool DiffersFromReference(int16_t n) { return ItemTable[n].Target->View() != ReferenceSlotText(SlotOfItem(n)); }
 
 std::vector<int16_t> ItemsThatDiffer(bool againstLoaded) {
   std::vector<int16_t> items;

@@ -58,7 +58,7 @@ void DefaultBox(int16_t n) {
   // The built-in default, or the prompt of the file given with --reference.
   const std::string_view builtIn = ReferenceSlotText(SlotOfItem(n));
   const bool given = ReferenceGiven();
-  const bool differ = given ? now != builtIn : DiffersFromDefault(n);
+  const bool differ = now != builtIn;
   OpenBox(1, BoxTop, 80, BoxBottom, ItemTitle(n));
   BoxText(1, 1, AttrDarkGrey, "Now:");
   ShowRendered(now, 2);

@@ -42,7 +42,8 @@ TEST(OutOfMemory, EveryCommandAtEverySizeOfHeapEndsCleanly) {
   const std::string imported = StringsBytes({{0, "|07Imported"}});
   const std::vector<std::vector<std::string>> commands = {
       {"check"}, {"export"}, {"export", "out.txt"}, {"diff"}, {"show", "1-3"},
-      {"import", "--dry-run", "p.txt"}, {"import", "p.txt"}, {"--help"}, {"nosuch"},
+      {"import", "--dry-run", "p.txt"}, {"import", "p.txt"}, {"--help"}, {"nosuch"}, {"get", "1"}, {"set", "1", "|07Set"},
+      {"--line"},
   };
   for (const auto& args : commands) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
@@ -71,6 +72,9 @@ TEST(OutOfMemory, EveryCommandAtEverySizeOfHeapEndsCleanly) {
         // No temporary file stays; a save that went through keeps its backup.
         std::set<std::string> left = ListDir(board.Path);
         if (strings != board.Strings) names.insert("STRINGS.BAK");
+        // The lock file of a command that took the board's lock stays, as it always does.
+        if (left.count("STRINGS.LCK") && (args[0] == "import" || args[0] == "set" || args[0] == "--line"))
+          names.insert("STRINGS.LCK");
         if (!out.empty()) names.insert("out.txt");
         EXPECT_EQ(left, names);
         continue;

@@ -40,7 +40,7 @@ TEST(Arguments, TableOfCases) {
       {{"import", "a", "b"}, ExitUsage, "", "vlmstr: import: one file at a time"},
       {{"diff", "a", "b"}, ExitUsage, "", "vlmstr: diff: one other file at most"},
       {{"check", "--bogus"}, ExitUsage, "", "vlmstr: check: unknown option --bogus"},
-      {{"check", "extra"}, ExitUsage, "", "vlmstr: check: no arguments, only --strict"},
+      {{"check", "extra"}, ExitUsage, "", "vlmstr: check: no arguments (its options: --strict, --all, --like)"},
       {{"show", "81"}, ExitUsage, "", "vlmstr: show: no item 81 (the items are 1 to 80)"},
       {{"show", "3-2"}, ExitUsage, "", "vlmstr: show: no item 3-2 (the items are 1 to 80)"},
       {{"show", "--color=sometimes"}, ExitUsage, "", "vlmstr: show: --color is auto, always or never, not sometimes"},

@@ -64,6 +64,24 @@ TEST(MergeCommand, ResultsConflictsAndExitCodes) {
   }
 }
 
+// git runs its driver at the top of the work tree, where a board kept in a folder of the
+// repository has no VLM-STR.DAT: the merge goes on, its report naming items by number.
+TEST(MergeCommand, MergesWithoutTheDefinitionsNamingItemsByNumber) {
+  Board board;
+  std::filesystem::remove(board / "VLM-STR.DAT");
+  WriteFile(board / "base", Base);
+  WriteFile(board / "ours", WithSlot(WithSlot(Base, 0, "ours 1"), 3, "ours 4"));
+  WriteFile(board / "theirs", WithSlot(WithSlot(Base, 0, "theirs 1"), 5, "theirs 6"));
+  const RunResult r = board.Run({"merge", "base", "ours", "theirs"});
+  EXPECT_EQ(r.Code, ExitFound) << r.Err;
+  EXPECT_EQ(r.Out,
+            "base:    1                                     \"base 1\"\n"
+            "ours:    1                                     \"ours 1\"\n"
+            "theirs:  1                                     \"theirs 1\"\n");
+  EXPECT_EQ(r.Err, "vlmstr: merge: 1 conflict; ours keeps our side's prompt for it\n");
+  EXPECT_EQ(ReadFile(board / "ours"), WithSlot(WithSlot(WithSlot(Base, 0, "ours 1"), 3, "ours 4"), 5, "theirs 6"));
+}
+
 TEST(MergeCommand, ErrorsBeforeAnythingIsWritten) {
   std::string v12 = Base;
   v12.replace(0, 6, "\x81\x9A\x99\x99\x99\x19");
@@ -101,6 +119,15 @@ TEST(MergeCommand, TheBoardsOwnFileIsSavedAsF10SavesIt) {
   ASSERT_EQ(r.Code, ExitOk) << r.Err;
   EXPECT_EQ(board.Strings(), WithSlot(Base, 1, "theirs 2"));
   EXPECT_EQ(ReadFile(board / "STRINGS.BAK"), Base);
+
+  // Named by another path, it is still the board's file.
+  std::filesystem::remove(board / "STRINGS.BAK");
+  WriteFile(board / "ours", Base);
+  WriteFile(board / "theirs", WithSlot(Base, 2, "theirs 3"));
+  const RunResult other = board.Run({"merge", "base", "ours", "theirs", "-o", board.Path + "/STRINGS.DAT"});
+  ASSERT_EQ(other.Code, ExitOk) << other.Err;
+  EXPECT_EQ(board.Strings(), WithSlot(Base, 2, "theirs 3"));
+  EXPECT_EQ(ReadFile(board / "STRINGS.BAK"), WithSlot(Base, 1, "theirs 2"));
 }
 
 RunResult Tool(const std::string& tool, const std::vector<std::string>& args, const std::string& dir) {

@@ -13,27 +13,12 @@
 #include "cli/poimport.h"
 #include "data/itemdefs.h"
 #include "data/strings_file.h"
+#include "tests/cli/po_messages.h"
 #include "tests/pty/run.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch.h"
 
 namespace {
-
-struct Msg {
-  std::string Context, Id, Str;
-  bool operator==(const Msg&) const = default;
-};
-
-void PrintTo(const Msg& m, std::ostream* os) {
-  *os << "{" << ::testing::PrintToString(m.Context) << ", " << ::testing::PrintToString(m.Id) << ", "
-      << ::testing::PrintToString(m.Str) << "}";
-}
-
-std::vector<Msg> MessagesOf(const PoFile& po) {
-  std::vector<Msg> out;
-  for (const PoMessage& m : po.Messages) out.push_back({m.HasContext ? m.Context : "-", m.Id, m.Str});
-  return out;
-}
 
 std::vector<std::string> FindingsOf(const PoFile& po) {
   std::vector<std::string> out;

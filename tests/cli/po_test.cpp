@@ -12,26 +12,10 @@
 #include "cli/poimport.h"
 #include "data/itemdefs.h"
 #include "data/strings_file.h"
+#include "tests/cli/po_messages.h"
 #include "tests/support/table_case.h"
 
 namespace {
-
-// A message as a test names it; Context "-" for none.
-struct Msg {
-  std::string Context, Id, Str;
-  bool operator==(const Msg&) const = default;
-};
-
-void PrintTo(const Msg& m, std::ostream* os) {
-  *os << "{" << ::testing::PrintToString(m.Context) << ", " << ::testing::PrintToString(m.Id) << ", "
-      << ::testing::PrintToString(m.Str) << "}";
-}
-
-std::vector<Msg> MessagesOf(const PoFile& po) {
-  std::vector<Msg> out;
-  for (const PoMessage& m : po.Messages) out.push_back({m.HasContext ? m.Context : "-", m.Id, m.Str});
-  return out;
-}
 
 std::vector<std::string> FindingsOf(const std::vector<PoFinding>& findings) {
   std::vector<std::string> out;
@@ -205,6 +189,8 @@ TEST(PoReader, TakesWhatGettextWritesBack) {
       {"fuzzy entries left out with a warning",
        "#, c-format, fuzzy\nmsgctxt \"2 B\"\nmsgid \"a\"\nmsgstr \"b\"\n\n#, no-wrap\nmsgid \"c\"\nmsgstr \"d\"\n",
        {{{"-", "c", "d"}}, {"f.po:2:1: warning: a fuzzy entry is left out, as msgfmt leaves it out"}}},
+      {"a fuzzy flag on a CR LF line", "#, fuzzy\r\nmsgid \"a\"\r\nmsgstr \"b\"\r\n",
+       {{}, {"f.po:2:1: warning: a fuzzy entry is left out, as msgfmt leaves it out"}}},
       {"an empty msgid with a context is no header", "msgctxt \"3\"\nmsgid \"\"\nmsgstr \"x\"\n", {{{"3", "", "x"}}, {}}},
       {"keywords and strings on one line", "msgid \"a\" \"b\" msgstr \"c\"", {{{"-", "ab", "c"}}, {}}},
   };

@@ -216,6 +216,17 @@ TEST(CheckLike, CodesAgainstTheReference) {
     EXPECT_EQ(r.Code, c.Want.Code) << r.Err;
     EXPECT_EQ(r.Out, c.Want.Out);
   }
+  // A PO reference is its translations: the codes they lost against their msgids are not
+  // this check's business, and the board that keeps them passes.
+  {
+    Board b;
+    b.SetStrings(WithSlot(DefaultStrings(), 0, "|07Weiter"));
+    WriteFile(b / "ref", Po(Entry1("|07Weiter")));
+    const RunResult r = b.Run({"check", "--like=ref"});
+    EXPECT_EQ(r.Code, ExitOk);
+    EXPECT_EQ(r.Out, "0 errors, 0 warnings\n");
+    EXPECT_EQ(r.Err, "");
+  }
   // Without --like none of it is looked at.
   Board b;
   b.SetStrings(board);
@@ -228,6 +239,8 @@ TEST(CheckLike, ReferencesItCannotUse) {
   const TableCase<std::string, std::string> cases[] = {
       {"a text with a bad line", "1 Press Enter to go on \"a\nrubbish\n", "ref:2:1: expected an item number"},
       {"a PO file with an error", Po("msgctxt \"90 X\"\nmsgid \"a\"\nmsgstr \"\"\n"), "ref:6:1: no item 90"},
+      {"a STRINGS.DAT of another version", std::string("\x81\x9A\x99\x99\x99\x19") + DefaultStrings().substr(6),
+       "vlmstr: ref: cannot be used as the reference: version 1.2000000000E+00, not the current 1.3000000000E+00\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(CaseTrace(c));
@@ -267,6 +280,22 @@ TEST(ExportCheck, ExactlyWhatExportWrites) {
   EXPECT_EQ(cut.Code, ExitFound);
   EXPECT_NE(cut.Out.find("short.txt:-: item 80 (File to edit) is missing\n"), std::string::npos) << cut.Out;
   EXPECT_EQ(board.Run({"export", "--check", "none.txt"}).Code, ExitFileError);
+  // A file of the other kind is named as such, not as 80 items missing.
+  const struct {
+    std::vector<std::string> Args;
+    std::string Out;
+  } kinds[] = {
+      {{"export", "--check", "prompts.po"},
+       "prompts.po: a PO file, not the text export; vlmstr export --po --check compares it\n"},
+      {{"export", "--po", "--check", "prompts.txt"},
+       "prompts.txt: the text export, not a PO file; vlmstr export --check compares it\n"},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.Args.back());
+    const RunResult r = board.Run(k.Args);
+    EXPECT_EQ(r.Code, ExitFound);
+    EXPECT_EQ(r.Out, k.Out);
+  }
   EXPECT_EQ(board.Run({"export", "--check", "a.txt", "b.txt"}).Code, ExitUsage);
 }
 

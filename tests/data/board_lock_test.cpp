@@ -286,3 +286,66 @@ TEST_F(BoardLockTest, AKilledHolderLeavesNoStaleLock) {
 }
 
 }  // namespace
+
+namespace {
+
+// STRINGS.DAT a link out of a directory that takes no new file (so no lock can be had
+// there): the directory the link leads to is locked all the same, and a second session
+// through the link is refused at the open.
+TEST_F(BoardLockTest, ALinkOutOfADirectoryWithoutRoomLocksWhereItLeads) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+  ASSERT_EQ(::chmod(Dir.c_str(), 0755), 0);
+  for (const char* d : {"board", "t"}) ASSERT_EQ(::mkdir(d, 0755), 0);
+  ASSERT_EQ(::rename("STRINGS.DAT", "t/STRINGS.DAT"), 0);
+  ASSERT_EQ(::chown("t", NobodyId, NobodyId), 0);
+  ASSERT_EQ(::chown("t/STRINGS.DAT", NobodyId, NobodyId), 0);
+  ASSERT_EQ(::symlink("../t/STRINGS.DAT", "board/STRINGS.DAT"), 0);
+  ASSERT_EQ(::chdir("board"), 0);
+  // Opened as an editor opens it: the lock, then the read.
+  auto open = [] {
+    const StringsOutcome locked = LockStrings();
+    if (!locked.Ok()) return "lock refused: " + locked.Message + "\n";
+    const StringsOutcome read = OpenSessionStrings(false);
+    return read.Ok() ? std::string("read\n") : "read refused: " + read.Message + "\n";
+  };
+  LockHolder first;
+  ASSERT_TRUE(first.Start(NobodyId, open));
+  EXPECT_EQ(first.Got, "read\nready\n");
+  EXPECT_EQ(AsNobody([&] { return open(); }), "read refused: STRINGS.DAT is in use by another process (pid " +
+                                                  std::to_string(first.Pid) + ", uid 65534).\n");
+  first.Stop();
+  EXPECT_EQ(AsNobody([&] { return open(); }), "read\n");
+  ASSERT_EQ(::chdir(".."), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Where the lock is on STRINGS.DAT itself, a reader may open that file and lock it for
+// reading: his read lock does not stop the sysop, while another editor's write lock does.
+TEST_F(BoardLockTest, AReaderDoesNotBlockTheLockOnTheFileItself) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+  ASSERT_EQ(::chmod(Dir.c_str(), 0755), 0);
+  ASSERT_EQ(::chown("STRINGS.DAT", NobodyId, NobodyId), 0);
+  ASSERT_EQ(::chmod("STRINGS.DAT", 0644), 0);
+  const auto save = [] {
+    const StringsOutcome locked = LockStrings();
+    if (!locked.Ok()) return "lock refused: " + locked.Message;
+    if (!OpenSessionStrings(false).Ok()) return std::string("not read");
+    Strings->Prompts[0].Assign("saved");
+    std::string message;
+    // The directory takes no STRINGS.BAK either.
+    return SaveStringsRecord(false, message, true) == SaveOutcome::Saved ? std::string("saved") : message;
+  };
+  {
+    LockHolder reader;
+    ASSERT_TRUE(reader.Start(OtherId, [] { return TakeEveryLock("STRINGS.DAT", false, true); }));
+    EXPECT_EQ(reader.Got, "flock exclusive STRINGS.DAT\nOFD read lock STRINGS.DAT\nread lock STRINGS.DAT\nready\n");
+    EXPECT_EQ(AsNobody(save), "saved");
+  }
+  EXPECT_NE(::access("STRINGS.LCK", F_OK), 0) << "the lock was on the file itself";
+  EXPECT_EQ(ReadFile("STRINGS.DAT").substr(6, 6), "\x05saved");
+}
+
+}  // namespace

@@ -37,6 +37,8 @@ struct StoreTest : DataFixture {
   }
   void TearDown() override {
     SaveSys = RealSaveSysCalls();
+    // The session's lock goes with the test, so that the next one starts unlocked.
+    UnlockStrings();
     DataFixture::TearDown();
   }
   void Load() {

@@ -80,6 +80,28 @@ TEST_F(ItemDefsTest, EightyItemsReadWithProgressAndBind) {
   for (auto [item, slot] : binding) EXPECT_EQ(ItemTable[item].Target, &Strings->Prompts[slot]) << "item " << item;
 }
 
+// A read after one of more items leaves nothing of the longer file past its own items:
+// neither names nor bounds nor bindings.
+TEST_F(ItemDefsTest, ARereadClearsEveryEntryTheLastReadWrote) {
+  WriteFile("VLM-STR.DAT", Items(120, "int 1-10"));
+  ASSERT_EQ(ReadAndBind(), ExitDefinitions);  // 120 items are refused after they are read
+  ASSERT_EQ(ItemTable[120].Name.Str(), "Name 120");
+  WriteFile("VLM-STR.DAT", Items(79) + Item("Last", "Its help", "sstr"));
+  ASSERT_EQ(ReadAndBind(), -1);
+  EXPECT_EQ(ItemTable[80].Name.Str(), "Last");
+  EXPECT_EQ(ItemTable[80].Min, 0);
+  for (int k : {81, 100, 120}) {
+    EXPECT_EQ(ItemTable[k].Name.Str(), "") << "item " << k;
+    EXPECT_EQ(ItemTable[k].Help.Str(), "") << "item " << k;
+    EXPECT_EQ(ItemTable[k].Max, 0) << "item " << k;
+    EXPECT_EQ(ItemTable[k].Target, nullptr) << "item " << k;
+  }
+  WriteFile("VLM-STR.DAT", Items(3));
+  ASSERT_EQ(ReadAndBind(), ExitDefinitions);
+  EXPECT_EQ(ItemTable[4].Name.Str(), "");
+  EXPECT_EQ(ItemTable[3].Target, &Strings->Prompts[2]);  // bound again, though the count is refused
+}
+
 TEST_F(ItemDefsTest, LineEndsCapacitiesAndTheEndMark) {
   const struct {
     const char* Name;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "data/save_seam.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/table_case.h"
 
@@ -52,6 +53,39 @@ TEST_F(FullDisk, F10SaysWhatStoppedTheSave) {
     SCOPED_TRACE(CaseTrace(c));
     Restart();
     EXPECT_EQ(Run(c.Input), WaitingForKey);
+    EXPECT_EQ(MessageRow(), c.Want);
+    EXPECT_EQ(StringsFile(), Original());
+  }
+}
+
+// The longest causes the system gives are cut so that the message, with "Press any key...",
+// stays within the row (a message reaching its last inner column would scroll the window).
+int FailingErrno = 0;
+int FailOpenWith(int, const char*, int, mode_t) {
+  errno = FailingErrno;
+  return -1;
+}
+
+struct FailingOpen : EditorRun {
+  void TearDown() override {
+    SaveSys = RealSaveSysCalls();
+    EditorRun::TearDown();
+  }
+};
+
+TEST_F(FailingOpen, F10KeepsTheCauseWithinTheRow) {
+  const TableCase<int, std::string> cases[] = {
+      {"a short cause, whole", ENOSPC, "Error saving STRINGS.DAT*  No space left on device*  Press any key..."},
+      {"the longest, cut", ELOOP, "Error saving STRINGS.DAT*  Too many levels of symbolic lin*  Press any key..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CaseTrace(c));
+    Restart();
+    UseDefinitions(DefinitionsText());
+    UseStrings(Original());
+    FailingErrno = c.Input;
+    SaveSys.OpenAt = &FailOpenWith;
+    EXPECT_EQ(Run("{Enter}Kept{Enter}{F10}"), WaitingForKey);
     EXPECT_EQ(MessageRow(), c.Want);
     EXPECT_EQ(StringsFile(), Original());
   }
