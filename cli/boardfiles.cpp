@@ -1,6 +1,7 @@
 #include "cli/boardfiles.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,49 +14,64 @@
 #include "data/real6.h"
 #include "screen/halt.h"
 
-bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes, std::string& error, int* errnum,
-                   bool wait) {
-  bytes.clear();
-  auto fail = [&](int e, std::string why) {
-    if (errnum) *errnum = e;
-    error = std::move(why);
-    return false;
-  };
-  // Non-blocking unless told to wait, so that a pipe in the file's place cannot hang the open.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (wait ? 0 : O_NONBLOCK));
-  if (fd < 0) return fail(errno, std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return fail(EISDIR, std::strerror(EISDIR));
-  }
-  if (!wait && !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return fail(0, "not a regular file");
-  }
-  if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > limit) {
-    ::close(fd);
-    return fail(0, "larger than " + std::to_string(limit) + " bytes");
-  }
+namespace {
+
+std::string TooLarge(size_t limit) { return "larger than " + std::to_string(limit) + " bytes"; }
+
+// Reads fd to its end into bytes, as cat does: a pipe or a socket until its writer closes
+// it, waiting also where the descriptor was handed over non-blocking. False with error set
+// when a read fails or the bytes come to more than limit.
+bool ReadToEnd(int fd, size_t limit, std::string& bytes, std::string& error) {
   char buf[64 * 1024];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) break;
-    if (n < 0) {
-      const int e = errno;
-      ::close(fd);
-      return fail(e, std::strerror(e));
+    if (n < 0 && errno == EAGAIN) {
+      pollfd in{fd, POLLIN, 0};
+      if (::poll(&in, 1, -1) >= 0 || errno == EINTR) continue;
     }
-    if (n == 0) break;
+    if (n < 0) {
+      error = std::strerror(errno);
+      return false;
+    }
+    if (n == 0) return true;
     if (bytes.size() + static_cast<size_t>(n) > limit) {
-      ::close(fd);
-      return fail(0, "larger than " + std::to_string(limit) + " bytes");
+      error = TooLarge(limit);
+      return false;
     }
     bytes.append(buf, static_cast<size_t>(n));
   }
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes, std::string& error) {
+  bytes.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  bool ok = false;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
+    error = std::strerror(EISDIR);
+  else if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > limit)
+    error = TooLarge(limit);
+  else
+    ok = ReadToEnd(fd, limit, bytes, error);
   ::close(fd);
-  return true;
+  return ok;
+}
+
+bool ReadStandardInput(size_t limit, std::string& bytes, std::string& error) {
+  bytes.clear();
+  struct stat st {};
+  if (::fstat(STDIN_FILENO, &st) == 0 && S_ISDIR(st.st_mode)) {
+    error = std::strerror(EISDIR);
+    return false;
+  }
+  return ReadToEnd(STDIN_FILENO, limit, bytes, error);
 }
 
 namespace {
@@ -78,7 +94,7 @@ std::string DefinitionFindingText(const DefsFinding& f, const std::string& path)
       return "cannot be read: " + std::string(std::strerror(static_cast<int>(f.Number))) + "; the editor refuses it";
     case DefsProblem::NotRegular: return "cannot be read: not a regular file; the editor refuses it";
     case DefsProblem::TooLarge:
-      return "cannot be read: larger than " + std::to_string(f.Number) + " bytes; the editor refuses it";
+      return "cannot be read: " + TooLarge(static_cast<size_t>(f.Number)) + "; the editor refuses it";
     case DefsProblem::LfOnly:
       return "the lines end with LF alone; the editor needs CR LF line ends and reads this file as one line "
              "(convert it with: sed -i 's/$/\\r/' " + path + ")";
@@ -99,6 +115,8 @@ std::string DefinitionFindingText(const DefsFinding& f, const std::string& path)
       return item + ": the " + what[f.Which % 3] + " has " + std::to_string(f.Number) +
              " characters; the editor keeps the first " + std::to_string(f.Cap);
     }
+    case DefsProblem::EndMark:
+      return "an end-of-file mark (character 26); the editor reads nothing after it";
     case DefsProblem::ItemCount:
       return std::to_string(f.Number) + (f.Number == 1 ? " item" : " items") + "; the editor needs exactly " +
              std::to_string(RequiredItems);
@@ -110,7 +128,8 @@ std::string DefinitionFindingPlace(const DefsFinding& f, const std::string& path
   std::string place = QuoteName(path);
   if (f.Line > 0) place += ":" + std::to_string(f.Line);
   // The column only where it points at what the eye cannot see on the line.
-  if (f.Problem == DefsProblem::StrayLf && f.Column > 0) place += ":" + std::to_string(f.Column);
+  if ((f.Problem == DefsProblem::StrayLf || f.Problem == DefsProblem::EndMark) && f.Column > 0)
+    place += ":" + std::to_string(f.Column);
   return place;
 }
 
@@ -156,11 +175,9 @@ std::string StringsReadMessage(const std::string& path, const StringsImage& imag
       // The session's open, refused: a file to be saved must be opened for writing too.
       if (read.WriteError) return QuoteName(path) + ": cannot be opened for reading and writing: " + read.Reason;
       return QuoteName(path) + (read.Missing ? ": not found" : ": cannot be read: " + StringsUnreadable(read));
-    case ExitUnsafeLink:
-      return "Link " + QuoteName(read.Link) + " belongs to uid " + std::to_string(read.LinkOwner) + ": not followed.";
     default: break;
   }
-  // The lock held by another: the editor's own line.
+  // A link of another user, the lock held by another: the editor's own line.
   std::string line = read.Message;
   for (char& c : line)
     if (c == '\n') c = ' ';

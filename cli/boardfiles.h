@@ -9,13 +9,13 @@
 #include "data/itemdefs.h"
 #include "data/strings_reader.h"
 
-// Reads a whole file; false with error set (the system's reason) when it cannot be
-// opened or read, or holds more than limit bytes. With wait, the file may be a pipe that
-// is read to its end (a file named on the command line); without, anything but a regular
-// file is refused unread. errnum, when given, gets the errno of the failure (0 for a file
-// over the limit or not a regular file).
-bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes, std::string& error,
-                   int* errnum = nullptr, bool wait = false);
+// Reads a whole file named on the command line, as cat reads it (a pipe to its writer's
+// end); false with error set (the system's reason) when it cannot be opened or read, is a
+// directory, or holds more than limit bytes.
+bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes, std::string& error);
+// The same of standard input as it was handed over: from where its reader stands, whatever
+// it is (a file, a pipe, a socket, a terminal).
+bool ReadStandardInput(size_t limit, std::string& bytes, std::string& error);
 
 // VLM-STR.DAT for the commands: read by data/defs_read.h, worded here.
 // How many errors, and how many warnings, a command lists; then it says how many more.

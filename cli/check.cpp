@@ -111,7 +111,11 @@ void CheckStrings(CheckTally& tally, const DefsFile& defs, const LikeCheck& like
     Report(tally, file, true, "cannot be read: " + StringsUnreadable(read));
     return;
   }
-  if (read.Exit == ExitVersion) Report(tally, file, true, StringsVersionMismatch(image) + "; the editor refuses it");
+  if (read.Exit == ExitVersion) {
+    Report(tally, file, true, StringsVersionMismatch(image) + "; the editor refuses it");
+    // Some other file: its size and its bytes as prompts say nothing more.
+    if (IsNotAStringsFile(image.Record, read.Size)) return;
+  }
   constexpr size_t RecordSize = sizeof(StringsRecord);
   if (read.Size < static_cast<off_t>(RecordSize))
     Report(tally, file, true,

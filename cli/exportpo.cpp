@@ -96,7 +96,7 @@ std::map<int, std::string> Pieces(std::string_view text, bool po, std::map<int, 
 
 int CheckExportFile(const std::string& path, const std::string& expected, bool po, const DefsFile& defs) {
   std::string text, error;
-  if (!ReadWholeFile(path, 4 * 1024 * 1024, text, error, nullptr, true)) {
+  if (!ReadWholeFile(path, 4 * 1024 * 1024, text, error)) {
     Complain(path, error);
     return ExitFileError;
   }

@@ -129,8 +129,8 @@ int ImportCommand(int argc, char** argv) {
   DefsFile defs;
   if (!LoadNames(defs)) return ExitDefinitions;
   std::string text, error;
-  // "-" is standard input, read to its end as a pipe is.
-  if (!ReadWholeFile(path == "-" ? "/dev/stdin" : path, ImportLimit, text, error, nullptr, true)) {
+  // "-" is standard input, read from where it stands to its end, whatever it is.
+  if (!(path == "-" ? ReadStandardInput(ImportLimit, text, error) : ReadWholeFile(path, ImportLimit, text, error))) {
     Complain(path, error);
     return ExitFileError;
   }

@@ -17,7 +17,7 @@ constexpr size_t ReferenceLimit = 4 * 1024 * 1024;
 
 bool ReadReferenceFile(const std::string& path, const DefsFile& defs, ReferenceState& reference, int& exitCode) {
   std::string text, error;
-  if (!ReadWholeFile(path, ReferenceLimit, text, error, nullptr, true)) {
+  if (!ReadWholeFile(path, ReferenceLimit, text, error)) {
     Complain(path, error);
     exitCode = ExitFileError;
     return false;

@@ -55,6 +55,7 @@ struct DefsReading {
   int32_t Lines;                   // lines read so far
   size_t KeptErrors, KeptWarnings; // findings kept in Result.Findings
   int32_t FirstLf;                 // LF-only lines: the column of the file's first LF
+  int32_t MarkLine, MarkColumn;    // where an end-of-file mark ended a line; 0 when none did
 };
 
 // The next character without taking it; -1 at the end.
@@ -112,7 +113,11 @@ void ReadLine(DefsReading& r, DefsLine& line) {
     line.Length += static_cast<int64_t>(length);
     s.Pos += length;
     if (stop == end) continue;
-    if (*stop == EndOfFileMark) return;
+    if (*stop == EndOfFileMark) {
+      r.MarkLine = r.Lines;
+      r.MarkColumn = static_cast<int32_t>(line.Length + 1);
+      return;
+    }
     ++s.Pos;
     if (r.LineEnd == '\r') {
       s.SawCr = true;
@@ -253,6 +258,13 @@ bool ReadItems(DefsReading& r) {
     Note(r, DefsProblem::TooLarge, true, 0, 0, 0, DefinitionsSizeLimit);
     return true;
   }
+  // A mark that cut the file short, with more after it: the place the eye cannot see.
+  if (!r.Options.EditorOnly && Peek(r.Src) == EndOfFileMark && (f.Count != RequiredItems || !lines[2].Present)) {
+    const bool atLineStart = r.MarkLine == 0;
+    ++r.Src.Pos;
+    if (Peek(r.Src) >= 0)
+      Note(r, DefsProblem::EndMark, false, atLineStart ? r.Lines + 1 : r.MarkLine, atLineStart ? 1 : r.MarkColumn, 0);
+  }
   if (r.Src.ReadErrno) {
     // The editor takes a failed read for the end of the file.
     f.Opened = false;
@@ -286,7 +298,7 @@ void Refuse(DefsReading& r, DefsStop stop, int err, DefsProblem problem, int64_t
 DefsFile ReadDefinitions(const std::string& path, const DefsReadOptions& options) {
   DefsFile f{};
   DefsSource src;
-  DefsReading r{options, f, src, '\r', 0, 0, 0, 0};
+  DefsReading r{options, f, src, '\r', 0, 0, 0, 0, 0, 0};
   // Non-blocking, so that opening a pipe in the file's place cannot hang.
   FdCloser fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (fd.Fd < 0) {
@@ -330,6 +342,7 @@ DefsFile ReadDefinitions(const std::string& path, const DefsReadOptions& options
   }
   r.LineEnd = '\n';
   r.Lines = 0;
+  r.MarkLine = r.MarkColumn = 0;
   ReadItems(r);
   return f;
 }

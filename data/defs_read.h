@@ -38,6 +38,8 @@ enum class DefsProblem : uint8_t {
   EmptyRange,      // an Int range (Text, the type line) that reads as Min > Max
   TooLong,         // line Which (0 name, 1 help, 2 type) has Number characters, more than Cap
   ItemCount,       // the file holds Number items, not RequiredItems
+  EndMark,         // an end-of-file mark (character 26) with more after it ended a file that
+                   // holds too few items or ends inside one: the editor reads nothing after it
 };
 
 // One problem of the file.

@@ -28,19 +28,6 @@ void HaltWithCheckHint(int code) {
   Halt(code);
 }
 
-[[noreturn]] void ReportItemError(std::string_view message) {
-  Con << RecordLine(ItemCount, message) << LineEnd;
-  HaltWithCheckHint(ExitDefinitions);
-}
-
-ItemType ParseItemType(std::string_view typeLine) {
-  ItemType type{};
-  if (FindItemType(typeLine, type)) return type;
-  std::string shown = InvalidTypeMessage(typeLine);
-  for (char& c : shown) c = static_cast<char>(InertGlyph(static_cast<uint8_t>(c)));
-  ReportItemError(shown);
-}
-
 void ReadItemDefs() {
   DefsReadOptions options;
   options.EditorOnly = true;

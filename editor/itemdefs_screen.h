@@ -17,7 +17,3 @@ static_assert(CheckHint.size() < 80, "the hint fits one line of the screen");
 void ReadItemDefs();
 // Binds items 1 to 80 to their slots; any count but 80 ends with ExitDefinitions.
 void BindItemsToSlots();
-// The type of a type line; one that names none ends with the report "Invalid type: ...".
-ItemType ParseItemType(std::string_view typeLine);
-// Writes "Record <ItemCount>: " and the message (cut to 80), ends with ExitDefinitions.
-[[noreturn]] void ReportItemError(std::string_view message);

@@ -136,9 +136,10 @@ void CheckAgreement(const CheckVerdict& check, int code, const std::string& scre
     FUZZ_CHECK(code == -1);
     return;
   }
-  // STRINGS.DAT: another version, or one that cannot be opened for reading and writing.
+  // STRINGS.DAT: another version (or some other file, which the editor reads as one), or
+  // one that cannot be opened for reading and writing.
   FUZZ_CHECK(check.Place == StringsFileName);
-  const bool version = check.What.rfind("version ", 0) == 0;
+  const bool version = check.What.rfind("version ", 0) == 0 || check.What.rfind("not a STRINGS.DAT ", 0) == 0;
   FUZZ_CHECK(code == (version ? ExitVersion : ExitNoStrings));
 }
 

@@ -61,7 +61,8 @@ void CheckReaders(bool defsPresent, bool stringsPresent, std::string_view string
   int last = 0;
   size_t errors = 0, warnings = 0;
   for (const DefsFinding& f : defs.Findings) {
-    FUZZ_CHECK(f.Line >= 0 && static_cast<size_t>(f.Line) <= lineCount);
+    // An end-of-file mark may stand at the start of the line after the last.
+    FUZZ_CHECK(f.Line >= 0 && static_cast<size_t>(f.Line) <= lineCount + (f.Problem == DefsProblem::EndMark));
     const int line = f.Line ? f.Line : INT_MAX;
     FUZZ_CHECK(line >= last);
     last = line;
@@ -169,7 +170,8 @@ void CheckReport(size_t lineCount) {
     std::string file;
     size_t line = 0, kind = 0;
     FUZZ_CHECK(ReportPlace(r, file, line, kind));
-    FUZZ_CHECK(line <= lineCount);
+    // An end-of-file mark may stand at the start of the line after the last.
+    FUZZ_CHECK(line <= lineCount + (r.find(": warning: an end-of-file mark ") != std::string::npos));
     if (file == DefinitionsFileName) {
       // In line order, what concerns the whole file after the numbered lines.
       if (line == 0) wholeFileSeen = true;

@@ -221,6 +221,10 @@ const std::vector<Board> StringsBoards = {
      OtherVersion,
      "STRINGS.DAT: error: version 1.2000000000E+00, not the current 1.3000000000E+00; the editor refuses it", 4, 4,
      4, 4},
+    {"the definitions file in STRINGS.DAT's place", [](const std::string& d) { Strings(d, Sample()); }, false, false,
+     4, OtherVersion,
+     "STRINGS.DAT: error: not a STRINGS.DAT (a file of 6150 bytes; a STRINGS.DAT has 6486); the editor refuses it", 4,
+     4, 4, 4},
     {"an unreadable file",
      [](const std::string& d) {
        Strings(d, OwnPrompts());

@@ -291,6 +291,10 @@ TEST(Import, SavesOnlyUnderTheEditorsLockAndThroughSafeLinks) {
   const RunResult r = board.Run({"import", "p.txt"});
   EXPECT_EQ(r.Code, ExitUnsafeLink) << r.Err;
   EXPECT_TRUE(ReadFile(target / "STRINGS.DAT") == before);
+  // A look is refused in the editor's words too.
+  const RunResult look = board.Run({"export"});
+  EXPECT_EQ(look.Code, ExitUnsafeLink);
+  EXPECT_EQ(look.Err, "vlmstr: Link STRINGS.DAT belongs to uid 65534: not followed.\n");
 }
 
 // A file its user may read but not write: a look reads it, an import that would save it

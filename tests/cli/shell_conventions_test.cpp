@@ -1,5 +1,8 @@
 // What a shell user expects of the commands: "-" for standard input, the locale's
 // character set, and a file that is no STRINGS.DAT named as such.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "screen/halt.h"
@@ -25,6 +28,11 @@ TEST(Import, DashReadsStandardInput) {
        {"STRINGS.DAT: 1 prompt changed (1 listed)\n", "From a file"}},
       {"a dry run", "printf ' 1 Press Enter to go on \"Not saved\"\\n' | VLMSTR import --dry-run -",
        {"STRINGS.DAT: 1 prompt would change (1 listed); nothing written\n", "|07Press |15ENTER|07 to continue|**"}},
+      // As cat reads it: from where the shell's read left the file, not from its start.
+      {"a file of which a line was read before",
+       "printf 'not a prompt line\\n 1 Press Enter to go on \"Past the first\"\\n' > in.txt && "
+       "{ read skipped; VLMSTR import -; } < in.txt",
+       {"STRINGS.DAT: 1 prompt changed (1 listed)\n", "Past the first"}},
   };
   for (const StdinCase& c : cases) {
     SCOPED_TRACE(CaseTrace(c));
@@ -38,6 +46,23 @@ TEST(Import, DashReadsStandardInput) {
     const std::string slot = SlotBytes(board.Strings(), 0);
     EXPECT_EQ(slot.substr(1, static_cast<unsigned char>(slot[0])), c.Want.second);
   }
+}
+
+// A socket cannot be opened by a name as a pipe or a file can; it is read all the same.
+TEST(Import, DashReadsAStandardInputThatIsASocket) {
+  Board board;
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  const std::string line = " 1 Press Enter to go on \"Through a socket\"\n";
+  ASSERT_EQ(::write(pair[0], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  ::shutdown(pair[0], SHUT_WR);
+  const RunResult r = RunProgram(VLMSTR_PATH, {"-C", board.Path, "import", "-"}, {.Cwd = "/", .Stdin = pair[1]});
+  ::close(pair[0]);
+  ::close(pair[1]);
+  ASSERT_EQ(r.Code, ExitOk) << r.Err;
+  EXPECT_EQ(r.Out, "STRINGS.DAT: 1 prompt changed (1 listed)\n");
+  const std::string slot = SlotBytes(board.Strings(), 0);
+  EXPECT_EQ(slot.substr(1, static_cast<unsigned char>(slot[0])), "Through a socket");
 }
 
 TEST(Import, DashWithNothingOnStandardInputChangesNothing) {

@@ -17,6 +17,18 @@
 #include "tests/support/halt_catch.h"
 #include "tests/support/scratch.h"
 
+// One item of a definitions file, CR LF line ends.
+inline std::string Item(const std::string& name, const std::string& help, const std::string& type) {
+  return name + "\r\n" + help + "\r\n" + type + "\r\n";
+}
+
+// n items "Name k", "Help k" of one type.
+inline std::string Items(int n, const std::string& type = "lstr") {
+  std::string s;
+  for (int k = 1; k <= n; ++k) s += Item("Name " + std::to_string(k), "Help " + std::to_string(k), type);
+  return s;
+}
+
 struct DataFixture : ::testing::Test {
   ScratchDir Scratch{"vlmdata"};  // removed after the test, whatever modes a test left
   std::string OldDir;

@@ -11,16 +11,6 @@
 
 namespace {
 
-std::string Item(const std::string& name, const std::string& help, const std::string& type) {
-  return name + "\r\n" + help + "\r\n" + type + "\r\n";
-}
-
-std::string Items(int n, const std::string& type = "lstr") {
-  std::string s;
-  for (int k = 1; k <= n; ++k) s += Item("Name " + std::to_string(k), "Help " + std::to_string(k), type);
-  return s;
-}
-
 long PeakRssKb() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -42,6 +32,7 @@ const char* ProblemName(DefsProblem p) {
     case DefsProblem::EmptyRange: return "EmptyRange";
     case DefsProblem::TooLong: return "TooLong";
     case DefsProblem::ItemCount: return "ItemCount";
+    case DefsProblem::EndMark: return "EndMark";
   }
   return "?";
 }
@@ -125,6 +116,12 @@ TEST_F(DefsReadTest, FindingsComeInFileOrderWithTheirPlaces) {
       {"the file ends after a name line", Items(80) + "Extra",
        {"error 241:0 item 81 Incomplete 1 ''", "error 0:0 item 0 ItemCount 81 ''"}},
       {"the end mark ends the file", Items(80) + "\x1A" + "junk\r\n", {}},
+      // Where the mark cuts the file short, it is named: inside a line, or at the start of one.
+      {"the end mark inside a help line", Items(1) + "n\r\nhe\x1Alp\r\nlstr\r\n" + Items(78),
+       {"error 5:0 item 2 Incomplete 2 ''", "warning 5:3 item 0 EndMark 0 ''", "error 0:0 item 0 ItemCount 2 ''"}},
+      {"the end mark before an item", Items(2) + "\x1A" + Items(78),
+       {"warning 7:1 item 0 EndMark 0 ''", "error 0:0 item 0 ItemCount 2 ''"}},
+      {"the end mark last, after too few items", Items(2) + "\x1A", {"error 0:0 item 0 ItemCount 2 ''"}},
       // Said once, then read as if the lines ended CR LF: 80 good items.
       {"LF-only lines", [] {
          std::string s;
@@ -132,6 +129,9 @@ TEST_F(DefsReadTest, FindingsComeInFileOrderWithTheirPlaces) {
          return s;
        }(),
        {"error 1:5 item 0 LfOnly 0 ''"}},
+      {"LF-only lines cut short by an end mark", "Name\nHelp\nlstr\nNa\x1Ame\nHelp\nlstr\n",
+       {"error 1:5 item 0 LfOnly 0 ''", "error 4:0 item 2 Incomplete 1 ''", "warning 4:3 item 0 EndMark 0 ''",
+        "error 0:0 item 0 ItemCount 2 ''"}},
       {"LF-only lines, one bad", "Name\nHelp\nbad\nName\nHelp\n",
        {"error 1:5 item 0 LfOnly 0 ''", "error 3:1 item 1 UnknownType 0 'bad'",
         "error 5:0 item 2 Incomplete 2 ''", "error 0:0 item 0 ItemCount 2 ''"}},

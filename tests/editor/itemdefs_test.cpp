@@ -1,21 +1,12 @@
 #include <cstring>
 
+#include "data/defs_read.h"
 #include "editor/itemdefs_screen.h"
 #include "screen/halt.h"
 #include "tests/data/data_support.h"
 #include "tests/support/table_case.h"
 
 namespace {
-
-std::string Item(const std::string& name, const std::string& help, const std::string& type) {
-  return name + "\r\n" + help + "\r\n" + type + "\r\n";
-}
-
-std::string Items(int n, const std::string& type = "lstr") {
-  std::string s;
-  for (int k = 1; k <= n; ++k) s += Item("Name " + std::to_string(k), "Help " + std::to_string(k), type);
-  return s;
-}
 
 struct ItemDefsTest : DataFixture {
   void SetUp() override {
@@ -144,9 +135,16 @@ TEST_F(ItemDefsTest, TypeKeywordsIgnoreTheCaseOfLettersOnly) {
       {"baud", ItemType::Baud},     {"PATH", ItemType::Path},      {"time", ItemType::Time},
       {"attrib", ItemType::Attrib}, {"UserTime", ItemType::Usertime}, {"word", ItemType::Word},
   };
-  for (auto [line, type] : cases) EXPECT_EQ(ParseItemType(line), type) << line;
+  for (auto [line, want] : cases) {
+    ItemType type{};
+    EXPECT_TRUE(FindItemType(line, type)) << line;
+    EXPECT_EQ(type, want) << line;
+  }
   const char* refused[] = {"Integer", "", " Int", "In", "****????", "Int\t1", "I\xCENT"};
-  for (const char* line : refused) EXPECT_EQ(HaltCodeOf([&] { ParseItemType(line); }), ExitDefinitions) << line;
+  for (const char* line : refused) {
+    ItemType type{};
+    EXPECT_FALSE(FindItemType(line, type)) << line;
+  }
 }
 
 TEST_F(ItemDefsTest, RangesOfIntTypeLines) {
@@ -181,13 +179,9 @@ TEST_F(ItemDefsTest, OnlyIntItemsGetBounds) {
   EXPECT_EQ(ItemTable[2].Max, 10);
 }
 
-TEST_F(ItemDefsTest, ReportCutsItsMessageTo80) {
-  ItemCount = 0;
-  EXPECT_EQ(HaltCodeOf([] { ReportItemError(std::string(100, 'm')); }), ExitDefinitions);
-  EXPECT_EQ(Row(0), "Record 0: " + std::string(70, 'm'));
-  EXPECT_EQ(Row(1), std::string(10, 'm'));
-  EXPECT_EQ(Row(2), "Run vlmstr check for every problem in both files and how to fix it.");
-  EXPECT_EQ(Row(3), "");
+TEST(ItemDefsReport, TheRecordLineCutsItsMessageTo80) {
+  EXPECT_EQ(RecordLine(0, std::string(100, 'm')), "Record 0: " + std::string(80, 'm'));
+  EXPECT_EQ(RecordLine(12, "Invalid type: Integer"), "Record 12: Invalid type: Integer");
 }
 
 TEST_F(ItemDefsTest, TheShippedDefinitionsDescribeTheEightySlots) {

@@ -26,7 +26,10 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   }
   int in = -1, master = -1, feed = -1;
   std::string why;
-  if (o.Input && !o.StdinTty) {
+  if (o.Stdin >= 0) {
+    in = ::fcntl(o.Stdin, F_DUPFD_CLOEXEC, 0);
+    why = std::string("dup: ") + std::strerror(errno);
+  } else if (o.Input && !o.StdinTty) {
     int p[2];
     if (::pipe2(p, O_CLOEXEC) != 0) {
       for (int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
@@ -37,9 +40,15 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     ::fcntl(feed, F_SETFL, O_NONBLOCK);
     // A program that ends before it has read everything must not end the test with it.
     ::signal(SIGPIPE, SIG_IGN);
-  } else if (o.StdinTty ? !OpenPty(25, 80, master, in, why) : (in = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) < 0) {
+  } else if (o.StdinTty) {
+    if (!OpenPty(25, 80, master, in, why)) in = -1;
+  } else {
+    in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    why = std::string("/dev/null: ") + std::strerror(errno);
+  }
+  if (in < 0) {
     for (int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
-    return {-1, 0, "", o.StdinTty ? why : std::string("/dev/null: ") + std::strerror(errno)};
+    return {-1, 0, "", why};
   }
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());

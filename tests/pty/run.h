@@ -15,6 +15,7 @@ struct RunOptions {
   std::string Cwd = "";               // where it runs; empty: our directory
   std::vector<std::string> Env = {};  // "NAME=value" entries set over our environment (an empty value too)
   bool StdinTty = false;              // standard input a pseudo-terminal, the controlling one, not /dev/null
+  int Stdin = -1;                     // a descriptor to give as standard input (the caller keeps it); -1: none
   const std::string* Input = nullptr; // when set: standard input a pipe that these bytes are written into, then closed
   long AddressSpace = 0;              // bytes of address space the program may have (RLIMIT_AS); 0: ours
   int DeadlineSeconds = 20;           // then it is killed
