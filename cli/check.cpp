@@ -117,12 +117,14 @@ void CheckStrings(CheckTally& tally, const DefsFile& defs, const LikeCheck& like
     if (IsNotAStringsFile(image.Record, read.Size)) return;
   }
   constexpr size_t RecordSize = sizeof(StringsRecord);
+  // What the editor only works round is a warning, so that check's verdict is the editor's;
+  // --strict makes a board's CI fail on it too.
   if (read.Size < static_cast<off_t>(RecordSize))
-    Report(tally, file, true,
+    Report(tally, file, false,
            std::to_string(read.Size) + " bytes, not " + std::to_string(RecordSize) +
                "; the editor reads what is missing as empty prompts");
   else if (read.Size > static_cast<off_t>(RecordSize))
-    Report(tally, file, true,
+    Report(tally, file, false,
            std::to_string(read.Size) + " bytes, not " + std::to_string(RecordSize) +
                "; the editor ignores the rest and drops it at the next save");
   for (int item = 1; item <= RequiredItems; ++item) {
@@ -130,7 +132,7 @@ void CheckStrings(CheckTally& tally, const DefsFile& defs, const LikeCheck& like
     const PromptSlot& prompt = image.Record.Prompts[slot];
     const std::string where = file + ": " + ItemLabel(defs, item);
     if (prompt.Len > 80)
-      Report(tally, where, true,
+      Report(tally, where, false,
              "length byte " + std::to_string(prompt.Len) + " (offset " + std::to_string(6 + 81 * slot) +
                  ") is above 80; the editor uses the first 80 characters");
     for (const UnknownCode& code : UnknownPipeCodes(prompt.View()))

@@ -40,12 +40,6 @@ struct CheckVerdict {
   std::string What;   // what, after "error: "
 };
 
-// STRINGS.DAT errors that the editor only works round (a size, a length byte) are not refusals.
-bool StringsRefusal(const std::string& what) {
-  return what.rfind("cannot be read: ", 0) == 0 || what.rfind("cannot be opened for writing", 0) == 0 ||
-         what.find("; the editor refuses it") != std::string::npos;
-}
-
 CheckVerdict RunCheck() {
   char name[] = "check";
   char* argv[] = {name, nullptr};
@@ -60,8 +54,6 @@ CheckVerdict RunCheck() {
     if (at == std::string::npos) continue;
     anyError = true;
     const std::string place = line.substr(0, at), what = line.substr(at + 9);
-    const bool defs = place.rfind(DefinitionsFileName, 0) == 0;
-    if (!defs && !StringsRefusal(what)) continue;
     verdict = {true, place, what};
     break;
   }

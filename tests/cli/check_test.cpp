@@ -93,8 +93,8 @@ TEST(Check, TableOfCases) {
        {"VLM-STR.DAT: error: cannot be read: not a regular file; the editor refuses it",
         "STRINGS.DAT: error: version 0.0000000000E+00 (a file of 0 bytes), not the current 1.3000000000E+00; the "
         "editor refuses it",
-        "STRINGS.DAT: error: 0 bytes, not 6486; the editor reads what is missing as empty prompts",
-        "3 errors, 0 warnings"}},
+        "STRINGS.DAT: warning: 0 bytes, not 6486; the editor reads what is missing as empty prompts",
+        "2 errors, 1 warning"}},
       {"a definitions file over 16 MiB",
        [](const Board& b) { WriteFile(b / "VLM-STR.DAT", DefsText(80) + std::string(16 << 20, 'x')); }, ExitFound,
        {"VLM-STR.DAT: error: cannot be read: larger than 16777216 bytes; the editor refuses it",
@@ -103,30 +103,30 @@ TEST(Check, TableOfCases) {
        [](const Board& b) { b.SetStrings(ReadFile(b / "VLM-STR.DAT")); }, ExitFound,
        {"STRINGS.DAT: error: not a STRINGS.DAT (a file of 6150 bytes; a STRINGS.DAT has 6486); the editor refuses it",
         "1 error, 0 warnings"}},
-      {"short STRINGS.DAT", [](const Board& b) { b.SetStrings(DefaultStrings().substr(0, 100)); }, ExitFound,
-       {"STRINGS.DAT: error: 100 bytes, not 6486; the editor reads what is missing as empty prompts",
-        "1 error, 0 warnings"}},
+      {"short STRINGS.DAT", [](const Board& b) { b.SetStrings(DefaultStrings().substr(0, 100)); }, ExitOk,
+       {"STRINGS.DAT: warning: 100 bytes, not 6486; the editor reads what is missing as empty prompts",
+        "0 errors, 1 warning"}},
       {"long STRINGS.DAT of version 1.2",
        [](const Board& b) { b.SetStrings("\x81\x9A\x99\x99\x99\x19" + DefaultStrings().substr(6) + "tail"); },
        ExitFound,
        {"STRINGS.DAT: error: version 1.2000000000E+00, not the current 1.3000000000E+00; the editor refuses it",
-        "STRINGS.DAT: error: 6490 bytes, not 6486; the editor ignores the rest and drops it at the next save",
-        "2 errors, 0 warnings"}},
+        "STRINGS.DAT: warning: 6490 bytes, not 6486; the editor ignores the rest and drops it at the next save",
+        "1 error, 1 warning"}},
       {"a length byte of 90 and unknown codes",
        [](const Board& b) {
          std::string s = WithSlot(DefaultStrings(), 2, "|16Hi |b4there|~4");
          s[6 + 81 * 44] = 90;  // item 43
          b.SetStrings(s);
        },
-       ExitFound,
+       ExitOk,
        {"STRINGS.DAT: item 3 \"No downloads here\", column 1: warning: unknown pipe code |16 (the foreground "
         "colours are |00 Black to |15 WHITE*)",
         "STRINGS.DAT: item 3 \"No downloads here\", column 7: warning: unknown pipe code |b4 (background codes are "
         "upper case: |B4)",
         "STRINGS.DAT: item 3 \"No downloads here\", column 15: warning: unknown pipe code |~4",
-        "STRINGS.DAT: item 43 \"Save message choice\": error: length byte 90 (offset 3570) is above 80; the editor "
-        "uses the first 80 characters",
-        "1 error, 3 warnings"}},
+        "STRINGS.DAT: item 43 \"Save message choice\": warning: length byte 90 (offset 3570) is above 80; the "
+        "editor uses the first 80 characters",
+        "0 errors, 4 warnings"}},
   };
   for (const Case& c : cases) {
     Board board;
