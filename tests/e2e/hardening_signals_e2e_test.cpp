@@ -41,6 +41,19 @@ struct Case {
 
 bool PageOneUp(const VtView& v) { return v.AltScreen && PageUp(v, 0); }
 
+// Ends a run that is going on: a line being read is finished and saved with F10; from
+// the item list the editor is left without saving (Esc, then y).
+void EndTheRun(PtyProgram& p, bool lineRead) {
+  if (lineRead) {
+    p.SendKey(VTERM_KEY_ENTER);
+    p.SendKey(VTERM_KEY_FUNCTION(10));
+    return;
+  }
+  p.SendKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(p.WaitForText("Abort Configuration")) << p.View.Dump();
+  p.Send("y\r");
+}
+
 // Every signal whose default action ends the process, besides those of the table below.
 std::vector<std::pair<int, std::string>> MoreEndingSignals() {
   std::vector<std::pair<int, std::string>> sigs = {
@@ -128,16 +141,8 @@ TEST(HardeningSignals, EveryInterruptionGivesTheTerminalBackAndKeepsTheFile) {
       // The page comes back whole: what was written since, on its own, paints all of it.
       EXPECT_TRUE(SamePicture(PaintedBy(p.Output.substr(mark)), shown, &why)) << why;
 
-      // The run goes on: a line being read is finished and saved with F10; from the
-      // item list the editor is left without saving.
-      if (k.When == Phase::LineRead) {
-        p.SendKey(VTERM_KEY_ENTER);
-        p.SendKey(VTERM_KEY_FUNCTION(10));
-      } else {
-        p.SendKey(VTERM_KEY_ESCAPE);
-        ASSERT_TRUE(p.WaitForText("Abort Configuration")) << p.View.Dump();
-        p.Send("y\r");
-      }
+      // The run goes on to its end.
+      EndTheRun(p, k.When == Phase::LineRead);
       ASSERT_TRUE(p.WaitExit()) << p.View.Dump();
       EXPECT_EQ(p.ExitCode(), 0);
       EXPECT_TRUE(p.View.Contains("xR/QB!")) << p.View.Dump();
@@ -312,16 +317,11 @@ TEST(HardeningSignals, StopSignalsToAJobGiveTheShellItsTerminal) {
 
     // Keys work: a line being read is finished and saved with F10; from the item list
     // the page turns, and the editor is left without saving.
-    if (k.When == Phase::LineRead) {
-      p.SendKey(VTERM_KEY_ENTER);
-      p.SendKey(VTERM_KEY_FUNCTION(10));
-    } else {
+    if (k.When != Phase::LineRead) {
       p.SendKey(VTERM_KEY_PAGEDOWN);
       EXPECT_TRUE(p.WaitFor([&] { return PageUp(p.View, 18); })) << p.View.Dump();
-      p.SendKey(VTERM_KEY_ESCAPE);
-      ASSERT_TRUE(p.WaitForText("Abort Configuration")) << p.View.Dump();
-      p.Send("y\r");
     }
+    EndTheRun(p, k.When == Phase::LineRead);
     EXPECT_TRUE(p.WaitFor([&] { return ProcessState(job) == 0 && foreground() == shell && p.View.Contains("xR/QB!"); }))
         << p.View.Dump();
     EXPECT_FALSE(p.View.AltScreen);
