@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "cli/cli.h"
-#include "cli/output.h"
+#include "text/output.h"
 #include "editor/editor.h"
 #include "line/linemode.h"
 #include "screen/console.h"

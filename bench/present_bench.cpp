@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "screen/cp437.h"
+#include "base/cp437.h"
 #include "screen/engine.h"
 #include "screen/terminal.h"
 #include "screen/terminal_internal.h"

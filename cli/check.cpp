@@ -7,9 +7,9 @@
 
 #include "cli/codecheck.h"
 #include "cli/commands.h"
-#include "cli/output.h"
+#include "text/output.h"
 #include "cli/pipecodes.h"
-#include "cli/prompttext.h"
+#include "text/prompttext.h"
 #include "cli/reffile.h"
 #include "screen/halt.h"
 

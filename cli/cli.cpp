@@ -9,7 +9,7 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "cli/output.h"
+#include "text/output.h"
 #include "cli/reffile.h"
 #include "screen/halt.h"
 

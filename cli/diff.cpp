@@ -1,6 +1,6 @@
 // diff: the prompts that differ from the built-in defaults or from another STRINGS.DAT.
 #include "cli/commands.h"
-#include "cli/output.h"
+#include "text/output.h"
 #include "screen/halt.h"
 
 constinit const CommandSpec DiffSpec = {"diff", "[OTHER]", ArgKind::File,

@@ -8,7 +8,7 @@
 
 #include "cli/commands.h"
 #include "cli/exportpo.h"
-#include "cli/output.h"
+#include "text/output.h"
 #include "cli/po.h"
 #include "screen/halt.h"
 

@@ -3,9 +3,9 @@
 #include <map>
 
 #include "cli/commands.h"
-#include "cli/output.h"
+#include "text/output.h"
 #include "cli/po.h"
-#include "cli/prompttext.h"
+#include "text/prompttext.h"
 #include "screen/halt.h"
 
 bool PoExportText(const DefsFile& defs, const StringsRecord& board, const PoExportOptions& options, std::string& out,

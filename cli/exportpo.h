@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "cli/boardfiles.h"
+#include "text/boardfiles.h"
 
 // What export --po writes.
 struct PoExportOptions {

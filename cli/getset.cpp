@@ -1,43 +1,14 @@
 // get ITEM: the prompt as one line of the text format; set ITEM TEXT: one prompt stored as
 // the editor's edit of that item stores it, saved as import saves.
-#include "cli/getset.h"
+#include "text/giventext.h"
 
 #include "cli/commands.h"
 #include "cli/importsave.h"
-#include "cli/output.h"
-#include "cli/prompttext.h"
+#include "text/output.h"
+#include "text/prompttext.h"
 #include "data/itemtable.h"
 #include "data/typedvalue.h"
 #include "screen/halt.h"
-
-int ParseItemNumber(std::string_view text) {
-  if (text.empty() || text.size() > 2) return 0;
-  int n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return 0;
-    n = n * 10 + (c - '0');
-  }
-  return n >= 1 && n <= RequiredItems ? n : 0;
-}
-
-bool ReadGivenText(std::string_view given, TextForm form, std::string& cp437, std::string& error) {
-  if (form == TextForm::Raw) {
-    cp437 = std::string(given);
-    return true;
-  }
-  if (form == TextForm::Plain) return DecodePlainText(given, cp437, error);
-  // The escaped form, as get writes it: its quotes may be left off.
-  size_t pos = 0;
-  const bool quoted = given.size() >= 2 && given.front() == '"';
-  if (quoted) pos = 1;
-  if (!DecodeText(given, pos, cp437, error)) return false;
-  if (quoted ? pos != given.size() - 1 : pos != given.size()) {
-    error = quoted && pos >= given.size() ? "the closing quote is missing"
-                                          : "a quote inside the text (write it \\\")";
-    return false;
-  }
-  return true;
-}
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "cli/importpo.h"
 
 #include "cli/commands.h"
-#include "cli/output.h"
+#include "text/output.h"
 #include "cli/po.h"
 #include "cli/poimport.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/importparse.h"
+#include "text/importparse.h"
 
 // Reads the PO text: the prompts it sets go to lines; every error and warning (fuzzy
 // entries skipped, a msgid that is not the built-in default, codes a translation lost)

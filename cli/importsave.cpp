@@ -1,6 +1,6 @@
 #include "cli/importsave.h"
 
-#include "cli/boardfiles.h"
+#include "text/boardfiles.h"
 #include "data/strings_store.h"
 #include "screen/halt.h"
 

@@ -9,8 +9,8 @@
 
 #include "cli/commands.h"
 #include "cli/importsave.h"
-#include "cli/output.h"
-#include "cli/prompttext.h"
+#include "text/output.h"
+#include "text/prompttext.h"
 #include "data/merge.h"
 #include "screen/halt.h"
 

@@ -1,10 +1,11 @@
 #include "cli/pipecodes.h"
 
+#include "base/ascii.h"
 #include "data/pipetext.h"
 
 namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) { return AsciiUpper(c); }
 
 // The first and the last code of a kind with their colours' names as the colour picker
 // shows them, as "|00 Black to |15 WHITE*".

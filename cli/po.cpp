@@ -6,10 +6,11 @@
 #include <map>
 #include <tuple>
 
+#include "base/ascii.h"
 #include "cli/commands.h"
-#include "cli/prompttext.h"
-#include "screen/cp437.h"
-#include "screen/utf8.h"
+#include "text/prompttext.h"
+#include "base/cp437.h"
+#include "base/utf8.h"
 
 // ---- writing ----
 
@@ -485,16 +486,7 @@ struct Lexer {
   }
 };
 
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+bool SameText(std::string_view a, std::string_view b) { return SameIgnoringCase(a, b); }
 
 bool ValidUtf8(std::string_view s, size_t& bad) {
   for (size_t i = 0; i < s.size();) {

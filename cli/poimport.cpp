@@ -5,7 +5,7 @@
 
 #include "cli/codecheck.h"
 #include "cli/commands.h"
-#include "cli/prompttext.h"
+#include "text/prompttext.h"
 #include "data/strings_file.h"
 
 namespace {

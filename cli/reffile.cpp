@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "cli/commands.h"
-#include "cli/importparse.h"
+#include "text/importparse.h"
 #include "cli/importpo.h"
-#include "cli/output.h"
+#include "text/output.h"
 #include "cli/po.h"
 #include "screen/halt.h"
 

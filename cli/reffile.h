@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "cli/boardfiles.h"
+#include "text/boardfiles.h"
 #include "data/reference.h"
 
 // Reads the file at path into reference (Texts and Has by slot, Name the path): a file of

@@ -4,7 +4,7 @@
 
 #include "data/pipetext.h"
 #include "screen/ansi.h"
-#include "screen/cp437.h"
+#include "base/cp437.h"
 
 namespace {
 constexpr int PreviewForeground = 8, PreviewBackground = 0;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "cli/commands.h"
-#include "cli/output.h"
+#include "text/output.h"
 #include "cli/render.h"
 #include "screen/halt.h"
 #include "screen/terminal.h"

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "screen/quote.h"
+#include "base/quote.h"
 
 namespace {
 

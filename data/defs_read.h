@@ -23,7 +23,7 @@ struct DefItem {
   int16_t Min, Max;      // the bounds of an Int item; 0 for the others
 };
 
-// What a finding is about. The commands word them (cli/boardfiles.h).
+// What a finding is about. The commands word them (text/boardfiles.h).
 enum class DefsProblem : uint8_t {
   CannotRead,      // the file cannot be opened or read: Number is the errno
   NotRegular,      // a pipe, a device or a socket in the file's place

@@ -3,17 +3,13 @@
 
 #include <string>
 
+#include "base/ascii.h"
 #include "data/itemdefs.h"
 #include "data/pipetext.h"
 
 namespace {
 
-std::string Folded(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
+std::string Folded(std::string_view s) { return AsciiLower(s); }
 
 bool Holds(std::string_view haystack, const std::string& folded) {
   return Folded(haystack).find(folded) != std::string::npos;

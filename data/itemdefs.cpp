@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "base/ascii.h"
 #include "data/numbers.h"
 
 const char* const TypeKeywords[ItemTypeCount + 1] = {"Int",  "sstr", "mstr",   "lstr",     "Boo",  "Char",    "Baud",
@@ -14,16 +15,7 @@ int32_t ItemCount = 0;
 namespace {
 
 // Equal in length and in each character once a to z are taken as A to Z.
-bool SameKeyword(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
+bool SameKeyword(std::string_view a, std::string_view b) { return SameIgnoringCase(a, b); }
 
 }  // namespace
 

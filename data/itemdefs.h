@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include "screen/pstring.h"
+#include "base/pstring.h"
 #include "data/strings_file.h"
 
 enum class ItemType : uint8_t { Int, sstr, mstr, lstr, Boo, Char, Baud, Path, Time, Attrib, Usertime, Word };

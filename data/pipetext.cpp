@@ -1,8 +1,8 @@
 // Pipe-code text: a "|" and the two characters after it, walked, applied and measured.
 #include "data/pipetext.h"
 
-#include "screen/pstring.h"
-#include "screen/cp437.h"
+#include "base/pstring.h"
+#include "base/cp437.h"
 
 bool BeginsCode(std::string_view text, size_t i) {
   return text[i] == '|' && i + 2 < text.size() && TextToInt(text.substr(i + 1, 2)) >= 0;

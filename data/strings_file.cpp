@@ -7,7 +7,7 @@
 #include <new>
 
 #include "data/real6.h"
-#include "screen/halt.h"
+#include "base/exit_codes.h"
 
 StringsRecord* Strings = nullptr;
 

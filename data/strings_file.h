@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/pstring.h"
+#include "base/pstring.h"
 
 constexpr int PromptCount = 80;
 using PromptSlot = PString<80>;

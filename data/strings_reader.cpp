@@ -11,7 +11,7 @@
 #include <cstring>
 #include <deque>
 
-#include "screen/quote.h"
+#include "base/quote.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "data/strings_file.h"
-#include "screen/halt.h"
+#include "base/exit_codes.h"
 
 // What reading STRINGS.DAT came to.
 struct StringsOutcome {

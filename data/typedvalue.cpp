@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include "base/ascii.h"
 #include "data/numbers.h"
 #include "data/slotvalues.h"
 #include "data/undo.h"
@@ -11,18 +12,14 @@
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) { return AsciiUpper(c); }
 // 1-based position of the first c in s; 0 when there is none.
 size_t PositionOf(std::string_view s, char c) {
   size_t p = s.find(c);
   return p == std::string_view::npos ? 0 : p + 1;
 }
 
-std::string UpperText(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = Upper(c);
-  return out;
-}
+std::string UpperText(std::string_view s) { return AsciiUpper(s); }
 
 TypedValue Refused(std::string message) {
   TypedValue v;

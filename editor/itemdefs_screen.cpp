@@ -9,7 +9,7 @@
 #include "data/defs_read.h"
 #include "data/itemtable.h"
 #include "screen/console.h"
-#include "screen/cp437.h"
+#include "base/cp437.h"
 #include "screen/halt.h"
 #include "screen/windows.h"
 

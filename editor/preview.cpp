@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/pipetext.h"
-#include "screen/pstring.h"
+#include "base/pstring.h"
 #include "screen/windows.h"
 
 namespace {

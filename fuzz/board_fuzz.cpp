@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/output.h"
+#include "text/output.h"
 #include "data/itemdefs.h"
 #include "data/strings_file.h"
 #include "editor/editor.h"

@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
-#include "cli/output.h"
+#include "text/output.h"
 #include "data/itemdefs.h"
 #include "data/strings_file.h"
 #include "screen/halt.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/output.h"
+#include "text/output.h"
 #include "fuzz/fuzz_check.h"
 
 // Sends the stream into a fresh memory file instead of its descriptor.

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/importparse.h"
-#include "cli/output.h"
-#include "cli/prompttext.h"
+#include "text/importparse.h"
+#include "text/output.h"
+#include "text/prompttext.h"
 #include "fuzz/cli_fuzz_support.h"
 #include "fuzz/fuzz_check.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
-#include "screen/pstring.h"
+#include "base/pstring.h"
 
 struct FieldNode {
   int16_t Col, Row;         // window position of the prompt

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include "screen/pstring.h"
+#include "base/pstring.h"
 
 // Settings for the next read; each read puts LineStartCol, LineMaxLength and PresetLine back.
 extern int16_t LineMaxLength;     // default 80

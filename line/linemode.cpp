@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/commands.h"
-#include "cli/getset.h"
-#include "cli/output.h"
-#include "cli/prompttext.h"
+#include "text/boardtext.h"
+#include "text/giventext.h"
+#include "text/output.h"
+#include "text/prompttext.h"
 #include "data/changes.h"
 #include "data/finditem.h"
 #include "data/itemtable.h"
@@ -22,7 +22,7 @@
 #include "data/strings_store.h"
 #include "data/typedvalue.h"
 #include "data/undo.h"
-#include "screen/cp437.h"
+#include "base/cp437.h"
 #include "screen/halt.h"
 #include "screen/terminal.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "screen/pstring.h"
+#include "base/pstring.h"
 
 // A line end on the console is CR then LF, two separate characters for the engine.
 inline constexpr std::string_view LineEnd = "\r\n";

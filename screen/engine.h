@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "screen/cp437.h"  // InertGlyph, which the engine's callers use on text shown in place
+#include "base/cp437.h"  // InertGlyph, which the engine's callers use on text shown in place
 
 constexpr int ScreenRows = 25;
 constexpr int ScreenColumns = 80;

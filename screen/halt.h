@@ -1,28 +1,7 @@
-// The one way the process ends, and the one table of exit codes.
+// The one way the process ends: the last screen presented, the terminal given back.
 #pragma once
 
-// Every exit code the program ends with. The README and the manual page show this table.
-// A process ended by a signal has the signal's status instead (the shell shows 128 + N).
-enum ExitCode : int {
-  ExitOk = 0,              // saved with F10, left with Yes; a command that did its work
-  ExitFound = 1,           // diff: the prompts differ; check: errors found; import: errors in its text;
-                           // merge: conflicts; export --check: the file differs; set: the value
-                           // refused; --line: a command failed or changes were dropped
-  ExitLimit = 1,           // a window or field limit ("Too many opened windows", "Invalid prompt", ...)
-  ExitNoTerminal = 1,      // not on a terminal, or one that cannot be driven
-  ExitUsage = 2,           // an unknown option or command, a missing argument
-  BrokenRingExit = 2,      // a broken field ring (no message)
-  ExitDefinitions = 3,     // VLM-STR.DAT missing, unreadable, too large, a bad type or item count
-  ExitVersion = 4,         // STRINGS.DAT of another version (an empty or short one included)
-  ExitNoStrings = 5,       // STRINGS.DAT cannot be opened
-  ExitLocked = 6,          // another editor holds STRINGS.DAT
-  ExitUnsafeLink = 7,      // a link on the way to STRINGS.DAT belongs to another user
-  ExitFileError = 8,       // a command could not read or write a file it was given
-  ExitNoBackup = 9,        // import, merge, set: STRINGS.BAK could not be written, nothing saved (--no-backup saves)
-  KeysExhaustedExit = 99,  // tests only: the scripted keys ran out
-  ExitInterrupted = 130,   // Ctrl+C while the editor could not be shown
-  HeapOverflowExit = 203,  // a heap block cannot be had
-};
+#include "base/exit_codes.h"
 
 // Shows the final screen, gives the terminal back as it was found and exits with code.
 [[noreturn]] void Halt(int code);

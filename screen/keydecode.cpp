@@ -20,7 +20,7 @@
 //   paste harmless however it is cut into reads and fetches, also one that never ends.
 #include "screen/keydecode.h"
 
-#include "screen/cp437.h"
+#include "base/cp437.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "screen/cp437.h"
+#include "base/cp437.h"
 #include "screen/halt.h"
 #include "screen/terminal_internal.h"
 

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "screen/ansi.h"
-#include "screen/cp437.h"
+#include "base/cp437.h"
 #include "screen/terminal_internal.h"
 
 namespace {

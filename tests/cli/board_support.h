@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "cli/boardfiles.h"
+#include "text/boardfiles.h"
 #include "data/changes.h"
 #include "tests/pty/run.h"
 #include "tests/support/files.h"

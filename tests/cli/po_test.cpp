@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/boardfiles.h"
+#include "text/boardfiles.h"
 #include "cli/poimport.h"
 #include "data/itemdefs.h"
 #include "data/strings_file.h"

@@ -1,6 +1,6 @@
 // The text format of the prompts: every byte survives the way out and back, the
 // glyph table reads back in both directions, and each broken input is named.
-#include "cli/prompttext.h"
+#include "text/prompttext.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "cli/pipecodes.h"
 #include "cli/render.h"
-#include "screen/cp437.h"
+#include "base/cp437.h"
 
 namespace {
 

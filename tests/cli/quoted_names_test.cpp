@@ -3,7 +3,7 @@
 // plain one, blanks and all, stays as it is.
 #include <gtest/gtest.h>
 
-#include "cli/output.h"
+#include "text/output.h"
 #include "screen/halt.h"
 #include "tests/cli/board_support.h"
 #include "tests/support/table_case.h"

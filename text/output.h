@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/quote.h"  // QuoteName: every name a message holds goes through it
+#include "base/quote.h"  // QuoteName: every name a message holds goes through it
 
 // One output stream: text collected until a flush.
 struct TextOut {

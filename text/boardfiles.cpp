@@ -1,4 +1,4 @@
-#include "cli/boardfiles.h"
+#include "text/boardfiles.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "cli/output.h"
-#include "cli/prompttext.h"
+#include "text/output.h"
+#include "text/prompttext.h"
 #include "data/real6.h"
-#include "screen/halt.h"
+#include "base/exit_codes.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "cli/prompttext.h"
+#include "text/prompttext.h"
 
 #include <cstdio>
 
-#include "screen/cp437.h"
-#include "screen/utf8.h"
+#include "base/cp437.h"
+#include "base/utf8.h"
 
 bool ByteIsEscaped(uint8_t b) {
   if (b < 0x20 || b == 0x7F || b == 0xFF || b == 0xF9 || b == '"' || b == '\\') return true;

@@ -1,5 +1,5 @@
 // Code page 437: glyphs, UTF-8, the reverse map and the ASCII stand-ins.
-#include "screen/cp437.h"
+#include "base/cp437.h"
 
 #include <iconv.h>
 

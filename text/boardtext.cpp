@@ -1,10 +1,11 @@
-// What the commands share: the text format's lines, the item names, the strings file.
+// The text format's lines, the item names, the board's files read for a command.
+#include "text/boardtext.h"
+
 #include <string>
 
-#include "cli/commands.h"
-#include "cli/output.h"
-#include "cli/prompttext.h"
-#include "screen/halt.h"
+#include "text/output.h"
+#include "text/prompttext.h"
+#include "base/exit_codes.h"
 
 const char* const ExportHeader =
     "# vlmstr prompts, UTF-8: item number, name, \"prompt\"; \\\" is a quote, \\\\ a backslash, "

@@ -1,9 +1,9 @@
 // Names in messages: as they are, or in the shell's $'...' form (see quote.h).
-#include "screen/quote.h"
+#include "base/quote.h"
 
 #include <cstdint>
 
-#include "screen/utf8.h"
+#include "base/utf8.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Code page 437 tables.
-#include "screen/cp437.h"
+#include "base/cp437.h"
 
 namespace {
 

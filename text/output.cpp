@@ -1,4 +1,4 @@
-#include "cli/output.h"
+#include "text/output.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-// get and set: one prompt at a time, for scripts.
+// What a user gives set and the line mode: an item number and a text in one of its forms.
 #pragma once
 #include <string>
 #include <string_view>

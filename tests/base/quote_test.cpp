@@ -1,6 +1,6 @@
 // Names in messages: plain ones as they are, the others in the shell's $'...' form, which
 // a real shell reads back as the same bytes.
-#include "screen/quote.h"
+#include "base/quote.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/boardfiles.h"
+#include "text/boardfiles.h"
 
 // One prompt that the file sets.
 struct ImportLine {
