@@ -170,6 +170,9 @@ int CheckCommand(int argc, char** argv) {
     return std::string();
   });
   if (rc >= 0) return rc;
+  // "--like FILE" as two words, as a shell user writes an option's value: check takes no
+  // other argument, so the one word is --like's file.
+  if (like.On && like.Path.empty() && args.size() == 1 && !args[0].empty()) like.Path = args[0], args.clear();
   if (!args.empty()) return UsageError("check: no arguments (its options: --strict, --all, --like)");
 
   const DefsFile defs = CheckDefinitions(tally);

@@ -34,7 +34,7 @@ constexpr CommandOption ProgramOptionList[] = {
 bool LineAsked = false;
 
 constexpr const CommandSpec* CommandList[] = {&ExportSpec, &ImportSpec, &DiffSpec, &CheckSpec, &ShowSpec, &MergeSpec,
-                                               &GetSpec, &SetSpec};
+                                               &GetSpec, &SetSpec, &HelpSpec};
 
 // An option as --help shows it: "-C, --directory=DIR", "    --color[=WHEN]".
 std::string OptionNames(std::span<const CommandOption> options, size_t first) {
@@ -94,6 +94,24 @@ void WriteUsage() {
   Out << "\n"
          "The files are STRINGS.DAT (the prompts) and VLM-STR.DAT (names, help lines and\n"
          "types) in the current directory, or in DIR. See vlmstr(1).\n";
+}
+
+const CommandSpec* FindCommand(std::string_view name) {
+  for (const CommandSpec* command : Commands)
+    if (name == command->Name) return command;
+  return nullptr;
+}
+
+void WriteCommandUsage(const CommandSpec& command) {
+  Out << "Usage: vlmstr [-C DIR] " << command.Name << (command.Options.empty() ? "" : " [OPTIONS]")
+      << (*command.Args ? " " : "") << command.Args << "\n"
+      << "vlmstr " << command.Name << ": " << command.Help << ".\n"
+      << "\n"
+      << "Options:\n";
+  WriteOptions(command.Options, "  ");
+  WriteOptions(std::span(&CommandHelpOption, 1), "  ");
+  Out << "\n"
+         "See vlmstr --help for the other commands, vlmstr(1) for the whole manual.\n";
 }
 
 int UsageError(std::string_view message) {
@@ -191,13 +209,12 @@ void RunCommandLine(int argc, char** argv) {
   if (LineAsked) Finish(UsageError(std::string("--line takes no command (") + argv[optind] + ")"));
 
   const std::string name = argv[optind];
-  for (const CommandSpec* command : Commands)
-    if (name == command->Name) {
-      char** args = argv + optind;
-      const int count = argc - optind;
-      optind = 0;
-      Finish(command->Run(count, args));
-    }
+  if (const CommandSpec* command = FindCommand(name)) {
+    char** args = argv + optind;
+    const int count = argc - optind;
+    optind = 0;
+    Finish(command->Run(count, args));
+  }
   std::string message = "unknown command " + name;
   if (IsDirectory(name.c_str())) message += " (to edit the board in that directory: vlmstr -C " + name + ")";
   Finish(UsageError(message));
@@ -216,7 +233,8 @@ int ParseCommandOptions(int argc, char** argv, std::span<const CommandOption> op
   int c;
   while ((c = getopt_long(argc, argv, shorts.c_str(), longs.data(), nullptr)) != -1) {
     if (c == CommandHelpOption.Id) {
-      WriteUsage();
+      if (const CommandSpec* spec = FindCommand(command)) WriteCommandUsage(*spec);
+      else WriteUsage();
       return ExitOk;
     }
     if (c == ':') return UsageError(command + ": option " + argv[optind - 1] + " needs a value");
@@ -226,3 +244,22 @@ int ParseCommandOptions(int argc, char** argv, std::span<const CommandOption> op
   for (int i = optind; i < argc; ++i) positionals.emplace_back(argv[i]);
   return -1;
 }
+
+// help [COMMAND]: the program's usage, or that command's.
+int HelpCommand(int argc, char** argv) {
+  std::vector<std::string> args;
+  int rc = ParseCommandOptions(argc, argv, {}, args, [](int, const char*) { return std::string(); });
+  if (rc >= 0) return rc;
+  if (args.size() > 1) return UsageError("help: one command at most");
+  if (args.empty()) {
+    WriteUsage();
+    return ExitOk;
+  }
+  const CommandSpec* command = FindCommand(args[0]);
+  if (!command) return UsageError("help: no command " + QuoteName(args[0]));
+  WriteCommandUsage(*command);
+  return ExitOk;
+}
+
+constinit const CommandSpec HelpSpec = {"help", "[COMMAND]", ArgKind::None, "the usage, or COMMAND's", {},
+                                        HelpCommand};

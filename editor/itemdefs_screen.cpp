@@ -8,6 +8,7 @@
 
 #include "data/defs_read.h"
 #include "data/itemtable.h"
+#include "data/sample_defs.h"
 #include "screen/console.h"
 #include "base/cp437.h"
 #include "screen/halt.h"
@@ -46,6 +47,11 @@ void ReadItemDefs() {
   // The count is BindItemsToSlots' to report.
   if (defs.Editor.Stop == DefsStop::None || defs.Editor.Stop == DefsStop::ItemCount) return;
   for (const std::string& line : DefsStopLines(defs.Editor)) WriteMessageLine(line);
+  if (defs.Editor.Stop == DefsStop::NotFound) {
+    // Where the board's missing file can come from, after the refusal's own lines.
+    Con << CheckHint << LineEnd << SampleDefinitionsHint() << LineEnd;
+    Halt(ExitDefinitions);
+  }
   HaltWithCheckHint(ExitDefinitions);
 }
 

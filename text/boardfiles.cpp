@@ -12,6 +12,7 @@
 #include "text/output.h"
 #include "text/prompttext.h"
 #include "data/real6.h"
+#include "data/sample_defs.h"
 #include "base/exit_codes.h"
 
 namespace {
@@ -91,7 +92,8 @@ std::string DefinitionFindingText(const DefsFinding& f, const std::string& path)
   const std::string types = " (the types are " + TypeList() + ")";
   switch (f.Problem) {
     case DefsProblem::CannotRead:
-      return "cannot be read: " + std::string(std::strerror(static_cast<int>(f.Number))) + "; the editor refuses it";
+      return "cannot be read: " + std::string(std::strerror(static_cast<int>(f.Number))) + "; the editor refuses it" +
+             (f.Number == ENOENT ? ". " + SampleDefinitionsHint() : "");
     case DefsProblem::NotRegular: return "cannot be read: not a regular file; the editor refuses it";
     case DefsProblem::TooLarge:
       return "cannot be read: " + TooLarge(static_cast<size_t>(f.Number)) + "; the editor refuses it";

@@ -79,7 +79,8 @@ TEST(Check, TableOfCases) {
        {"VLM-STR.DAT:242: error: item 81 is incomplete: the file ends after its help line (an item is three lines)",
         "VLM-STR.DAT: error: 81 items; the editor needs exactly 80", "2 errors, 0 warnings"}},
       {"no VLM-STR.DAT", [](const Board& b) { ::unlink((b / "VLM-STR.DAT").c_str()); }, ExitFound,
-       {"VLM-STR.DAT: error: cannot be read: No such file or directory; the editor refuses it",
+       {"VLM-STR.DAT: error: cannot be read: No such file or directory; the editor refuses it. A sample VLM-STR.DAT "
+        "is in share/doc/vlmstr/ where vlmstr is installed.",
         "1 error, 0 warnings"}},
       // Pipes in place of the files read as empty instead of hanging; a huge file is refused unread.
       {"pipes for both files",
