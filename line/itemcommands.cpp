@@ -57,7 +57,7 @@ bool LineShow(std::string_view word) {
 }
 
 // set N TEXT: TEXT as typed (UTF-8), or in the text format's quotes and escapes. Without a
-// text it asks for one, as the command does: an empty prompt is set with "".
+// text it asks for one, as the command does (the empty text is "").
 bool LineSet(std::string_view args) {
   while (!args.empty() && args.front() == ' ') args.remove_prefix(1);
   const size_t blank = args.find(' ');
@@ -65,9 +65,7 @@ bool LineSet(std::string_view args) {
   const int16_t n = ItemOf(word);
   if (n == 0) return false;
   const std::string_view given = blank == std::string_view::npos ? std::string_view() : args.substr(blank + 1);
-  if (given.empty())
-    return Fail("Which text? (set " + std::string(word) + " \"\" empties it, default " + std::string(word) +
-                " puts the default back)");
+  if (given.empty()) return Fail("Which text? (or default " + std::string(word) + ")");
   std::string text, error;
   const TextForm form = given.front() == '"' ? TextForm::Escaped : TextForm::Plain;
   if (!ReadGivenText(given, form, text, error)) return Fail("Not set: " + error);

@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/cp437.h"
 #include "data/changes.h"
 #include "data/itemtable.h"
 #include "data/session.h"
@@ -24,25 +23,7 @@
 
 LineModeState Line{};
 
-std::string Shown(std::string_view cp437) {
-  if (Line.Utf8) return EncodeText(cp437);
-  std::string out;
-  for (char ch : cp437) {
-    const auto b = static_cast<uint8_t>(ch);
-    if (ch == '"' || ch == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (ByteIsEscaped(b)) {
-      static const char hex[] = "0123456789ABCDEF";
-      out += "\\x";
-      out += hex[b >> 4];
-      out += hex[b & 15];
-    } else {
-      out += b < 0x80 ? ch : Cp437Ascii(b);
-    }
-  }
-  return out;
-}
+std::string Shown(std::string_view cp437) { return Line.Utf8 ? EncodeText(cp437) : EncodeTextAscii(cp437); }
 
 std::string Quoted(std::string_view cp437) { return '"' + Shown(cp437) + '"'; }
 

@@ -78,7 +78,7 @@ TEST_F(LineCommandsTest, EveryWordOfTheTableIsDispatchedAndNoOther) {
 TEST_F(LineCommandsTest, SetWithoutATextAsksForOne) {
   const std::string before(ItemTable[12].Target->View());
   ASSERT_FALSE(before.empty());
-  const std::string asks = "Which text? (set 12 \"\" empties it, default 12 puts the default back)";
+  const std::string asks = "Which text? (or default 12)";
   using SetCase = TableCase<std::string, std::string>;
   const SetCase cases[] = {
       {"no text", "set 12", asks},
