@@ -89,7 +89,7 @@ bool LineDefault(std::string_view word) {
 // no text looks again for the last one.
 bool LineFind(std::string_view args) {
   std::string text(args);
-  if (text.empty()) text = Line.LastSearch;
+  if (text.empty()) text = LineSession.LastSearch;
   if (text.empty()) return Fail("Find what?");
   if (IsItemNumberText(text)) {
     const int n = ParseItemNumber(text);
@@ -99,13 +99,13 @@ bool LineFind(std::string_view args) {
   }
   std::string cp437, error;
   if (!DecodePlainText(text, cp437, error)) return Fail("Not found: " + error);
-  Line.LastSearch = text;
-  const int16_t found = FindItem(cp437, Line.LastFound);
+  LineSession.LastSearch = text;
+  const int16_t found = FindItem(cp437, LineSession.LastFound);
   if (found == 0) {
     Say("Not found: " + text);
     return true;
   }
-  Line.LastFound = found;
+  LineSession.LastFound = found;
   Say(ItemLine(found));
   return true;
 }

@@ -21,13 +21,13 @@
 #include "text/output.h"
 #include "text/prompttext.h"
 
-LineModeState Line{};
+LineModeState LineSession{};
 
-std::string Shown(std::string_view cp437) { return Line.Utf8 ? EncodeText(cp437) : EncodeTextAscii(cp437); }
+std::string Shown(std::string_view cp437) { return LineSession.Utf8 ? EncodeText(cp437) : EncodeTextAscii(cp437); }
 
 std::string Quoted(std::string_view cp437) { return '"' + Shown(cp437) + '"'; }
 
-int UnsavedCount() { return static_cast<int>(ChangedItems(&Line.Saved).size()); }
+int UnsavedCount() { return static_cast<int>(ChangedItems(&LineSession.Saved).size()); }
 
 std::string ItemLine(int16_t n) { return ItemHead(n, Shown(ItemTable[n].Name.View())) + Quoted(ItemTable[n].Target->View()); }
 
@@ -39,8 +39,8 @@ bool Fail(std::string_view line) {
 }
 
 int OpenLineSession(bool& missing) {
-  Line = LineModeState{};
-  Line.Utf8 = NamesUtf8Locale();
+  LineSession = LineModeState{};
+  LineSession.Utf8 = NamesUtf8Locale();
   DefsFile defs;
   if (!LoadNames(defs)) return ExitDefinitions;
   FillItemTable(defs);
@@ -55,7 +55,7 @@ int OpenLineSession(bool& missing) {
     Complain(Shown(message));
     return session.Read.Exit;
   }
-  Line.Saved = *Strings;
+  LineSession.Saved = *Strings;
   missing = session.Read.Missing;
   return ExitOk;
 }
@@ -66,25 +66,25 @@ namespace {
 // line without a line end still counts.
 bool NextLine(std::string& line) {
   for (;;) {
-    const size_t nl = Line.Pending.find('\n');
+    const size_t nl = LineSession.Pending.find('\n');
     if (nl != std::string::npos) {
-      line = Line.Pending.substr(0, nl);
-      Line.Pending.erase(0, nl + 1);
+      line = LineSession.Pending.substr(0, nl);
+      LineSession.Pending.erase(0, nl + 1);
       if (!line.empty() && line.back() == '\r') line.pop_back();
       return true;
     }
-    if (Line.InputEnded) {
-      if (Line.Pending.empty()) return false;
-      line.swap(Line.Pending);
-      Line.Pending.clear();
+    if (LineSession.InputEnded) {
+      if (LineSession.Pending.empty()) return false;
+      line.swap(LineSession.Pending);
+      LineSession.Pending.clear();
       if (!line.empty() && line.back() == '\r') line.pop_back();
       return true;
     }
     char buf[4096];
     const ssize_t got = ::read(STDIN_FILENO, buf, sizeof buf);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) Line.InputEnded = true;
-    else Line.Pending.append(buf, static_cast<size_t>(got));
+    if (got <= 0) LineSession.InputEnded = true;
+    else LineSession.Pending.append(buf, static_cast<size_t>(got));
   }
 }
 
@@ -104,7 +104,7 @@ int RunLineMode() {
       std::to_string(ItemCount) + " items; help lists the commands");
   Status(true);
   std::string line;
-  while (!Line.Quit) {
+  while (!LineSession.Quit) {
     if (!NextLine(line)) {
       // The end of the input is quit: unsaved changes are dropped then.
       LineQuit(true);
@@ -116,8 +116,8 @@ int RunLineMode() {
       continue;
     }
     const bool ok = RunLineCommand(line);
-    if (!ok) Line.AnyFailed = true;
+    if (!ok) LineSession.AnyFailed = true;
     Status(ok);
   }
-  return Line.AnyFailed ? ExitFound : ExitOk;
+  return LineSession.AnyFailed ? ExitFound : ExitOk;
 }

@@ -18,11 +18,11 @@ struct LineModeState {
   std::string LastSearch;   // the text of the last find, for a find without one
   int16_t LastFound;        // the item the last find stopped at
 };
-extern LineModeState Line;
+extern LineModeState LineSession;
 
 // Opens the session in the current directory as the editor opens its own: the definitions
 // read and bound, the lock taken, STRINGS.DAT read (a missing one is the defaults until the
-// first save). ExitOk, or the code of the refusal, said on standard error; Missing tells
+// first save). ExitOk, or the code of the refusal, said on standard error; missing tells
 // whether there was no file.
 int OpenLineSession(bool& missing);
 

@@ -21,9 +21,9 @@ bool LineUndo(bool redo) {
 // written (never unannounced).
 bool LineSave(bool anyway) {
   std::string message;
-  const SaveOutcome outcome = SaveStringsRecord(anyway, message, anyway && Line.ToldOfNoBackup);
+  const SaveOutcome outcome = SaveStringsRecord(anyway, message, anyway && LineSession.ToldOfNoBackup);
   if (outcome == SaveOutcome::Saved) {
-    Line.Saved = *Strings;
+    LineSession.Saved = *Strings;
     Say(std::string("Saved ") + StringsFileName);
     return true;
   }
@@ -31,7 +31,7 @@ bool LineSave(bool anyway) {
     if (c == '\n') c = ' ';
   if (outcome == SaveOutcome::Changed) return Fail(std::string(ChangedOnDiskText) + "; save! saves anyway");
   if (outcome == SaveOutcome::NoBackup) {
-    Line.ToldOfNoBackup = true;
+    LineSession.ToldOfNoBackup = true;
     return Fail("Not saved: " + Shown(message) + "; save! saves without it");
   }
   return Fail("Not saved: " + Shown(message));
@@ -46,8 +46,8 @@ bool LineQuit(bool anyway) {
   }
   if (unsaved > 0) {
     Say(changes + " dropped");
-    Line.AnyFailed = true;
+    LineSession.AnyFailed = true;
   }
-  Line.Quit = true;
+  LineSession.Quit = true;
   return true;
 }
