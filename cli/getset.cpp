@@ -25,7 +25,7 @@ constexpr CommandOption SetOptions[] = {
 };
 
 std::string ItemArgError(const char* command, const std::string& given) {
-  return std::string(command) + ": no item " + given + "; the items are 1 to 80";
+  return std::string(command) + ": no item " + given + "; " + ItemRangeText();
 }
 
 }  // namespace

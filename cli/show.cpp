@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "cli/commands.h"
+#include "text/giventext.h"
 #include "text/output.h"
 #include "cli/render.h"
 #include "screen/halt.h"
@@ -55,7 +56,7 @@ int ShowCommand(int argc, char** argv) {
   if (rc >= 0) return rc;
   std::vector<int> items;
   for (const std::string& arg : args)
-    if (!AddItems(arg, items)) return UsageError("show: no item " + arg + " (the items are 1 to 80)");
+    if (!AddItems(arg, items)) return UsageError("show: no item " + arg + " (" + ItemRangeText() + ")");
   if (items.empty())
     for (int i = 1; i <= RequiredItems; ++i) items.push_back(i);
 

@@ -621,7 +621,7 @@ SaveOutcome SaveStringsRecord(bool overChanges, std::string& message, bool witho
   struct stat old {};
   const int statErr = StatName(old);
   if (!overChanges && ChangedSinceRead(statErr, old)) {
-    message = "STRINGS.DAT changed on disk since it was loaded.";
+    message = std::string(ChangedOnDiskText) + ".";
     return SaveOutcome::Changed;
   }
   IgnoreFileSizeSignal noSignal;

@@ -149,7 +149,7 @@ void SaveAndExit() {
   } else {
     if (outcome == SaveOutcome::Changed) {
       toldOfChanges = true;
-      message = "STRINGS.DAT changed on disk since it was loaded* F10: save anyway, ESC: exit";
+      message = std::string(ChangedOnDiskText) + "* F10: save anyway, ESC: exit";
     }
     if (outcome == SaveOutcome::NoBackup) {
       toldOfNoBackupIn = StringsSessionNumber();

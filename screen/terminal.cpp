@@ -27,7 +27,7 @@ TermState Term = [] {
   t.Utf8 = true;
   t.Cols = ScreenColumns;
   t.Rows = ScreenRows;
-  t.Caps = {true, {}, true, true, "\x1b[?1049h", "\x1b[?1049l"};
+  t.Caps = {true, {}, true, true, "\x1b[?1049h", "\x1b[?1049l", false};
   t.ViewTop = 0;
   t.ViewRows = ScreenRows;
   t.Clear = "\x1b[H\x1b[2J";
@@ -329,8 +329,10 @@ bool NamesUtf8Locale() {
   return false;
 }
 
-void TermStart() {
-  if (Active) return;
+namespace {
+
+bool StartTerminal(bool mayDecline) {
+  if (Active) return true;
   const char* me = program_invocation_short_name;
   Term.InFd = STDIN_FILENO;
   Term.OutFd = STDOUT_FILENO;
@@ -345,6 +347,7 @@ void TermStart() {
   }
   std::string why;
   if (!QueryTerminal(why)) {
+    if (mayDecline && Term.Caps.Known && Term.Caps.Cup.empty()) return false;
     std::fprintf(stderr, "%s: %s\n", me, why.c_str());
     Halt(ExitNoTerminal);
   }
@@ -385,7 +388,14 @@ void TermStart() {
   tcsetattr(Term.InFd, TCSADRAIN, &Term.Raw);
   Entered = 0;
   Active = 1;
+  return true;
 }
+
+}  // namespace
+
+void TermStart() { StartTerminal(false); }
+
+bool TermStartFullScreen() { return StartTerminal(true); }
 
 bool TermIsReal() { return Active; }
 

@@ -23,6 +23,7 @@ struct TermCaps {
   std::string EnterAlt;     // enter the alternate screen (smcup); empty: the terminal has none,
                             // and the screen is painted on the primary one
   std::string LeaveAlt;     // leave it (rmcup)
+  bool Known;               // TERM names an entry of the terminfo database
 };
 
 // What the renderer knows of the terminal between frames; RenderFrame reads and updates it.

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "text/boardtext.h"
+#include "text/giventext.h"
 #include "text/output.h"
 #include "text/prompttext.h"
 
@@ -21,7 +22,7 @@ std::string ParseLine(std::string_view line, const DefsFile& defs, ImportLine& i
   }
   if (digits == 0) return "expected an item number at the start of the line";
   if (item < 1 || item > RequiredItems || digits > 4)
-    return "no item " + std::string(line.substr(at, pos - at)) + "; the items are 1 to 80";
+    return "no item " + std::string(line.substr(at, pos - at)) + "; " + ItemRangeText();
   if (pos >= line.size() || line[pos] != ' ') {
     at = pos;
     return "expected a blank after the item number";

@@ -15,11 +15,12 @@
 
 namespace {
 
-// The program's environment: ours without terminal, locale and size settings, then the given ones.
+// The program's environment: ours without terminal, locale and size settings (and without
+// ACCESSIBLE, which would give the line mode), then the given ones.
 std::vector<std::string> ChildEnv(const PtyOptions& o) {
   std::vector<std::string> set{"TERM=" + o.Term, "LANG=" + o.Lang};
   set.insert(set.end(), o.Env.begin(), o.Env.end());
-  return ChangedEnvironment(set, {"TERM=", "LANG=", "LC_", "COLUMNS=", "LINES="});
+  return ChangedEnvironment(set, {"TERM=", "LANG=", "LC_", "COLUMNS=", "LINES=", "ACCESSIBLE="});
 }
 
 }  // namespace
