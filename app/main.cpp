@@ -62,7 +62,7 @@ std::string LineModeInstead() {
   const char* accessible = std::getenv("ACCESSIBLE");
   if (accessible != nullptr && *accessible != '\0' && std::string_view(accessible) != "0" &&
       !SameIgnoringCase(accessible, "false"))
-    return "ACCESSIBLE is set: the line mode in place of the full screen (ACCESSIBLE=0 for that)";
+    return "ACCESSIBLE is set: the line mode (ACCESSIBLE=0 gives the full screen)";
   const char* term = std::getenv("TERM");
   if (term != nullptr && std::string_view(term) == "dumb") return NoCursorText(term);
   return {};

@@ -109,8 +109,7 @@ void ExpectStart(const PtyBoard& b, const std::string& term, const std::vector<s
 
 TEST(LineModeAtATerminal, StartsWithoutAskingForADumbTerminalOrWhereAccessibleIsSet) {
   const char* const dumb = "vlmstr: TERM=dumb cannot place the cursor: the line mode in place of the full screen";
-  const char* const accessible =
-      "vlmstr: ACCESSIBLE is set: the line mode in place of the full screen (ACCESSIBLE=0 for that)";
+  const char* const accessible = "vlmstr: ACCESSIBLE is set: the line mode (ACCESSIBLE=0 gives the full screen)";
   struct Case {
     const char* Name;
     std::string Term;
