@@ -6,7 +6,7 @@
 #include "cli/commands.h"
 #include "text/output.h"
 #include "cli/render.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "screen/terminal.h"
 
 namespace {

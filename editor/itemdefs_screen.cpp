@@ -10,7 +10,7 @@
 #include "data/itemtable.h"
 #include "screen/console.h"
 #include "base/cp437.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "screen/windows.h"
 
 namespace {

@@ -10,9 +10,8 @@
 #include "editor/editor.h"
 #include "editor/pageview.h"
 #include "data/undo.h"
-#include "input/lineeditor.h"
 #include "screen/engine.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "screen/windows.h"
 
 EditorState Editor{};
@@ -80,12 +79,11 @@ namespace {
 }  // namespace
 
 void StartEditor() {
+  // The window manager first, so that whatever stops the start (memory, too) can write its line.
   InitWindows();
-  InstallLineEditor();
-
   AllocStringsRecord();
+  // The switch to colour text only clears the cells: the window manager is not set up again.
   SetColourTextMode();
-  InitWindows();
   DefaultWindow.ValueAttr = AttrLightBlue;
   DefaultWindow.PromptAttr = AttrLightGrey;
   DefaultWindow.HighlightAttr = AttrWhiteOnCyan;

@@ -23,7 +23,7 @@
 #include "data/typedvalue.h"
 #include "data/undo.h"
 #include "base/cp437.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "screen/terminal.h"
 
 namespace {
