@@ -155,9 +155,9 @@ void SaveAndExit() {
   // cause and save again, or leave with Esc.
   if (outcome == SaveOutcome::Failed) {
     // The cause in the system's words, then "Press any key...".
-    MessageAndWait(SaveCause().empty()
-                       ? std::string("Error saving STRINGS.DAT*  ")
-                       : Fitted("Error saving STRINGS.DAT*  ", SaveCause(), "*  ", MessageRowWidth - PressAnyKeyWidth));
+    const std::string_view head = "Error saving STRINGS.DAT*  ";
+    MessageAndWait(SaveCause().empty() ? std::string(head)
+                                       : Fitted(head, SaveCause(), "*  ", MessageRowWidth - PressAnyKeyWidth));
   } else {
     if (outcome == SaveOutcome::Changed) {
       toldOfChanges = true;

@@ -127,7 +127,8 @@ LineEdit BeginLineEdit(int col, int row, int width) {
   LineEdit e;
   e.Line = PresetLine.Str();
   e.Limit = std::min<int>(LineMaxLength, LineCapacity);
-  if (LineStartCol == 0) SetLineSpan(static_cast<int16_t>(col), static_cast<int16_t>(width), static_cast<int16_t>(row));
+  if (LineStartCol == 0)
+    SetLineSpan(static_cast<int16_t>(col), static_cast<int16_t>(width), static_cast<int16_t>(row));
   e.StartCol = LineStartCol;
   e.EndCol = LineEndCol;
   e.Row = LineRow;

@@ -11,6 +11,7 @@
 #include "screen/winout.h"
 
 ConsoleOut Con;
+ConsoleOut& WinOutput = Con;
 uint32_t LineRedrawCount = 0;
 LineEditOutcome LastLineOutcome{};
 
@@ -31,7 +32,7 @@ void DrawLineEdit(const LineEdit& e) {
   ++LineRedrawCount;
   WinGotoXY(static_cast<uint8_t>(e.StartCol), static_cast<uint8_t>(e.Row));
   const std::string cells = LineEditCells(e);
-  if (!cells.empty()) WinOutput << cells;
+  if (!cells.empty()) Con << cells;
   WinGotoXY(static_cast<uint8_t>(LineEditCursorCol(e)), static_cast<uint8_t>(e.Row));
   PlaceCursor();
 }

@@ -60,7 +60,8 @@ TEST_F(ListKeysRun, EveryKeyThatActsIsARowOfTheTableAndTheKeysBoxNamesIt) {
     acted.insert(key);
   }
   // And no row of the table is dead.
-  for (const ListKey& key : ListKeys) EXPECT_EQ(acted.count(&key), 1u) << "no key of row " << key.BoxName << " acts";
+  for (const ListKey& key : ListKeys)
+    EXPECT_EQ(acted.count(&key), 1u) << "no key of row " << key.BoxName << " acts";
 
   // Each row that acted, and every row of the table, stands on its line of the keys box.
   Restart();
