@@ -112,6 +112,7 @@ void MainLoop() {
       WriteHelpLine(ItemTable[PageView.FirstItem + Editor.CurrentField - 1].Help.View());
     SelectWindow(Editor.MainWindow);
 
+    // Taken, but for a typed key: the edit takes that one as its first character.
     if (key == nullptr || !key->Typed) ReadKeyCode();
     if (key != nullptr && key->Action != nullptr) key->Action();
   }

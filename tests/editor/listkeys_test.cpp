@@ -25,7 +25,7 @@ struct ListKeysRun : EditorRun {
   RunResult RunWith(int code) {
     Restart();
     UseDefinitions(DefinitionsText());
-    UseStrings(StringsBytes({{20, "Slot twenty"}}));
+    UseStrings(StringsBytes({}));
     PushScript("{PgDn}{Down}");
     if (code >= 0) PushKeyCode(static_cast<KeyCode>(code));
     RunResult r;
