@@ -12,7 +12,7 @@
 #include "editor/editor.h"
 #include "line/linemode.h"
 #include "screen/console.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "screen/terminal.h"
 #include "screen/winout.h"
 

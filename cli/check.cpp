@@ -11,7 +11,7 @@
 #include "cli/pipecodes.h"
 #include "text/prompttext.h"
 #include "cli/reffile.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "cli/commands.h"
 #include "text/output.h"
 #include "cli/reffile.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 
 #ifndef VLM_VERSION
 #define VLM_VERSION "0"

@@ -10,7 +10,7 @@
 #include "cli/exportpo.h"
 #include "text/output.h"
 #include "cli/po.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 
 namespace {
 constexpr CommandOption Options[] = {

@@ -8,7 +8,7 @@
 #include "text/prompttext.h"
 #include "data/itemtable.h"
 #include "data/typedvalue.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "cli/importsave.h"
 #include "text/output.h"
 #include "text/prompttext.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "text/boardfiles.h"
 #include "data/session.h"
 #include "data/strings_store.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "text/output.h"
 #include "text/prompttext.h"
 #include "data/merge.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 
 namespace {
 

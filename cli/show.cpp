@@ -7,7 +7,7 @@
 #include "text/giventext.h"
 #include "text/output.h"
 #include "cli/render.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "screen/terminal.h"
 
 namespace {

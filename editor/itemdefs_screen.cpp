@@ -11,7 +11,7 @@
 #include "data/sample_defs.h"
 #include "screen/console.h"
 #include "base/cp437.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "screen/windows.h"
 
 namespace {

@@ -8,9 +8,8 @@
 #include "editor/itemdefs_screen.h"
 #include "editor/editor.h"
 #include "editor/pageview.h"
-#include "input/lineeditor.h"
 #include "screen/engine.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "screen/windows.h"
 
 EditorState Editor{};
@@ -78,12 +77,11 @@ namespace {
 }  // namespace
 
 void StartEditor() {
+  // The window manager first, so that whatever stops the start (memory, too) can write its line.
   InitWindows();
-  InstallLineEditor();
-
   AllocStringsRecord();
+  // The switch to colour text only clears the cells: the window manager is not set up again.
   SetColourTextMode();
-  InitWindows();
   DefaultWindow.ValueAttr = AttrLightBlue;
   DefaultWindow.PromptAttr = AttrLightGrey;
   DefaultWindow.HighlightAttr = AttrWhiteOnCyan;

@@ -15,7 +15,7 @@
 #include "data/session.h"
 #include "line/linecommands.h"
 #include "line/linesession.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "screen/terminal.h"
 #include "text/boardtext.h"
 #include "text/output.h"

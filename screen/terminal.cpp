@@ -17,7 +17,8 @@
 #include <string>
 
 #include "base/cp437.h"
-#include "screen/halt.h"
+#include "base/halt.h"
+#include "base/keysource.h"
 #include "screen/terminal_internal.h"
 
 TermState Term = [] {
@@ -388,6 +389,9 @@ bool StartTerminal(bool mayDecline) {
   tcsetattr(Term.InFd, TCSADRAIN, &Term.Raw);
   Entered = 0;
   Active = 1;
+  // From now on the keyboard reads this terminal, and the end of the process gives it back.
+  KeySource = &TermFetchKeys;
+  HaltFinish = &TermFinish;
   return true;
 }
 

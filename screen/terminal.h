@@ -2,7 +2,7 @@
 // Headless (the default) it shows nothing and gives no keys; tests read the cells.
 #pragma once
 #include <cstddef>
-#include "screen/keypress.h"
+#include "base/keypress.h"
 
 // Takes the real terminal: refuses with a one-line message and ExitNoTerminal, before
 // anything is drawn, when standard input or output is not a terminal (or cannot be

@@ -11,7 +11,7 @@
 #include "screen/ansi.h"  // AppendNumber, and the colours of the frames
 #include "screen/engine.h"
 #include "screen/keydecode.h"
-#include "screen/keypress.h"
+#include "base/keypress.h"
 
 // What the terminal's terminfo entry says it can do; filled once when the terminal is taken.
 struct TermCaps {

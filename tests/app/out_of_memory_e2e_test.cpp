@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/pty/ptyprogram.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch.h"

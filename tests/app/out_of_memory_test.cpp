@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/pty/run.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch.h"

@@ -1,7 +1,7 @@
 // The program's arguments: help, version, -C and --directory, and every usage error with its exit code.
 #include <gtest/gtest.h>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/cli/board_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // check: every problem of both files in one run, each with its place, and the exit codes.
 #include <gtest/gtest.h>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/cli/board_support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <regex>
 
 #include "cli/commands.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/cli/board_support.h"
 #include "tests/support/table_case.h"
 

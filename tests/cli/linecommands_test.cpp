@@ -8,7 +8,7 @@
 #include "data/pipetext.h"
 #include "line/linecommands.h"
 #include "line/linesession.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/cli/board_support.h"
 #include "tests/support/table_case.h"
 #include "text/output.h"

@@ -5,7 +5,7 @@
 
 #include <sys/wait.h>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/pty/ptyprogram.h"
 #include "tests/pty/run.h"
 #include "tests/support/files.h"

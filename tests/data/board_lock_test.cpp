@@ -16,7 +16,7 @@
 
 #include "data/board_lock.h"
 #include "data/strings_store.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/data/data_support.h"
 #include "tests/support/strings_dat.h"
 #include "tests/support/table_case.h"

@@ -2,7 +2,7 @@
 // paging and the highlight.
 #include <sys/stat.h>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/e2e/editor_e2e_support.h"
 
 namespace editore2e {

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/e2e/editor_e2e_support.h"
 
 namespace editore2e {

@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/e2e/editor_e2e_support.h"
 
 namespace editore2e {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/pty/ptyprogram.h"
 #include "tests/e2e/terminal_support.h"
 #include "tests/support/terminfo.h"

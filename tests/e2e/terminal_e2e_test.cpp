@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/engine.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "screen/terminal.h"
 #include "screen/terminal_internal.h"
 #include "tests/e2e/hardening_support.h"

@@ -87,7 +87,7 @@ TEST_F(BoxRun, KeysAndCodesBoxShowsEveryCodeInItsColour) {
   EXPECT_EQ(Run("{F9}"), WaitingForKey);
   ExpectRows(2, {{FrameRow('\xDA', " Keys & codes ", '\xBF'), FrameLegend(14, 'W')}});
   ExpectRows(3, {
-      {"\xB3 Up Down Home End  move                     F2      default, put it back      \xB3",
+      {"\xB3 \x18 \x19 \x1B \x1A Home End  move                     F2      default, put it back      \xB3",
       "d.WWWWWWWWWWWWWWWW..wwww.....................WW......wwwwwwwwwwwwwwwwwwww......d"},
       {"\xB3 Enter             edit from an empty line  F3      find a text or number     \xB3",
       "d.WWWWW.............wwwwwwwwwwwwwwwwwwwwwww..WW......wwwwwwwwwwwwwwwwwwwww.....d"},

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/exit_codes.h"
 #include "editor/editor.h"
 #include "editor/pageview.h"
 #include "editor/typedchecks.h"

@@ -3,7 +3,7 @@
 #include "data/defs_read.h"
 #include "data/sample_defs.h"
 #include "editor/itemdefs_screen.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/data/data_support.h"
 #include "tests/support/table_case.h"
 

@@ -2,7 +2,7 @@
 // $?): the tests elsewhere name them, so the numbers themselves are pinned here.
 #include <gtest/gtest.h>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 
 namespace {
 
