@@ -23,8 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr uid_t Nobody = 65534;
-const std::vector<std::string> AsNobody = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+constexpr uid_t Nobody = OtherUser;
 
 // The sample definitions and a STRINGS.DAT whose item 1 is not its default.
 std::string Sample() { return ReadFile(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT"); }
@@ -86,8 +85,8 @@ struct Editor {
 Editor RunEditor(const std::string& dir, bool nobody, const std::string& first) {
   PtyProgram p;
   PtyOptions o;
-  if (nobody) o.Argv = AsNobody;
-  o.Argv.push_back(VLMSTR_PATH);
+  o.Argv = {VLMSTR_PATH};
+  if (nobody) o.User = OtherUser;
   o.Cwd = dir;
   Editor e;
   if (!p.Start(o)) {
@@ -108,11 +107,7 @@ Editor RunEditor(const std::string& dir, bool nobody, const std::string& first) 
 }
 
 RunResult RunCommand(const std::string& dir, bool nobody, const std::vector<std::string>& args) {
-  if (!nobody) return RunProgram(VLMSTR_PATH, args, {.Cwd = dir});
-  std::vector<std::string> all(AsNobody.begin() + 1, AsNobody.end());
-  all.push_back(VLMSTR_PATH);
-  all.insert(all.end(), args.begin(), args.end());
-  return RunProgram(AsNobody[0], all, {.Cwd = dir});
+  return RunProgram(VLMSTR_PATH, args, {.Cwd = dir, .User = nobody ? OtherUser : -1});
 }
 
 // A fresh board for every program, so that what one of them makes (the editor creates a
@@ -293,7 +288,7 @@ const std::vector<Board> HugeDefinitionBoards = {
 // Runs the boards that can be had here; the others are skipped, and said so.
 void CheckBoards(const std::vector<Board>& boards) {
   int skipped = 0;
-  const bool canBeNobody = ::geteuid() == 0 && ::access(AsNobody[0].c_str(), X_OK) == 0;
+  const bool canBeNobody = ::geteuid() == 0;
   for (const Board& b : boards) {
     if ((b.NeedsRoot && ::geteuid() != 0) || (b.Nobody && !canBeNobody)) {
       ++skipped;
@@ -302,7 +297,7 @@ void CheckBoards(const std::vector<Board>& boards) {
     CheckBoard(b);
   }
   if (skipped)
-    GTEST_SKIP() << skipped << " boards need root and /usr/bin/setpriv: a link of uid 65534, or a run as uid 65534";
+    GTEST_SKIP() << skipped << " boards need root: a link of uid 65534, or a run as uid 65534";
 }
 
 TEST(BoardAgreement, WhatStringsDatIsAndWhetherItMayBeRead) { CheckBoards(StringsBoards); }

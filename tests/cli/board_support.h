@@ -38,6 +38,11 @@ struct Board : ScratchDir {
     args.insert(args.begin(), {"-C", Path});
     return RunProgram(VLMSTR_PATH, args, {.Cwd = "/", .Env = env});
   }
+  // The same as another user (root may).
+  RunResult RunAs(int user, std::vector<std::string> args) const {
+    args.insert(args.begin(), {"-C", Path});
+    return RunProgram(VLMSTR_PATH, args, {.Cwd = "/", .User = user});
+  }
 };
 
 // The slot bytes of a STRINGS.DAT image: length byte then 80 characters.

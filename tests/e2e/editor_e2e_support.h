@@ -24,11 +24,12 @@ struct Editor {
   void Strings(const std::string& bytes) { WriteFile(Dir / "STRINGS.DAT", bytes); }
   std::string StringsFile() { return ReadFile(Dir / "STRINGS.DAT"); }
 
-  bool Start(std::vector<std::string> prefix = {}) {
+  // As user (-1: ourselves).
+  bool Start(int user = -1) {
     PtyOptions o;
-    o.Argv = prefix;
-    o.Argv.push_back(VLMSTR_PATH);
+    o.Argv = {VLMSTR_PATH};
     o.Cwd = Dir.Path;
+    o.User = user;
     return P.Start(o);
   }
   // Started and showing page 1 (the key bar is the last thing drawn).

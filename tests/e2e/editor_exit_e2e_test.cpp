@@ -74,14 +74,14 @@ TEST(EditorExitE2E, SaveIntoAReadOnlyFileShowsTheErrorAndGoesOn) {
   e.Definitions(editortest::DefinitionsText());
   e.Strings(Original());
   // Root may write any file: run the editor as an ordinary user then.
-  std::vector<std::string> prefix;
+  int user = -1;
   if (::geteuid() == 0) {
-    prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    user = OtherUser;
     ASSERT_EQ(::chmod(e.Dir.Path.c_str(), 0777), 0);
     ASSERT_EQ(::chmod((e.Dir / "STRINGS.DAT").c_str(), 0666), 0);
     ASSERT_EQ(::chmod((e.Dir / "VLM-STR.DAT").c_str(), 0666), 0);
   }
-  ASSERT_TRUE(e.Start(prefix)) << e.P.Error;
+  ASSERT_TRUE(e.Start(user)) << e.P.Error;
   ASSERT_TRUE(e.P.WaitForText("ESC: exit")) << e.P.View.Dump();
   e.Key(VTERM_KEY_ENTER);
   e.Type("Kept");
