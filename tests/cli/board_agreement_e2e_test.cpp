@@ -16,9 +16,7 @@
 
 #include "tests/pty/ptyprogram.h"
 #include "tests/pty/run.h"
-#include "tests/support/files.h"
-#include "tests/support/scratch.h"
-#include "tests/support/strings_dat.h"
+#include "tests/support/board.h"
 
 namespace {
 
@@ -26,7 +24,6 @@ namespace fs = std::filesystem;
 constexpr uid_t Nobody = OtherUser;
 
 // The sample definitions and a STRINGS.DAT whose item 1 is not its default.
-std::string Sample() { return ReadFile(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT"); }
 std::string OwnPrompts() { return StringsBytes({{0, "Board's own"}}); }
 
 struct Board {
@@ -112,9 +109,8 @@ RunResult RunCommand(const std::string& dir, bool nobody, const std::vector<std:
 
 // A fresh board for every program, so that what one of them makes (the editor creates a
 // missing STRINGS.DAT) is not what the next one reads.
-struct FreshBoard : ScratchDir {
-  explicit FreshBoard(const Board& b) : ScratchDir("vlmstr-agree", 0755) {
-    WriteFile(*this / "VLM-STR.DAT", Sample());
+struct FreshBoard : BoardDir {
+  explicit FreshBoard(const Board& b) : BoardDir({.Definitions = SampleDefinitions()}, "vlmstr-agree") {
     WriteFile(*this / "p.txt", " 1 Press Enter to go on \"|15Go\"\n");
     b.Make(Path);
   }
@@ -167,14 +163,14 @@ void Strings(const std::string& dir, const std::string& bytes) { WriteFile(dir +
 // The sample with its line ends cut to LF.
 std::string LfOnly() {
   std::string lf;
-  for (char c : Sample())
+  for (char c : SampleDefinitions())
     if (c != '\r') lf += c;
   return lf;
 }
 
 // The sample with item 12's type line replaced.
 std::string BadType() {
-  std::string s = Sample();
+  std::string s = SampleDefinitions();
   size_t at = 0;
   for (int line = 0; line < 3 * 11 + 2; ++line) at = s.find("\r\n", at) + 2;
   return s.substr(0, at) + "Integer" + s.substr(s.find("\r\n", at));
@@ -182,7 +178,7 @@ std::string BadType() {
 
 // The sample without its last item.
 std::string SeventyNine() {
-  std::string s = Sample();
+  std::string s = SampleDefinitions();
   size_t at = 0;
   for (int line = 0; line < 3 * 79; ++line) at = s.find("\r\n", at) + 2;
   return s.substr(0, at);
@@ -216,7 +212,7 @@ const std::vector<Board> StringsBoards = {
      OtherVersion,
      "STRINGS.DAT: error: version 1.2000000000E+00, not the current 1.3000000000E+00; the editor refuses it", 4, 4,
      4, 4},
-    {"the definitions file in STRINGS.DAT's place", [](const std::string& d) { Strings(d, Sample()); }, false, false,
+    {"the definitions file in STRINGS.DAT's place", [](const std::string& d) { Strings(d, SampleDefinitions()); }, false, false,
      4, OtherVersion,
      "STRINGS.DAT: error: not a STRINGS.DAT (a file of 6150 bytes; a STRINGS.DAT has 6486); the editor refuses it", 4,
      4, 4, 4},

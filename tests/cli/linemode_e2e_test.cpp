@@ -6,15 +6,12 @@
 
 #include "tests/pty/ptyprogram.h"
 #include "tests/pty/run.h"
-#include "tests/support/files.h"
-#include "tests/support/scratch.h"
+#include "tests/support/board.h"
 
 namespace {
 
-struct PtyBoard : ScratchDir {
-  PtyBoard() : ScratchDir("vlmstr-cli") {
-    WriteFile(*this / "VLM-STR.DAT", ReadFile(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT"));
-  }
+struct PtyBoard : BoardDir {
+  PtyBoard() : BoardDir({.Definitions = SampleDefinitions()}, "vlmstr-cli") {}
   bool Start(PtyProgram& p, std::vector<std::string> args) const {
     PtyOptions o;
     args.insert(args.begin(), VLMSTR_PATH);

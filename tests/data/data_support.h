@@ -13,9 +13,8 @@
 
 #include "screen/engine.h"
 #include "screen/windows.h"
-#include "tests/support/files.h"
+#include "tests/support/board.h"
 #include "tests/support/halt_catch.h"
-#include "tests/support/scratch.h"
 
 // One item of a definitions file, CR LF line ends.
 inline std::string Item(const std::string& name, const std::string& help, const std::string& type) {
@@ -30,7 +29,7 @@ inline std::string Items(int n, const std::string& type = "lstr") {
 }
 
 struct DataFixture : ::testing::Test {
-  ScratchDir Scratch{"vlmdata"};  // removed after the test, whatever modes a test left
+  BoardDir Scratch{{}, "vlmdata"};  // the board, empty; removed after the test, whatever modes a test left
   std::string OldDir;
   std::string Dir;
 

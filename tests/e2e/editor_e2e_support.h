@@ -16,13 +16,13 @@ namespace editore2e {
 using namespace std::chrono_literals;
 
 struct Editor {
-  ScratchDir Dir;
+  BoardDir Dir;
   PtyProgram P;
 
-  void Definitions(const std::string& text) { WriteFile(Dir / "VLM-STR.DAT", text); }
+  void Definitions(const std::string& text) { Dir.SetDefinitions(text); }
   void FixtureDefinitions() { Definitions(ReadFile(editortest::FixtureDir() + "/VLM-STR.DAT")); }
-  void Strings(const std::string& bytes) { WriteFile(Dir / "STRINGS.DAT", bytes); }
-  std::string StringsFile() { return ReadFile(Dir / "STRINGS.DAT"); }
+  void Strings(const std::string& bytes) { Dir.SetStrings(bytes); }
+  std::string StringsFile() { return Dir.Strings(); }
 
   // As user (-1: ourselves).
   bool Start(int user = -1) {

@@ -58,7 +58,7 @@ std::string RandomBytes(size_t n, unsigned seed) {
 
 const std::string V13("\x81\x66\x66\x66\x66\x26", 6);
 
-std::string Sample() { return ReadFile(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT"); }
+std::string Sample() { return SampleDefinitions(); }
 
 // The help lines of the sample's 80 items, in order.
 std::vector<std::string> SampleHelps() {

@@ -60,7 +60,7 @@ inline std::string Centred(const std::string& s) { return std::string(40 - s.siz
 inline std::string MessageRow() { return Trimmed(RowText(23, 2, 79)); }
 
 struct EditorRun : ::testing::Test {
-  ScratchDir Dir;
+  BoardDir Dir;
   std::string OldCwd;
 
   void SetUp() override {
@@ -102,10 +102,10 @@ struct EditorRun : ::testing::Test {
     MakeRemovable(Dir.Path);
     for (auto& e : std::filesystem::directory_iterator(Dir.Path)) std::filesystem::remove_all(e.path());
   }
-  void UseDefinitions(const std::string& text) { WriteFile(Dir / "VLM-STR.DAT", text); }
-  void UseFixtureDefinitions() { WriteFile(Dir / "VLM-STR.DAT", ReadFile(FixtureDir() + "/VLM-STR.DAT")); }
-  void UseStrings(const std::string& bytes) { WriteFile(Dir / "STRINGS.DAT", bytes); }
-  std::string StringsFile() { return ReadFile(Dir / "STRINGS.DAT"); }
+  void UseDefinitions(const std::string& text) { Dir.SetDefinitions(text); }
+  void UseFixtureDefinitions() { UseDefinitions(ReadFile(FixtureDir() + "/VLM-STR.DAT")); }
+  void UseStrings(const std::string& bytes) { Dir.SetStrings(bytes); }
+  std::string StringsFile() { return Dir.Strings(); }
 
   // Runs the editor from start-up on the scripted keys; the exit code it ended with.
   int Run(std::string_view script) {
