@@ -149,23 +149,14 @@ TEST(Check, StrictTurnsWarningsIntoFailure) {
 }
 
 TEST(Check, ReadOnlyStringsFileIsAnErrorForAnotherUser) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as uid 65534";
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
   Board board;
   ::chmod((board / "STRINGS.DAT").c_str(), 0444);
-  const std::string vlmstr = VLMSTR_PATH;
-  const std::string path = board.Path;
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
-    const RunResult r = RunProgram(VLMSTR_PATH, {"-C", path, "check"}, {.Cwd = "/"});
-    const bool ok = r.Code == ExitFound && r.Out.find("STRINGS.DAT: error: cannot be opened for writing "
-                                                      "(Permission denied); the editor refuses to start") !=
-                                               std::string::npos;
-    ::_exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  const RunResult r = board.RunAs(OtherUser, {"check"});
+  EXPECT_EQ(r.Code, ExitFound) << r.Err;
+  EXPECT_NE(r.Out.find("STRINGS.DAT: error: cannot be opened for writing (Permission denied); the editor refuses to start"),
+            std::string::npos)
+      << r.Out;
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST(Install, InstalledProgramRunsOnTheInstalledSample) {
   EXPECT_FALSE(std::filesystem::exists(root / "usr/share/man/man1/vlmstr.1"));
   EXPECT_FALSE(std::filesystem::exists(root / "usr/share/lintian"));
   EXPECT_EQ(ReadFile(root / "usr/share/doc/vlmstr/VLM-STR.DAT"),
-            ReadFile(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT"));
+            SampleDefinitions());
   ExpectDebianGzip(root / "usr/share/man/man1/vlmstr.1.gz", SourceDir + "/cli/vlmstr.1");
   ExpectDebianGzip(root / "usr/share/doc/vlmstr/changelog.gz", SourceDir + "/packaging/changelog");
   EXPECT_EQ(ReadFile(root / "usr/share/bash-completion/completions/vlmstr"),

@@ -8,16 +8,13 @@
 #include "base/halt.h"
 #include "tests/pty/ptyprogram.h"
 #include "tests/pty/run.h"
-#include "tests/support/files.h"
-#include "tests/support/scratch.h"
+#include "tests/support/board.h"
 #include "tests/support/terminfo.h"
 
 namespace {
 
-struct PtyBoard : ScratchDir {
-  PtyBoard() : ScratchDir("vlmstr-cli") {
-    WriteFile(*this / "VLM-STR.DAT", ReadFile(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT"));
-  }
+struct PtyBoard : BoardDir {
+  PtyBoard() : BoardDir({.Definitions = SampleDefinitions()}, "vlmstr-cli") {}
   bool Start(PtyProgram& p, std::vector<std::string> args, const std::string& term = "xterm-256color",
              const std::vector<std::string>& env = {}) const {
     PtyOptions o;

@@ -62,8 +62,7 @@ struct LockHolder {
       ::close(ready[0]);
       ::close(release[1]);
       std::string r;
-      if (id != ::geteuid() &&
-          (::setgroups(0, nullptr) != 0 || ::setresgid(id, id, id) != 0 || ::setresuid(id, id, id) != 0))
+      if (id != ::geteuid() && !BecomeUser(static_cast<int>(id)))
         r = "could not change user\n";
       else {
         // As a process started by that user is: its descriptors visible to him.

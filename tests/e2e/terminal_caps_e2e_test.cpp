@@ -56,7 +56,7 @@ TEST(TerminalTypes, EveryTerminalShowsTheSameCells) {
       std::string why;
       ASSERT_TRUE(CompileTerminfo(home / ".terminfo", k.Entry, why)) << why;
     }
-    fs::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", dir / "VLM-STR.DAT");
+    dir.SetDefinitions(SampleDefinitions());
     const std::string original = KnownStrings();
     WriteFile(dir / "STRINGS.DAT", original);
     PtyProgram p;
@@ -119,7 +119,7 @@ TEST(TerminalTypes, ATerminalOfNoKnownTypeIsRefused) {
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string("TERM=") + k.Term);
     Scratch dir;
-    fs::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", dir / "VLM-STR.DAT");
+    dir.SetDefinitions(SampleDefinitions());
     const std::set<std::string> files = ListDir(dir.Path);
     PtyProgram p;
     PtyOptions o;

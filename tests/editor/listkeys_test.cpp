@@ -38,18 +38,18 @@ struct ListKeysRun : EditorRun {
   }
 };
 
-// The keys box's line of a table row as text: lines 1 to 6 stand on screen rows 3 to 8 on
-// the left (from column 3), lines 7 to 12 on the same rows on the right (from column 45);
+// The keys box's line of a table row as text: lines 1 to 6 stand on screen rows 2 to 7 on
+// the left (from column 2), lines 7 to 12 on the same rows on the right (from column 44);
 // each with the blank in front of it.
 std::string BoxLineText(int line) {
-  const int row = 3 + (line - 1) % 6;
-  return line <= 6 ? RowText(row, 2, 44) : RowText(row, 44, 79);
+  const int row = 2 + (line - 1) % 6;
+  return line <= 6 ? CellsText(row, 1, 43) : CellsText(row, 43, 78);
 }
 
 TEST_F(ListKeysRun, EveryKeyThatActsIsARowOfTheTableAndTheKeysBoxNamesIt) {
   const RunResult untouched = RunWith(-1);
   ASSERT_EQ(untouched.Code, WaitingForKey);
-  ASSERT_EQ(HighlightedRow(), 4);
+  ASSERT_EQ(HighlightRow(), 3);
 
   std::set<const ListKey*> acted;
   for (int code = 0; code <= 255; ++code) {

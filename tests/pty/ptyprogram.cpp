@@ -42,7 +42,7 @@ bool PtyProgram::Start(const PtyOptions& o) {
   if (Master < 0) return false;  // Error says why
   SetPtySize(Master, o.Rows, o.Cols);
   View.Resize(o.Rows, o.Cols);
-  Pid = SpawnOnPty(Slave, o.Argv, ChildEnv(o), o.Cwd, Error);
+  Pid = SpawnOnPty(Slave, o.Argv, ChildEnv(o), o.Cwd, Error, nullptr, o.User);
   if (Pid < 0) return false;
   fcntl(Master, F_SETFL, fcntl(Master, F_GETFL) | O_NONBLOCK);
   return true;
