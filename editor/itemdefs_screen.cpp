@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/defs_read.h"
+#include "data/git_tree.h"
 #include "data/itemtable.h"
 #include "screen/console.h"
 #include "base/cp437.h"
@@ -46,7 +47,10 @@ void ReadItemDefs() {
   // The count is BindItemsToSlots' to report.
   if (defs.Editor.Stop == DefsStop::None || defs.Editor.Stop == DefsStop::ItemCount) return;
   for (const std::string& line : DefsStopLines(defs.Editor)) WriteMessageLine(line);
-  HaltWithCheckHint(ExitDefinitions);
+  Con << CheckHint << LineEnd;
+  if (defs.LfOnly && InGitWorkTree())
+    for (const std::string& line : GitLineEndLines(DefinitionsFileName)) WriteMessageLine(line);
+  Halt(ExitDefinitions);
 }
 
 void BindItemsToSlots() {
