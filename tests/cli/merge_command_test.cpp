@@ -56,7 +56,10 @@ TEST(MergeCommand, ResultsConflictsAndExitCodes) {
     EXPECT_EQ(r.Code, c.Want.Code) << r.Err;
     EXPECT_EQ(r.Out, c.Want.Out);
     const bool toOut = !c.Input.Extra.empty();
-    EXPECT_EQ(ReadFile(board / (toOut ? "out" : "ours")), c.Want.Result);
+    // On a conflict the record is followed by its three sides, for a look during the conflict.
+    const std::string result = ReadFile(board / (toOut ? "out" : "ours"));
+    EXPECT_EQ(result.substr(0, 6486), c.Want.Result);
+    EXPECT_EQ(result.size() > 6486, c.Want.Code == ExitFound) << result.size();
     if (toOut) {
       EXPECT_EQ(ReadFile(board / "ours"), c.Input.Ours);
     }
@@ -78,8 +81,8 @@ TEST(MergeCommand, MergesWithoutTheDefinitionsNamingItemsByNumber) {
             "base:    1                                     \"base 1\"\n"
             "ours:    1                                     \"ours 1\"\n"
             "theirs:  1                                     \"theirs 1\"\n");
-  EXPECT_EQ(r.Err, "vlmstr: merge: 1 conflict; ours keeps our side's prompt for it\n");
-  EXPECT_EQ(ReadFile(board / "ours"), WithSlot(WithSlot(WithSlot(Base, 0, "ours 1"), 3, "ours 4"), 5, "theirs 6"));
+  EXPECT_EQ(Lines(r.Err).at(0), "vlmstr: merge: 1 conflict in ours, which keeps our side's prompt for it");
+  EXPECT_EQ(ReadFile(board / "ours").substr(0, 6486), WithSlot(WithSlot(WithSlot(Base, 0, "ours 1"), 3, "ours 4"), 5, "theirs 6"));
 }
 
 TEST(MergeCommand, ErrorsBeforeAnythingIsWritten) {
@@ -179,7 +182,7 @@ TEST(MergeCommand, GitMergesTwoBranchesThroughTheDriver) {
             std::string::npos)
       << clash.Out;
   EXPECT_NE(clash.Out.find("CONFLICT (content): Merge conflict in STRINGS.DAT"), std::string::npos) << clash.Out;
-  EXPECT_EQ(repo.Strings(), WithSlot(WithSlot(Base, 0, "a 1"), 1, "b 2"));
+  EXPECT_EQ(repo.Strings().substr(0, 6486), WithSlot(WithSlot(Base, 0, "a 1"), 1, "b 2"));
   EXPECT_NE(Git(dir, {"status", "--porcelain"}).Out.find("UU STRINGS.DAT"), std::string::npos);
 }
 
