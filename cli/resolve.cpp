@@ -165,10 +165,12 @@ bool AskOne(DialogueInput& in, const Stages& st, bool defsUsable, int item, Prom
     Out << Question << '\n';
     std::string line;
     if (!NextLine(in, line)) return false;
-    const std::string word = Trimmed(line.substr(0, line.find(' ')));
-    const size_t blank = line.find_first_not_of(' ') == std::string::npos ? std::string::npos
-                                                                           : line.find(' ', line.find_first_not_of(' '));
-    const std::string_view given = blank == std::string::npos ? std::string_view() : std::string_view(line).substr(blank + 1);
+    // The answer's word, then for a new prompt the text after the one blank that follows it.
+    std::string_view rest = line;
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    const size_t blank = rest.find(' ');
+    const std::string word = Trimmed(rest.substr(0, blank));
+    const std::string_view given = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
     if (word == "q" || word == "quit") return false;
     if (word == "o" || word == "ours") {
       result = st.Records[2].Prompts[slot], taken = Taken::Ours;

@@ -1,0 +1,166 @@
+// A conflict in a board kept in a folder of a repository: what the merge says and leaves
+// for git diff, and resolve taking a side item by item from git's index stages.
+#include <gtest/gtest.h>
+
+#include "screen/halt.h"
+#include "tests/cli/git_support.h"
+#include "tests/support/table_case.h"
+
+namespace {
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// file with slot k's 81 bytes taken whole from another file.
+std::string SlotFrom(std::string file, int k, const std::string& from) {
+  file.replace(SlotOffset(k), 81, SlotBytes(from, k));
+  return file;
+}
+
+// A repository whose board in boards/main conflicts in items 1 and 5 (slots 0 and 4);
+// ours also changed slot 10 and theirs slot 20, which merge cleanly. Item 5 is a Boo.
+struct Conflicted {
+  GitHome Git;
+  std::string Repo = Git / "repo";
+  std::string Board = Repo + "/boards/main";
+  std::string Base = WithSlot(WithSlot(DefaultStrings(), 0, "base 1"), 4, "Yes");
+  std::string Ours = WithSlot(WithSlot(WithSlot(Base, 0, "ours 1"), 4, "No"), 10, "ours 11");
+  std::string Theirs = WithSlot(WithSlot(WithSlot(Base, 0, "theirs one, longer"), 4, "Y"), 20, "theirs 21");
+  std::string Merged = SlotFrom(Ours, 20, Theirs);  // ours on the conflicts
+  RunResult Merge;
+
+  Conflicted() {
+    std::filesystem::create_directories(Board);
+    Git.Git(Repo, {"init", "-q", "-b", "main"});
+    ConfigureRecipe(Git, Repo);
+    Git.Git(Repo, {"config", "diff.vlmstr-main.textconv",
+                   std::string(VLMSTR_PATH) + " export --definitions=boards/main/VLM-STR.DAT --from"});
+    WriteFile(Repo + "/.gitattributes", "* text=auto\n" + RecipeAttributes + "boards/main/STRINGS.DAT diff=vlmstr-main\n");
+    WriteFile(Repo + "/.gitignore", "STRINGS.BAK\nSTRINGS.LCK\n");
+    WriteFile(Board + "/VLM-STR.DAT", DefsText(80, [](int k) { return k == 5 ? "Boo" : "sstr"; }));
+    Commit("base", Base);
+    Git.Git(Repo, {"checkout", "-q", "-b", "theirs"});
+    Commit("theirs", Theirs);
+    Git.Git(Repo, {"checkout", "-q", "main"});
+    Commit("ours", Ours);
+    Merge = Git.Git(Repo, {"merge", "--no-edit", "theirs"}, 1);
+  }
+  void Commit(const std::string& message, const std::string& strings) {
+    WriteFile(Board + "/STRINGS.DAT", strings);
+    Git.Git(Repo, {"add", "."});
+    Git.Git(Repo, {"commit", "-qm", message});
+  }
+  std::string Strings() const { return ReadFile(Board + "/STRINGS.DAT"); }
+  RunResult Resolve(const std::string& answers, const std::vector<std::string>& args = {"boards/main/STRINGS.DAT"}) {
+    std::vector<std::string> all = {"resolve"};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProgram(VLMSTR_PATH, all, {.Cwd = Repo, .Env = Git.Env(), .Input = &answers});
+  }
+};
+
+TEST(GitConflict, TheMergeNamesTheBoardAndTheNextStepAndGitDiffShowsTheSides) {
+  SKIP_WITHOUT_GIT();
+  Conflicted t;
+  EXPECT_TRUE(Has(t.Merge.Out, "base:    1 Item 1                              \"base 1\"\n"
+                               "ours:    1 Item 1                              \"ours 1\"\n"
+                               "theirs:  1 Item 1                              \"theirs one, longer\"\n"))
+      << t.Merge.Out;
+  EXPECT_TRUE(Has(t.Merge.Err, "vlmstr: merge: 2 conflicts in boards/main/STRINGS.DAT, which keeps our side's "
+                               "prompt for each\n"
+                               "vlmstr: next: git diff shows them; vlmstr resolve boards/main/STRINGS.DAT (or git "
+                               "mergetool) takes a side for each, then git add boards/main/STRINGS.DAT and commit\n"))
+      << t.Merge.Err;
+  EXPECT_FALSE(Has(t.Merge.Out + t.Merge.Err, ".merge_file")) << t.Merge.Out << t.Merge.Err;
+  EXPECT_EQ(t.Strings().substr(0, 6486), t.Merged);
+
+  // During the conflict, git diff shows each conflicting item's sides between markers.
+  const RunResult diff = t.Git.Git(t.Repo, {"diff"});
+  EXPECT_TRUE(Has(diff.Out, "++<<<<<<< ours\n"
+                            " + 1 Item 1                              \"ours 1\"\n"
+                            "++||||||| base\n"
+                            "++ 1 Item 1                              \"base 1\"\n"
+                            "++=======\n"
+                            "+  1 Item 1                              \"theirs one, longer\"\n"
+                            "++>>>>>>> theirs\n"))
+      << diff.Out;
+  EXPECT_TRUE(Has(diff.Out, "+  5 Item 5                              \"Y\"\n")) << diff.Out;
+}
+
+TEST(GitConflict, ResolveTakesASideItemByItem) {
+  SKIP_WITHOUT_GIT();
+  Conflicted t;
+  struct Want {
+    int Code;
+    std::function<std::string(const Conflicted&)> Strings;  // the file after; null: as it was
+    std::vector<std::string> Said;                          // parts of standard output
+  };
+  const TableCase<std::string, Want> cases[] = {
+      {"ours, theirs", "o\nt\n",
+       {ExitOk, [](const Conflicted& c) { return SlotFrom(c.Merged, 4, c.Theirs); },
+        {"Took ours:  1 Item 1                              \"ours 1\"\n",
+         "Took theirs:  5 Item 5                              \"Y\"\n",
+         "Resolved boards/main/STRINGS.DAT. Next: git add boards/main/STRINGS.DAT, then git commit"}}},
+      {"theirs (longer), base, in words", "theirs\n  base \n",
+       {ExitOk, [](const Conflicted& c) { return SlotFrom(SlotFrom(c.Merged, 0, c.Theirs), 4, c.Base); }, {}}},
+      {"a new text, checked by the item's type", "n Hello \\x41\nn maybe\nn \"yes\"\n",
+       {ExitOk, [](const Conflicted& c) { return WithSlot(WithSlot(c.Merged, 0, "Hello \\x41"), 4, "Yes"); },
+        {"Not taken: "}}},
+      {"an answer it does not know, asked again", "x\no\no\n",
+       {ExitOk, [](const Conflicted& c) { return c.Merged; }, {"No answer x\n"}}},
+      {"q: nothing written", "o\nq\n", {ExitFound, nullptr, {"Nothing written; boards/main/STRINGS.DAT is still in conflict"}}},
+      {"the input ends: nothing written", "o\n", {ExitFound, nullptr, {"Nothing written"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CaseTrace(c));
+    // The stages stay in git's index whatever resolve writes; the file is put back each time.
+    WriteFile(t.Board + "/STRINGS.DAT", t.Merged + "trailer");
+    const RunResult r = t.Resolve(c.Input);
+    EXPECT_EQ(r.Code, c.Want.Code) << r.Out << r.Err;
+    for (const std::string& part : c.Want.Said) EXPECT_TRUE(Has(r.Out, part)) << part << "\n" << r.Out;
+    EXPECT_TRUE(t.Strings() == (c.Want.Strings ? c.Want.Strings(t) : t.Merged + "trailer"));
+  }
+
+  // Resolved: git add and the commit go on as usual, and the commit holds the chosen prompts.
+  WriteFile(t.Board + "/STRINGS.DAT", t.Merged);
+  ASSERT_EQ(t.Resolve("t\nb\n").Code, ExitOk);
+  t.Git.Git(t.Repo, {"add", "boards/main/STRINGS.DAT"});
+  t.Git.Git(t.Repo, {"commit", "-q", "--no-edit"});
+  EXPECT_TRUE(t.Git.Git(t.Repo, {"show", "HEAD:boards/main/STRINGS.DAT"}).Out ==
+              SlotFrom(SlotFrom(t.Merged, 0, t.Theirs), 4, t.Base));
+  EXPECT_EQ(t.Git.Git(t.Repo, {"status", "--porcelain"}).Out, "");
+  // Nothing is in conflict now.
+  const RunResult none = t.Resolve("");
+  EXPECT_EQ(none.Code, ExitOk);
+  EXPECT_EQ(none.Out, "boards/main/STRINGS.DAT has no conflict in git's index; nothing to resolve\n");
+}
+
+TEST(GitConflict, ResolveOutsideAWorkTreeOrWithASideDeleted) {
+  SKIP_WITHOUT_GIT();
+  GitHome git;
+  Board board;
+  const RunResult outside = RunProgram(VLMSTR_PATH, {"resolve"}, {.Cwd = board.Path, .Env = git.Env()});
+  EXPECT_EQ(outside.Code, ExitFileError);
+  EXPECT_TRUE(Has(outside.Err, "vlmstr: resolve: git ls-files failed; resolve works in a git work tree\n"))
+      << outside.Err;
+  EXPECT_EQ(board.Strings(), DefaultStrings());
+
+  // Deleted on their side: no prompt to take, git's own commands say which file stays.
+  const std::string& dir = board.Path;
+  git.Git(dir, {"init", "-q", "-b", "main"});
+  ConfigureRecipe(git, dir);
+  WriteFile(dir + "/.gitattributes", RecipeAttributes);
+  git.Git(dir, {"add", "."});
+  git.Git(dir, {"commit", "-qm", "base"});
+  git.Git(dir, {"checkout", "-q", "-b", "gone"});
+  git.Git(dir, {"rm", "-q", "STRINGS.DAT"});
+  git.Git(dir, {"commit", "-qm", "gone"});
+  git.Git(dir, {"checkout", "-q", "main"});
+  board.SetStrings(WithSlot(DefaultStrings(), 0, "changed"));
+  git.Git(dir, {"commit", "-qam", "changed"});
+  git.Git(dir, {"merge", "-q", "--no-edit", "gone"}, 1);
+  const RunResult deleted = RunProgram(VLMSTR_PATH, {"resolve"}, {.Cwd = dir, .Env = git.Env()});
+  EXPECT_EQ(deleted.Code, ExitFound);
+  EXPECT_EQ(deleted.Err, "vlmstr: resolve: STRINGS.DAT was deleted on their side; keep it with git add STRINGS.DAT, "
+                         "or delete it with git rm STRINGS.DAT\n");
+}
+
+}  // namespace
