@@ -156,7 +156,7 @@ std::string Trimmed(std::string_view s) {
 // What one conflict came to.
 enum class Taken { None, Ours, Theirs, Base, New };
 
-constexpr const char* Question = "Take o (ours), t (theirs), b (base), or n TEXT (a new prompt); q quits without writing";
+constexpr const char* Question = "Take o (ours), t (theirs), b (base), n TEXT (a new prompt) or q (quit)?";
 
 // Asks for one conflict until it is answered; false at q or the end of the input.
 bool AskOne(DialogueInput& in, const Stages& st, bool defsUsable, int item, PromptSlot& result, Taken& taken) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,3 +55,52 @@ inline void ConfigureRecipe(const GitHome& git, const std::string& dir) {
 
 // The sample definitions, with their CR LF line ends.
 inline std::string SampleDefs() { return ReadFile(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT"); }
+
+// file with slot k's 81 bytes taken whole from another file.
+inline std::string SlotFrom(std::string file, int k, const std::string& from) {
+  file.replace(SlotOffset(k), 81, SlotBytes(from, k));
+  return file;
+}
+
+// A repository whose board in boards/main conflicts in items 1 and 5 (slots 0 and 4);
+// ours also changed slot 10 and theirs slot 20, which merge cleanly. Item 5 is a Boo.
+struct Conflicted {
+  GitHome Git;
+  std::string Repo = Git / "repo";
+  std::string Board = Repo + "/boards/main";
+  std::string Base = WithSlot(WithSlot(DefaultStrings(), 0, "base 1"), 4, "Yes");
+  std::string Ours = WithSlot(WithSlot(WithSlot(Base, 0, "ours 1"), 4, "No"), 10, "ours 11");
+  std::string Theirs = WithSlot(WithSlot(WithSlot(Base, 0, "theirs one, longer"), 4, "Y"), 20, "theirs 21");
+  std::string Merged = SlotFrom(Ours, 20, Theirs);  // ours on the conflicts
+  RunResult Merge;
+
+  Conflicted() {
+    std::filesystem::create_directories(Board);
+    Git.Git(Repo, {"init", "-q", "-b", "main"});
+    ConfigureRecipe(Git, Repo);
+    Git.Git(Repo, {"config", "diff.vlmstr-main.textconv",
+                   std::string(VLMSTR_PATH) + " export --definitions=boards/main/VLM-STR.DAT --from"});
+    WriteFile(Repo + "/.gitattributes", "* text=auto\n" + RecipeAttributes + "boards/main/STRINGS.DAT diff=vlmstr-main\n");
+    WriteFile(Repo + "/.gitignore", "STRINGS.BAK\nSTRINGS.LCK\n");
+    WriteFile(Board + "/VLM-STR.DAT", DefsText(80, [](int k) { return k == 5 ? "Boo" : "sstr"; }));
+    Commit("base", Base);
+    Git.Git(Repo, {"checkout", "-q", "-b", "theirs"});
+    Commit("theirs", Theirs);
+    Git.Git(Repo, {"checkout", "-q", "main"});
+    Commit("ours", Ours);
+    Merge = Git.Git(Repo, {"merge", "--no-edit", "theirs"}, 1);
+  }
+  void Commit(const std::string& message, const std::string& strings) {
+    WriteFile(Board + "/STRINGS.DAT", strings);
+    Git.Git(Repo, {"add", "."});
+    Git.Git(Repo, {"commit", "-qm", message});
+  }
+  std::string Strings() const { return ReadFile(Board + "/STRINGS.DAT"); }
+  // resolve in the repository, the answers on its standard input.
+  RunResult Resolve(const std::string& answers, const std::vector<std::string>& args = {"boards/main/STRINGS.DAT"}) {
+    std::vector<std::string> all = {"resolve"};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProgram(VLMSTR_PATH, all, {.Cwd = Repo, .Env = Git.Env(), .Input = &answers});
+  }
+};
+

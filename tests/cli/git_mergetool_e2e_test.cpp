@@ -1,0 +1,36 @@
+// git mergetool with the README's recipe, at a terminal: the conflict resolved in resolve's
+// dialogue, then the commit holds the chosen prompts byte for byte.
+#include <gtest/gtest.h>
+
+#include "tests/cli/git_support.h"
+#include "tests/pty/ptyprogram.h"
+
+namespace {
+
+TEST(GitMergetool, TheDialogueAtATerminalEndsInACommitOfTheChosenPrompts) {
+  SKIP_WITHOUT_GIT();
+  Conflicted t;
+  PtyProgram p;
+  PtyOptions o;
+  o.Argv = {GitPath, "mergetool", "--tool=vlmstr"};
+  o.Env = t.Git.Env();
+  o.Cwd = t.Repo;
+  ASSERT_TRUE(p.Start(o)) << p.Error;
+  ASSERT_TRUE(p.WaitForText("Conflict 1 of 2")) << p.View.Dump();
+  ASSERT_TRUE(p.WaitForText("Take o (ours), t (theirs), b (base), n TEXT (a new prompt) or q (quit)?")) << p.View.Dump();
+  EXPECT_TRUE(p.View.Contains("theirs:  1 Item 1                              \"theirs one, longer\"")) << p.View.Dump();
+  p.Send("t\r");
+  ASSERT_TRUE(p.WaitForText("Conflict 2 of 2")) << p.View.Dump();
+  p.Send("n yes\r");
+  ASSERT_TRUE(p.WaitExit(std::chrono::seconds(10))) << p.View.Dump();
+  EXPECT_EQ(p.ExitCode(), 0) << p.Output;
+
+  // mergetool has added the file; the commit goes on as usual.
+  EXPECT_EQ(t.Git.Git(t.Repo, {"diff", "--name-only", "--diff-filter=U"}).Out, "");
+  t.Git.Git(t.Repo, {"commit", "-q", "--no-edit"});
+  EXPECT_TRUE(t.Git.Git(t.Repo, {"show", "HEAD:boards/main/STRINGS.DAT"}).Out ==
+              WithSlot(SlotFrom(t.Merged, 0, t.Theirs), 4, "Yes"));
+  EXPECT_TRUE(t.Strings() == WithSlot(SlotFrom(t.Merged, 0, t.Theirs), 4, "Yes"));
+}
+
+}  // namespace
