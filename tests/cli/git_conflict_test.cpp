@@ -116,4 +116,48 @@ TEST(GitConflict, ResolveOutsideAWorkTreeOrWithASideDeleted) {
                          "or delete it with git rm STRINGS.DAT\n");
 }
 
+// Rebase and cherry-pick replay a change to STRINGS.DAT through the merge driver too: a
+// change to another prompt goes through cleanly, one to the same prompt stops for resolve.
+TEST(GitConflict, RebaseAndCherryPickThroughTheDriver) {
+  SKIP_WITHOUT_GIT();
+  GitHome git;
+  Board repo;
+  const std::string& dir = repo.Path;
+  git.Git(dir, {"init", "-q", "-b", "main"});
+  ConfigureRecipe(git, dir);
+  WriteFile(dir + "/.gitattributes", "* text=auto\n" + RecipeAttributes);
+  WriteFile(dir + "/.gitignore", "STRINGS.BAK\nSTRINGS.LCK\n");
+  git.Git(dir, {"add", "."});
+  git.Git(dir, {"commit", "-qm", "base"});
+  auto commitOn = [&](const std::string& branch, int slot, const std::string& text) {
+    git.Git(dir, {"checkout", "-q", branch});
+    repo.SetStrings(WithSlot(repo.Strings(), slot, text));
+    git.Git(dir, {"commit", "-qam", branch + " " + text});
+  };
+  git.Git(dir, {"branch", "topic"});
+  git.Git(dir, {"branch", "pick"});
+  commitOn("main", 5, "main 6");
+  commitOn("topic", 3, "topic 4");
+  commitOn("pick", 7, "pick 8");
+  commitOn("pick", 5, "pick 6");
+
+  git.Git(dir, {"checkout", "-q", "topic"});
+  git.Git(dir, {"rebase", "-q", "main"});
+  EXPECT_TRUE(repo.Strings() == WithSlot(WithSlot(DefaultStrings(), 5, "main 6"), 3, "topic 4"));
+
+  git.Git(dir, {"checkout", "-q", "main"});
+  git.Git(dir, {"cherry-pick", "pick~1"});
+  EXPECT_TRUE(repo.Strings() == WithSlot(WithSlot(DefaultStrings(), 5, "main 6"), 7, "pick 8"));
+  const RunResult clash = git.Git(dir, {"cherry-pick", "pick"}, 1);
+  EXPECT_TRUE(Has(clash.Err, "vlmstr resolve STRINGS.DAT")) << clash.Err;
+  const std::string answer = "t\n";
+  const RunResult resolved = RunProgram(VLMSTR_PATH, {"resolve"}, {.Cwd = dir, .Env = git.Env(), .Input = &answer});
+  ASSERT_EQ(resolved.Code, ExitOk) << resolved.Out << resolved.Err;
+  git.Git(dir, {"add", "STRINGS.DAT"});
+  git.Git(dir, {"-c", "core.editor=true", "cherry-pick", "--continue"});
+  EXPECT_TRUE(git.Git(dir, {"show", "HEAD:STRINGS.DAT"}).Out ==
+              WithSlot(WithSlot(DefaultStrings(), 5, "pick 6"), 7, "pick 8"));
+  EXPECT_EQ(git.Git(dir, {"status", "--porcelain"}).Out, "");
+}
+
 }  // namespace
