@@ -11,6 +11,7 @@
 #include "cli/pipecodes.h"
 #include "text/prompttext.h"
 #include "cli/reffile.h"
+#include "data/merge.h"
 #include "screen/halt.h"
 
 namespace {
@@ -83,6 +84,24 @@ void CheckLike(CheckTally& tally, const DefsFile& defs, const StringsRecord& rec
   }
 }
 
+// The items whose conflicts a merge left after the record ("items 1, 5"); empty when the
+// bytes after it are not that.
+std::string ConflictItems(off_t size) {
+  std::string bytes, error;
+  std::vector<SlotConflict> conflicts;
+  if (size <= static_cast<off_t>(sizeof(StringsRecord)) || !ReadWholeFile(StringsFileName, 1 << 16, bytes, error) ||
+      bytes.size() <= sizeof(StringsRecord) ||
+      !ReadConflictTrailer(std::string_view(bytes).substr(sizeof(StringsRecord)), conflicts))
+    return "";
+  std::vector<int> items;
+  for (int item = 1; item <= RequiredItems; ++item)
+    for (const SlotConflict& c : conflicts)
+      if (c.Slot == SlotOfItem(item)) items.push_back(item);
+  std::string list = items.size() == 1 ? "item " : "items ";
+  for (size_t i = 0; i < items.size(); ++i) list += (i ? ", " : "") + std::to_string(items[i]);
+  return list;
+}
+
 void CheckStrings(CheckTally& tally, const DefsFile& defs, const LikeCheck& like) {
   const std::string file = StringsFileName;
   // Read as the editor reads it, so that the first problem is the one the editor meets.
@@ -123,6 +142,10 @@ void CheckStrings(CheckTally& tally, const DefsFile& defs, const LikeCheck& like
     Report(tally, file, false,
            std::to_string(read.Size) + " bytes, not " + std::to_string(RecordSize) +
                "; the editor reads what is missing as empty prompts");
+  else if (std::string conflicts = ConflictItems(read.Size); !conflicts.empty())
+    Report(tally, file, false,
+           "merge conflicts in " + conflicts + " not resolved (the sides that vlmstr merge left after the "
+           "record); the editor shows our side's prompts; vlmstr resolve takes a side for each");
   else if (read.Size > static_cast<off_t>(RecordSize))
     Report(tally, file, false,
            std::to_string(read.Size) + " bytes, not " + std::to_string(RecordSize) +
