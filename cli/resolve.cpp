@@ -257,7 +257,7 @@ bool WriteResult(const std::string& path, const StringsRecord& record, bool noBa
 }  // namespace
 
 constinit const CommandSpec ResolveSpec = {"resolve", "[PATH]", ArgKind::File,
-                                           "a STRINGS.DAT git left conflicted, item by item (git's mergetool)",
+                                           "a conflicted STRINGS.DAT, item by item (git's mergetool)",
                                            Options, ResolveCommand};
 
 int ResolveCommand(int argc, char** argv) {
