@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "cli/cli.h"
+#include "cli/resolve.h"
+#include "editor/conflictbox.h"
 #include "text/output.h"
 #include "editor/editor.h"
 #include "line/linemode.h"
@@ -41,6 +43,7 @@ char* Reserve = new char[ReserveBytes];
 int main(int argc, char** argv) {
   try {
     // A command ends the process there; without one the editor starts.
+    ResolveOnScreen = ConflictScreen;
     RunCommandLine(argc, argv);
     if (LineModeAsked()) {
       const int code = RunLineMode();

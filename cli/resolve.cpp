@@ -11,6 +11,7 @@
 
 #include "cli/commands.h"
 #include "cli/importsave.h"
+#include "cli/resolve.h"
 #include "data/itemtable.h"
 #include "data/merge.h"
 #include "data/typedvalue.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr CommandOption Options[] = {
     {"no-backup", no_argument, 'B', "save even when STRINGS.BAK cannot be written"},
+    {"screen", no_argument, 's', "on the full screen, a key taking a side (else a dialogue)"},
 };
 
 // Runs git with args, its standard output collected (its errors go to ours); the exit
@@ -256,15 +258,17 @@ bool WriteResult(const std::string& path, const StringsRecord& record, bool noBa
 
 }  // namespace
 
+bool (*ResolveOnScreen)(std::string_view path, std::vector<ItemConflict>& conflicts) = nullptr;
+
 constinit const CommandSpec ResolveSpec = {"resolve", "[PATH]", ArgKind::File,
                                            "a conflicted STRINGS.DAT, item by item (git's mergetool)",
                                            Options, ResolveCommand};
 
 int ResolveCommand(int argc, char** argv) {
-  bool noBackup = false;
+  bool noBackup = false, screen = false;
   std::vector<std::string> args;
-  int rc = ParseCommandOptions(argc, argv, ResolveSpec.Options, args, [&](int, const char*) {
-    noBackup = true;
+  int rc = ParseCommandOptions(argc, argv, ResolveSpec.Options, args, [&](int id, const char*) {
+    (id == 's' ? screen : noBackup) = true;
     return std::string();
   });
   if (rc >= 0) return rc;
@@ -309,14 +313,36 @@ int ResolveCommand(int argc, char** argv) {
   std::vector<int> items;
   for (int slot : merged.ConflictSlots) items.push_back(itemOfSlot[slot]);
   std::sort(items.begin(), items.end());
-  const size_t n = items.size();
+  size_t n = items.size();
   Out << shown << ": " << static_cast<long long>(n) << (n == 1 ? " conflicting prompt" : " conflicting prompts")
       << (n ? "; the other prompts are merged" : "; every prompt merges") << '\n';
+
+  if (screen && n > 0) {
+    if (!ResolveOnScreen) return UsageError("resolve: --screen needs the editor");
+    std::vector<ItemConflict> list;
+    for (int item : items) {
+      const int slot = SlotOfItem(item);
+      list.push_back({item, NameOf(defs, item), st.Has[1], st.Records[1].Prompts[slot], st.Records[2].Prompts[slot],
+                      st.Records[3].Prompts[slot], TakenSide::None});
+    }
+    if (!ResolveOnScreen(shown, list)) {
+      Out << "Nothing written; " << shown << " is still in conflict\n";
+      return ExitFound;
+    }
+    for (const ItemConflict& c : list) {
+      PromptSlot& to = merged.Record.Prompts[SlotOfItem(c.Item)];
+      to = c.Taken == TakenSide::Theirs ? c.Theirs : c.Taken == TakenSide::Base ? c.Base : c.Ours;
+      static const char* const words[] = {"", "ours", "theirs", "the base"};
+      Out << "Took " << words[static_cast<int>(c.Taken)] << ": " << PromptLine(c.Item, c.Name, to.View()) << '\n';
+    }
+    n = 0;  // nothing left to ask
+  }
 
   DialogueInput in;
   static const char* const takenWords[] = {"", "ours", "theirs", "the base", "a new prompt"};
   for (size_t i = 0; i < n; ++i) {
     const int item = items[i], slot = SlotOfItem(item);
+
     const std::string name = NameOf(defs, item);
     Out << '\n' << "Conflict " << static_cast<long long>(i + 1) << " of " << static_cast<long long>(n) << '\n';
     if (st.Has[1]) Out << "base:   " << PromptLine(item, name, st.Records[1].Prompts[slot].View()) << '\n';

@@ -58,3 +58,15 @@ std::string ConflictTrailer(const StringsRecord* base, const StringsRecord& ours
 // Reads the bytes after a record: true with the conflicts when they are exactly such a
 // trailer, false (conflicts empty) for anything else.
 bool ReadConflictTrailer(std::string_view after, std::vector<SlotConflict>& conflicts);
+
+// One conflicting item as resolve offers it, and the side taken for it.
+enum class TakenSide : uint8_t { None, Ours, Theirs, Base };
+struct ItemConflict {
+  int Item;          // the item number
+  std::string Name;  // its name from the definitions, code page 437; empty when none
+  bool HasBase;      // both sides added the file: no base
+  PromptSlot Base;   // the three sides' slots, whole
+  PromptSlot Ours;
+  PromptSlot Theirs;
+  TakenSide Taken;   // the side taken, None until one is
+};

@@ -33,4 +33,38 @@ TEST(GitMergetool, TheDialogueAtATerminalEndsInACommitOfTheChosenPrompts) {
   EXPECT_TRUE(t.Strings() == WithSlot(SlotFrom(t.Merged, 0, t.Theirs), 4, "Yes"));
 }
 
+// The full-screen form: the conflicts listed with their three sides in their colours; a key
+// takes a side, F10 ends once each has one.
+TEST(GitMergetool, TheFullScreenListEndsInACommitOfTheChosenSides) {
+  SKIP_WITHOUT_GIT();
+  Conflicted t;
+  t.Git.Git(t.Repo, {"config", "mergetool.vlmstr-screen.cmd", std::string(VLMSTR_PATH) + " resolve --screen \"$MERGED\""});
+  t.Git.Git(t.Repo, {"config", "mergetool.vlmstr-screen.trustExitCode", "true"});
+  PtyProgram p;
+  PtyOptions o;
+  o.Argv = {GitPath, "mergetool", "--tool=vlmstr-screen"};
+  o.Env = t.Git.Env();
+  o.Cwd = t.Repo;
+  ASSERT_TRUE(p.Start(o)) << p.Error;
+  ASSERT_TRUE(p.WaitForText("Conflicts in boards/main/STRINGS.DAT")) << p.View.Dump();
+  ASSERT_TRUE(p.WaitForText("2 conflicts, 2 without a side.")) << p.View.Dump();
+  EXPECT_TRUE(p.View.Contains("theirs   theirs one, longer")) << p.View.Dump();
+  EXPECT_TRUE(p.View.Contains(" 5.  Item 5")) << p.View.Dump();
+  p.Send("t");
+  ASSERT_TRUE(p.WaitForText("2 conflicts, 1 without a side.")) << p.View.Dump();
+  EXPECT_TRUE(p.View.Contains("takes theirs")) << p.View.Dump();
+  p.SendKey(VTERM_KEY_FUNCTION(10));
+  ASSERT_TRUE(p.WaitForText("1 conflict has no side yet")) << p.View.Dump();
+  p.Send("b");
+  ASSERT_TRUE(p.WaitForText("2 conflicts, 0 without a side.")) << p.View.Dump();
+  p.SendKey(VTERM_KEY_FUNCTION(10));
+  ASSERT_TRUE(p.WaitExit(std::chrono::seconds(10))) << p.View.Dump();
+  EXPECT_EQ(p.ExitCode(), 0) << p.Output;
+
+  t.Git.Git(t.Repo, {"commit", "-q", "--no-edit"});
+  const std::string want = SlotFrom(SlotFrom(t.Merged, 0, t.Theirs), 4, t.Base);
+  EXPECT_TRUE(t.Git.Git(t.Repo, {"show", "HEAD:boards/main/STRINGS.DAT"}).Out == want);
+  EXPECT_TRUE(t.Strings() == want);
+}
+
 }  // namespace
