@@ -26,7 +26,7 @@ namespace {
 
 constexpr CommandOption Options[] = {
     {"no-backup", no_argument, 'B', "save even when STRINGS.BAK cannot be written"},
-    {"screen", no_argument, 's', "on the full screen, a key taking a side (else a dialogue)"},
+    {"screen", no_argument, 's', "a full-screen list, a key taking a side, not a dialogue"},
 };
 
 // Runs git with args, its standard output collected (its errors go to ours); the exit
