@@ -76,7 +76,8 @@ struct Stages {
 // Reads the stages of path; false with the exit code after saying why.
 bool ReadStages(const std::string& path, Stages& stages, int& exitCode) {
   std::string listing;
-  const int rc = RunGit({"ls-files", "-u", "-z", "--", path}, listing);
+  // The path as it is: no pattern or magic of git's pathspecs in it.
+  const int rc = RunGit({"--literal-pathspecs", "ls-files", "-u", "-z", "--", path}, listing);
   if (rc != 0) {
     Complain("resolve: " + std::string(rc < 0 ? "git cannot be run" : "git ls-files failed") +
              "; resolve works in a git work tree");
@@ -84,7 +85,7 @@ bool ReadStages(const std::string& path, Stages& stages, int& exitCode) {
     return false;
   }
   // "MODE SHA STAGE\tPATH\0" for each stage.
-  std::string ids[4];
+  std::string ids[4], named;
   size_t start = 0;
   while (start < listing.size()) {
     const size_t end = listing.find('\0', start);
@@ -92,6 +93,13 @@ bool ReadStages(const std::string& path, Stages& stages, int& exitCode) {
     start = end == std::string::npos ? listing.size() : end + 1;
     const size_t tab = entry.find('\t'), blank1 = entry.find(' '), blank2 = entry.find(' ', blank1 + 1);
     if (tab == std::string::npos || blank2 == std::string::npos || blank2 + 2 != tab) continue;
+    // A directory names the files below it: one file at a time.
+    if (!named.empty() && entry.substr(tab + 1) != named) {
+      Complain("resolve: " + QuoteName(path) + " holds more than one conflicted file; name one of them");
+      exitCode = ExitUsage;
+      return false;
+    }
+    named = entry.substr(tab + 1);
     const int stage = entry[tab - 1] - '0';
     if (stage >= 1 && stage <= 3) ids[stage] = entry.substr(blank1 + 1, blank2 - blank1 - 1);
   }

@@ -86,6 +86,51 @@ TEST(GitConflict, ResolveTakesASideItemByItem) {
   EXPECT_EQ(none.Out, "boards/main/STRINGS.DAT has no conflict in git's index; nothing to resolve\n");
 }
 
+// The path is a file's path as it is: a directory holding two conflicted files, or a
+// pattern that would match one, is no file to resolve.
+TEST(GitConflict, ResolveTakesOneFileByItsPathAsItIs) {
+  SKIP_WITHOUT_GIT();
+  GitHome git;
+  const std::string dir = git / "repo";
+  for (const char* board : {"/b1", "/b2"}) std::filesystem::create_directories(dir + board);
+  git.Git(dir, {"init", "-q", "-b", "main"});
+  ConfigureRecipe(git, dir);
+  WriteFile(dir + "/.gitattributes", RecipeAttributes);
+  auto commit = [&](const std::string& text) {
+    for (const char* board : {"/b1/STRINGS.DAT", "/b2/STRINGS.DAT"})
+      WriteFile(dir + board, text.empty() ? DefaultStrings() : WithSlot(DefaultStrings(), 0, text));
+    git.Git(dir, {"add", "."});
+    git.Git(dir, {"commit", "-qm", "c"});
+  };
+  commit("");
+  git.Git(dir, {"checkout", "-q", "-b", "other"});
+  commit("theirs");
+  git.Git(dir, {"checkout", "-q", "main"});
+  commit("ours");
+  git.Git(dir, {"merge", "--no-edit", "other"}, 1);
+  const std::string conflicted = ReadFile(dir + "/b1/STRINGS.DAT");
+
+  struct Want {
+    int Code;
+    std::string Out, Err;  // parts
+  };
+  const TableCase<std::string, Want> cases[] = {
+      {"a directory", ".", {ExitUsage, "", "vlmstr: resolve: . holds more than one conflicted file; name one of them\n"}},
+      {"a pattern", "b?/STRINGS.DAT", {ExitOk, "b?/STRINGS.DAT has no conflict in git's index", ""}},
+      {"one file", "b1/STRINGS.DAT", {ExitOk, "Resolved b1/STRINGS.DAT.", ""}},
+  };
+  const std::string answer = "t\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CaseTrace(c));
+    const RunResult r = RunProgram(VLMSTR_PATH, {"resolve", c.Input}, {.Cwd = dir, .Env = git.Env(), .Input = &answer});
+    EXPECT_EQ(r.Code, c.Want.Code) << r.Out << r.Err;
+    EXPECT_TRUE(Has(r.Out, c.Want.Out)) << r.Out;
+    EXPECT_TRUE(Has(r.Err, c.Want.Err)) << r.Err;
+  }
+  EXPECT_TRUE(ReadFile(dir + "/b1/STRINGS.DAT") == WithSlot(DefaultStrings(), 0, "theirs"));
+  EXPECT_TRUE(ReadFile(dir + "/b2/STRINGS.DAT") == conflicted);
+}
+
 TEST(GitConflict, ResolveOutsideAWorkTreeOrWithASideDeleted) {
   SKIP_WITHOUT_GIT();
   GitHome git;
