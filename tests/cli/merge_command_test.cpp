@@ -85,6 +85,34 @@ TEST(MergeCommand, MergesWithoutTheDefinitionsNamingItemsByNumber) {
   EXPECT_EQ(ReadFile(board / "ours").substr(0, 6486), WithSlot(WithSlot(WithSlot(Base, 0, "ours 1"), 3, "ours 4"), 5, "theirs 6"));
 }
 
+// On a conflict the file written holds the sides after its record: export shows them
+// between markers (without a base section when there is none), and the file, committed
+// as it was, still merges as its record.
+TEST(MergeCommand, TheSidesLeftOnAConflictShowInExportAndTheFileStillMerges) {
+  Board board;
+  WriteFile(board / "base", Base);
+  WriteFile(board / "none", "");
+  WriteFile(board / "ours", WithSlot(Base, 0, "ours 1"));
+  WriteFile(board / "theirs", WithSlot(Base, 0, "theirs 1"));
+  ASSERT_EQ(board.Run({"merge", "base", "ours", "theirs", "-o", "with"}).Code, ExitFound);
+  ASSERT_EQ(board.Run({"merge", "none", "ours", "theirs", "-o", "without"}).Code, ExitFound);
+  const std::string marked = "<<<<<<< ours\n 1 Press Enter to go on                \"ours 1\"\n";
+  const std::string others = "=======\n 1 Press Enter to go on                \"theirs 1\"\n>>>>>>> theirs\n"
+                             " 2 File to view                        \"base 2\"\n";
+  const RunResult with = board.Run({"export", "--from", "with"});
+  EXPECT_EQ(Lines(with.Out).size(), 87u);
+  EXPECT_NE(with.Out.find(marked + "||||||| base\n 1 Press Enter to go on                \"base 1\"\n" + others),
+            std::string::npos)
+      << with.Out;
+  const RunResult without = board.Run({"export", "--from", "without"});
+  EXPECT_NE(without.Out.find(marked + others), std::string::npos) << without.Out;
+
+  WriteFile(board / "theirs2", WithSlot(WithSlot(Base, 0, "ours 1"), 2, "theirs 3"));
+  const RunResult again = board.Run({"merge", "with", "with", "theirs2", "-o", "again"});
+  EXPECT_EQ(again.Code, ExitOk) << again.Err;
+  EXPECT_EQ(ReadFile(board / "again"), WithSlot(WithSlot(Base, 0, "ours 1"), 2, "theirs 3"));
+}
+
 TEST(MergeCommand, ErrorsBeforeAnythingIsWritten) {
   std::string v12 = Base;
   v12.replace(0, 6, "\x81\x9A\x99\x99\x99\x19");
