@@ -226,31 +226,35 @@ bool AskOne(DialogueInput& in, const Stages& st, bool defsUsable, int item, Prom
   }
 }
 
-// Writes the record to path: as F10 saves the board when the file is a STRINGS.DAT (its
-// lock, its backup), else the bytes whole.
-bool WriteResult(const std::string& path, const StringsRecord& record, bool noBackup, int& exitCode) {
+// A file named STRINGS.DAT is a board's: taken as import takes it, under the editor's
+// lock, before anything is asked, so that an editor at work on the board stops resolve
+// before the answers are given. The board's directory is the current one from then on.
+// True with board cleared for a file of another name.
+bool TakeBoard(const std::string& path, bool& board, int& exitCode) {
   const size_t slash = path.rfind('/');
+  board = (slash == std::string::npos ? path : path.substr(slash + 1)) == StringsFileName;
+  if (!board) return true;
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (::chdir(dir.c_str()) != 0) {
+    Complain(dir, std::strerror(errno));
+    exitCode = ExitFileError;
+    return false;
+  }
+  StringsRecord current;
+  bool fresh = false;
   std::string message;
-  if (name == StringsFileName) {
-    char here[4096];
-    if (!::getcwd(here, sizeof here) || ::chdir(dir.c_str()) != 0) {
-      Complain(dir, std::strerror(errno));
-      exitCode = ExitFileError;
-      return false;
-    }
-    StringsRecord current;
-    bool fresh = false;
-    const bool ok = ReadImportTarget(false, current, fresh, message, exitCode) &&
-                    SaveBoardStrings(record, noBackup, message, exitCode);
-    if (::chdir(here) != 0 && ok) {
-      Complain(here, std::strerror(errno));
-      exitCode = ExitFileError;
-      return false;
-    }
-    if (!ok) Complain(message);
-    return ok;
+  if (ReadImportTarget(false, current, fresh, message, exitCode)) return true;
+  Complain(message);
+  return false;
+}
+
+// Writes the record: the board's as F10 saves it (its backup), another file's bytes whole.
+bool WriteResult(const std::string& path, bool board, const StringsRecord& record, bool noBackup, int& exitCode) {
+  std::string message;
+  if (board) {
+    if (SaveBoardStrings(record, noBackup, message, exitCode)) return true;
+    Complain(message);
+    return false;
   }
   TextOut file{-1, std::string(reinterpret_cast<const char*>(&record), sizeof record), false, 0};
   file.Fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -316,6 +320,9 @@ int ResolveCommand(int argc, char** argv) {
     BindItemTable(checked);
   }
 
+  bool board = false;
+  if (!TakeBoard(path, board, exitCode)) return exitCode;
+
   int itemOfSlot[PromptCount] = {};
   for (int item = 1; item <= RequiredItems; ++item) itemOfSlot[SlotOfItem(item)] = item;
   std::vector<int> items;
@@ -365,7 +372,7 @@ int ResolveCommand(int argc, char** argv) {
     Out << "Took " << takenWords[static_cast<int>(taken)] << ": "
         << PromptLine(item, name, merged.Record.Prompts[slot].View()) << '\n';
   }
-  if (!WriteResult(path, merged.Record, noBackup, exitCode)) return exitCode;
+  if (!WriteResult(path, board, merged.Record, noBackup, exitCode)) return exitCode;
   Out << "Resolved " << shown << ". Next: git add " << shown
       << ", then git commit (or git merge, rebase or cherry-pick --continue)\n";
   return ExitOk;

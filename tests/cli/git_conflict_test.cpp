@@ -1,6 +1,8 @@
 // A conflict in a board kept in a folder of a repository: what the merge says and leaves
 // for git diff, and resolve taking a side item by item from git's index stages.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "screen/halt.h"
 #include "tests/cli/git_support.h"
@@ -70,6 +72,22 @@ TEST(GitConflict, ResolveTakesASideItemByItem) {
     EXPECT_EQ(r.Code, c.Want.Code) << r.Out << r.Err;
     for (const std::string& part : c.Want.Said) EXPECT_TRUE(Has(r.Out, part)) << part << "\n" << r.Out;
     EXPECT_TRUE(t.Strings() == (c.Want.Strings ? c.Want.Strings(t) : t.Merged + "trailer"));
+  }
+
+  // An editor at work on the board: resolve stops before it asks anything.
+  {
+    const int lock = ::open((t.Board + "/STRINGS.LCK").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(lock, F_OFD_SETLK, &whole), 0);
+    WriteFile(t.Board + "/STRINGS.DAT", t.Merged);
+    const RunResult r = t.Resolve("o\no\n");
+    ::close(lock);
+    EXPECT_EQ(r.Code, ExitLocked);
+    EXPECT_TRUE(Has(r.Err, "STRINGS.DAT is in use by another process")) << r.Err;
+    EXPECT_FALSE(Has(r.Out, "Conflict 1 of 2")) << r.Out;
+    EXPECT_TRUE(t.Strings() == t.Merged);
   }
 
   // Resolved: git add and the commit go on as usual, and the commit holds the chosen prompts.
