@@ -53,6 +53,12 @@ TEST(GitMergetool, TheFullScreenListEndsInACommitOfTheChosenSides) {
   p.Send("t");
   ASSERT_TRUE(p.WaitForText("2 conflicts, 1 without a side.")) << p.View.Dump();
   EXPECT_TRUE(p.View.Contains("takes theirs")) << p.View.Dump();
+  // Item 1's rows: its name on screen row 2, then base, ours and theirs. The side taken
+  // stands out as the highlight does; the previews start in the page's dark grey.
+  EXPECT_EQ(p.View.RowText(5).substr(0, 11), "\xE2\x94\x82  theirs") << p.View.Dump();
+  EXPECT_EQ(p.View.CellBg(3, 5), 6);  // cyan, as the terminal numbers it
+  EXPECT_EQ(p.View.CellBg(3, 4), 0);
+  EXPECT_EQ(p.View.CellFg(12, 4), 8);
   p.SendKey(VTERM_KEY_FUNCTION(10));
   ASSERT_TRUE(p.WaitForText("1 conflict has no side yet")) << p.View.Dump();
   p.Send("b");
