@@ -16,6 +16,7 @@
 #include "data/merge.h"
 #include "data/typedvalue.h"
 #include "screen/halt.h"
+#include "screen/terminal.h"
 #include "text/giventext.h"
 #include "text/output.h"
 #include "text/prompttext.h"
@@ -340,7 +341,10 @@ int ResolveCommand(int argc, char** argv) {
       list.push_back({item, NameOf(defs, item), st.Has[1], st.Records[1].Prompts[slot], st.Records[2].Prompts[slot],
                       st.Records[3].Prompts[slot], TakenSide::None});
     }
-    if (!ResolveOnScreen(shown, list)) {
+    TermStart();
+    const bool taken = ResolveOnScreen(shown, list);
+    TermFinish();
+    if (!taken) {
       Out << "Nothing written; " << shown << " is still in conflict\n";
       return ExitFound;
     }

@@ -12,7 +12,6 @@
 #include "input/keyboard.h"
 #include "screen/console.h"
 #include "screen/engine.h"
-#include "screen/terminal.h"
 #include "screen/windows.h"
 
 namespace {
@@ -115,7 +114,6 @@ void Select(const std::vector<ItemConflict>& list, int to) {
 }  // namespace
 
 bool ConflictScreen(std::string_view path, std::vector<ItemConflict>& list) {
-  TermStart();
   InitWindows();
   SetColourTextMode();
   InitWindows();
@@ -177,6 +175,5 @@ bool ConflictScreen(std::string_view path, std::vector<ItemConflict>& list) {
     Select(list, next);
   }
   CloseWindow();
-  TermFinish();
   return done;
 }

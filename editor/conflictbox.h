@@ -7,7 +7,7 @@
 
 #include "data/merge.h"
 
-// Takes the terminal and shows the list until F10 (every conflict has a side: true) or
-// Esc (false: nothing is to be written); the sides taken are in conflicts. The terminal
-// is given back before it returns. path is the file as the list's title names it.
+// Shows the list until F10 (every conflict has a side: true) or Esc (false: nothing is
+// to be written); the sides taken are in conflicts. The caller has taken the terminal.
+// path is the file as the list's title names it.
 bool ConflictScreen(std::string_view path, std::vector<ItemConflict>& conflicts);
