@@ -11,6 +11,7 @@
 #include "cli/pipecodes.h"
 #include "text/prompttext.h"
 #include "cli/reffile.h"
+#include "data/git_tree.h"
 #include "data/merge.h"
 #include "screen/halt.h"
 
@@ -138,10 +139,14 @@ void CheckStrings(CheckTally& tally, const DefsFile& defs, const LikeCheck& like
   constexpr size_t RecordSize = sizeof(StringsRecord);
   // What the editor only works round is a warning, so that check's verdict is the editor's;
   // --strict makes a board's CI fail on it too.
+  // In a git work tree a line-end conversion is the likely cause of another size.
+  const std::string git = InGitWorkTree() ? "; in this git work tree git's line-end conversion may have changed it: add \"" +
+                                                KeepBytesAttribute(file) + "\" at the end of .gitattributes"
+                                          : "";
   if (read.Size < static_cast<off_t>(RecordSize))
     Report(tally, file, false,
            std::to_string(read.Size) + " bytes, not " + std::to_string(RecordSize) +
-               "; the editor reads what is missing as empty prompts");
+               "; the editor reads what is missing as empty prompts" + git);
   else if (std::string conflicts = ConflictItems(read.Size); !conflicts.empty())
     Report(tally, file, false,
            "merge conflicts in " + conflicts + " not resolved (the sides that vlmstr merge left after the "
@@ -149,7 +154,7 @@ void CheckStrings(CheckTally& tally, const DefsFile& defs, const LikeCheck& like
   else if (read.Size > static_cast<off_t>(RecordSize))
     Report(tally, file, false,
            std::to_string(read.Size) + " bytes, not " + std::to_string(RecordSize) +
-               "; the editor ignores the rest and drops it at the next save");
+               "; the editor ignores the rest and drops it at the next save" + git);
   for (int item = 1; item <= RequiredItems; ++item) {
     const int slot = SlotOfItem(item);
     const PromptSlot& prompt = image.Record.Prompts[slot];

@@ -9,6 +9,8 @@
 
 namespace {
 
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 // A STRINGS.DAT that git's text detection takes for text: no NUL byte, a CR LF pair
 // (slot 0's length byte 13 and its first character) and a length byte 10 (a LF).
 std::string TextLookingStrings() {
@@ -77,6 +79,17 @@ TEST(GitAttributes, CheckNamesGitsConversionAndItsFixLasts) {
                        0),
             0u)
       << said;
+  // A STRINGS.DAT that git took for text lost its CR LF pair: check names git there too.
+  WriteFile(first + "/STRINGS.DAT", TextLookingStrings());
+  git.Git(first, {"add", "STRINGS.DAT"});
+  git.Git(first, {"commit", "-qm", "strings"});
+  git.Git(second, {"pull", "-q", "--no-rebase"});
+  EXPECT_EQ(ReadFile(second + "/STRINGS.DAT").size(), 6485u);
+  EXPECT_TRUE(Has(git.Vlmstr(second, {"check"}).Out,
+                  "STRINGS.DAT: warning: 6485 bytes, not 6486; the editor reads what is missing as empty prompts; "
+                  "in this git work tree git's line-end conversion may have changed it: add \"STRINGS.DAT -text\" at "
+                  "the end of .gitattributes\n"));
+
   // The command as check gives it, run as given.
   const size_t from = said.find("then run ") + 9, to = said.rfind(" and commit");
   ASSERT_NE(to, std::string::npos) << said;
