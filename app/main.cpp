@@ -8,6 +8,8 @@
 
 #include "base/ascii.h"
 #include "cli/cli.h"
+#include "cli/resolve.h"
+#include "editor/conflictbox.h"
 #include "text/output.h"
 #include "editor/editor.h"
 #include "line/linemode.h"
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
   try {
     // A command ends the process there; without one the editor starts, or the line mode
     // where the terminal or its user asks for it.
+    ResolveOnScreen = ConflictScreen;
     RunCommandLine(argc, argv);
     if (LineModeAsked()) LineModeToTheEnd({});
     if (const std::string why = LineModeInstead(); !why.empty()) LineModeToTheEnd(why);

@@ -34,7 +34,7 @@ constexpr CommandOption ProgramOptionList[] = {
 bool LineAsked = false;
 
 constexpr const CommandSpec* CommandList[] = {&ExportSpec, &ImportSpec, &DiffSpec, &CheckSpec, &ShowSpec, &MergeSpec,
-                                               &GetSpec, &SetSpec, &HelpSpec};
+                                               &GetSpec, &SetSpec, &ResolveSpec, &HelpSpec};
 
 // An option as --help shows it: "-C, --directory=DIR", "    --color[=WHEN]".
 std::string OptionNames(std::span<const CommandOption> options, size_t first) {

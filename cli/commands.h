@@ -20,6 +20,7 @@ int ShowCommand(int argc, char** argv);
 int MergeCommand(int argc, char** argv);
 int GetCommand(int argc, char** argv);
 int SetCommand(int argc, char** argv);
+int ResolveCommand(int argc, char** argv);
 int HelpCommand(int argc, char** argv);
 
 // Writes the usage (--help) to standard output; and the one-line hint that follows a usage error.
@@ -58,6 +59,7 @@ struct CommandSpec {
   int (*Run)(int argc, char** argv);       // runs it (argv[0] is its name)
 };
 extern const CommandSpec ExportSpec, ImportSpec, DiffSpec, CheckSpec, ShowSpec, MergeSpec, GetSpec, SetSpec, HelpSpec;
+extern const CommandSpec ResolveSpec;
 // Every command, in the order --help lists them.
 extern const std::span<const CommandSpec* const> Commands;
 // The program's own options, before the command.

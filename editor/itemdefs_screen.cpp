@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/defs_read.h"
+#include "data/git_tree.h"
 #include "data/itemtable.h"
 #include "data/sample_defs.h"
 #include "screen/console.h"
@@ -47,12 +48,13 @@ void ReadItemDefs() {
   // The count is BindItemsToSlots' to report.
   if (defs.Editor.Stop == DefsStop::None || defs.Editor.Stop == DefsStop::ItemCount) return;
   for (const std::string& line : DefsStopLines(defs.Editor)) WriteMessageLine(line);
-  if (defs.Editor.Stop == DefsStop::NotFound) {
-    // Where the board's missing file can come from, after the refusal's own lines.
-    Con << CheckHint << LineEnd << SampleDefinitionsHint() << LineEnd;
-    Halt(ExitDefinitions);
-  }
-  HaltWithCheckHint(ExitDefinitions);
+  // After the refusal's own lines and the hint: where a missing file can come from, and
+  // what git did to lines that lost their CR.
+  Con << CheckHint << LineEnd;
+  if (defs.Editor.Stop == DefsStop::NotFound) Con << SampleDefinitionsHint() << LineEnd;
+  if (defs.LfOnly && InGitWorkTree())
+    for (const std::string& line : GitLineEndLines(DefinitionsFileName)) WriteMessageLine(line);
+  Halt(ExitDefinitions);
 }
 
 void BindItemsToSlots() {

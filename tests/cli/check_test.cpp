@@ -113,6 +113,19 @@ TEST(Check, TableOfCases) {
        {"STRINGS.DAT: error: version 1.2000000000E+00, not the current 1.3000000000E+00; the editor refuses it",
         "STRINGS.DAT: warning: 6490 bytes, not 6486; the editor ignores the rest and drops it at the next save",
         "1 error, 1 warning"}},
+      {"the sides of two conflicts left by a merge",
+       [](const Board& b) {
+         const std::string ours = WithSlot(DefaultStrings(), 44, "ours"), theirs = WithSlot(DefaultStrings(), 44, "x");
+         WriteFile(b / "base", DefaultStrings());
+         WriteFile(b / "ours", WithSlot(ours, 0, "ours"));
+         WriteFile(b / "theirs", WithSlot(theirs, 0, "theirs"));
+         EXPECT_EQ(b.Run({"merge", "base", "ours", "theirs", "-o", b.Path + "/merged"}).Code, ExitFound);
+         ::rename((b / "merged").c_str(), (b / "STRINGS.DAT").c_str());
+       },
+       ExitOk,
+       {"STRINGS.DAT: warning: merge conflicts in items 1, 43 not resolved (the sides that vlmstr merge left after "
+        "the record); the editor shows our side's prompts; vlmstr resolve takes a side for each",
+        "0 errors, 1 warning"}},
       {"a length byte of 90 and unknown codes",
        [](const Board& b) {
          std::string s = WithSlot(DefaultStrings(), 2, "|16Hi |b4there|~4");
