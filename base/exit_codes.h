@@ -7,8 +7,9 @@
 enum ExitCode : int {
   ExitOk = 0,              // saved with F10, left with Yes; a command that did its work
   ExitFound = 1,           // diff: the prompts differ; check: errors found; import: errors in its text;
-                           // merge: conflicts; resolve: quit before the last conflict; export --check: the file differs; set: the value
-                           // refused; --line: a command failed or changes were dropped
+                           // merge: conflicts; resolve: quit before the last conflict; export --check:
+                           // the file differs; set: the value refused; --line: a command failed or
+                           // changes were dropped
   ExitLimit = 1,           // a window or field limit ("Too many opened windows", "Invalid prompt", ...)
   ExitNoTerminal = 1,      // not on a terminal, or one that cannot be driven
   ExitUsage = 2,           // an unknown option or command, a missing argument
