@@ -9,6 +9,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -85,6 +86,21 @@ long HolderFromProc(const struct stat& st, bool writeOnly) {
   return found;
 }
 
+// Whether the kernel's list of locks, open to all, holds a write lock on the file of st.
+bool WriteLockedInKernelList(const struct stat& st) {
+  char id[64];
+  std::snprintf(id, sizeof id, " %02x:%02x:%lu ", major(st.st_dev), minor(st.st_dev),
+                static_cast<unsigned long>(st.st_ino));
+  FILE* f = std::fopen("/proc/locks", "re");
+  if (!f) return false;
+  char line[512];
+  bool found = false;
+  while (!found && std::fgets(line, sizeof line, f))
+    found = std::strstr(line, id) && std::strstr(line, "WRITE") && !std::strstr(line, "FLOCK");
+  std::fclose(f);
+  return found;
+}
+
 // The holder's note in a lock file: "pid N uid M".
 bool ReadNote(int fd, long& pid, long& uid) {
   char buf[64]{};
@@ -117,21 +133,42 @@ StringsOutcome InUse(long pid, long uid) {
   return o;
 }
 
-// Whether uid is a member of gid (its primary group or one of its others).
+// Whether uid is a member of gid (its primary group or one of its others). This user's
+// groups are the process's own; another's are read from the system's files without the
+// name service, which a static program cannot load.
 bool MemberOf(uid_t uid, gid_t gid) {
-  std::vector<char> buf(16384);
-  passwd pw{}, *found = nullptr;
-  if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) != 0 || !found) return false;
-  if (pw.pw_gid == gid) return true;
-  std::vector<gid_t> groups(64);
-  int n = static_cast<int>(groups.size());
-  if (::getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &n) < 0) {
-    groups.resize(static_cast<size_t>(n));
-    if (::getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &n) < 0) return false;
+  if (uid == ::geteuid()) {
+    if (::getegid() == gid) return true;
+    std::vector<gid_t> groups(static_cast<size_t>(std::max(::getgroups(0, nullptr), 0)));
+    const int n = ::getgroups(static_cast<int>(groups.size()), groups.data());
+    for (int k = 0; k < n; ++k)
+      if (groups[static_cast<size_t>(k)] == gid) return true;
+    return false;
   }
-  for (int k = 0; k < n; ++k)
-    if (groups[static_cast<size_t>(k)] == gid) return true;
-  return false;
+  std::string name;
+  if (FILE* f = std::fopen("/etc/passwd", "re")) {
+    while (passwd* pw = ::fgetpwent(f)) {
+      if (pw->pw_uid != uid) continue;
+      name = pw->pw_name;
+      if (pw->pw_gid == gid) {
+        std::fclose(f);
+        return true;
+      }
+      break;
+    }
+    std::fclose(f);
+  }
+  if (name.empty()) return false;
+  bool member = false;
+  if (FILE* f = std::fopen("/etc/group", "re")) {
+    while (group* g = ::fgetgrent(f)) {
+      if (g->gr_gid != gid) continue;
+      for (char** m = g->gr_mem; m && *m && !member; ++m) member = name == *m;
+      if (member) break;
+    }
+    std::fclose(f);
+  }
+  return member;
 }
 
 // Whether uid may write STRINGS.DAT (root, its owner, a member of its group where the
@@ -307,6 +344,7 @@ StringsOutcome TakeBoardLock(int dir, const std::string& dat, const std::string&
     }
     // Why no lock file serves, when none does; the lock then goes on STRINGS.DAT itself.
     std::string why;
+    bool trustedShut = false;
     struct stat l;
     if (fd >= 0) {
       if (::fstat(fd, &l) != 0) {
@@ -328,12 +366,14 @@ StringsOutcome TakeBoardLock(int dir, const std::string& dat, const std::string&
       if (::fstatat(dir, StringsLockName, &l, AT_SYMLINK_NOFOLLOW) == 0) {
         // There but not to be opened: a link, a directory, or one this user may not write.
         if (Trusted(l, datP)) {
-          StringsOutcome o;
-          o.Exit = ExitLocked;
-          o.Message = "Lock file " + Shown(where) + ": " + SystemReason(err);
-          return o;
+          // A writer's own that another writer may not open (made before its mode was
+          // mended): STRINGS.DAT itself is locked, its holder seen in the kernel's list.
+          trustedShut = true;
+          why = "Lock file " + Shown(where) + " (uid " + std::to_string(l.st_uid) + "): " + SystemReason(err) +
+                "; its owner's next session mends it.";
+        } else {
+          why = UntrustedText(where, l) + "; remove it (its owner, the directory's owner or root) to end this.";
         }
-        why = UntrustedText(where, l) + "; remove it (its owner, the directory's owner or root) to end this.";
       } else {
         why = "no lock file can be made here (" + SystemReason(err) +
               "); let the board's writers create STRINGS.LCK in its directory to end this.";
@@ -353,10 +393,19 @@ StringsOutcome TakeBoardLock(int dir, const std::string& dat, const std::string&
         ::close(file);
         return o;
       }
-      // A lock file that serves, made meanwhile, is the one lock: go and take it.
+      // A lock file that serves, made meanwhile, is the one lock: go and take it. One this
+      // user cannot open is looked at in the kernel's list of locks.
       if (::fstatat(dir, StringsLockName, &l, AT_SYMLINK_NOFOLLOW) == 0 && Trusted(l, datP)) {
-        ::close(file);
-        continue;
+        const int probe = ::openat(dir, StringsLockName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (probe >= 0 || !trustedShut) {
+          if (probe >= 0) ::close(probe);
+          ::close(file);
+          continue;
+        }
+        if (WriteLockedInKernelList(l)) {
+          ::close(file);
+          return InUse(HolderFromProc(l, true), -1);
+        }
       }
       lock.Fd = file;
       lock.OnFile = true;
