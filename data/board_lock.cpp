@@ -446,3 +446,33 @@ StringsOutcome TakeBoardLock(int dir, const std::string& dat, const std::string&
   o.Message = "Lock file " + Shown(where) + " keeps changing: not used.";
   return o;
 }
+
+std::vector<std::string> BoardLockRisks(int dir, const std::string& dat) {
+  std::vector<std::string> risks;
+  struct stat dirSt, datSt, l;
+  if (::fstat(dir, &dirSt) != 0 || ::fstatat(dir, dat.c_str(), &datSt, 0) != 0 || !S_ISREG(datSt.st_mode))
+    return risks;
+  const std::string readerOut = "the writers then lock STRINGS.DAT itself, where a reader's lock keeps them out";
+  if (dirSt.st_mode & S_IWOTH) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(dirSt.st_mode & 07777));
+    risks.push_back(std::string("the directory may be written by others (mode ") + mode +
+                    "): a lock file, link, FIFO or directory another user plants as STRINGS.LCK is not used, and " +
+                    readerOut + "; give the directory to the board's writers (chmod 2775, of their group)");
+  }
+  if (::fstatat(dir, StringsLockName, &l, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!Trusted(l, &datSt))
+      risks.push_back(UntrustedText("", l) + "; " + readerOut + "; remove it (its owner, the directory's owner or root)");
+  } else if (::faccessat(dir, ".", W_OK, AT_EACCESS) != 0) {
+    risks.push_back("STRINGS.LCK is not there and cannot be made here (" + SystemReason(errno) + "): " + readerOut +
+                    "; let the board's writers create STRINGS.LCK in its directory");
+  }
+  const int fd = ::openat(dir, dat.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) {
+    if (NamedElsewhere(fd))
+      risks.push_back("STRINGS.DAT has names in other directories (hard links or mounts): saves lock the file itself "
+                      "and write it in place, where a reader's lock keeps writers out; give it one name");
+    ::close(fd);
+  }
+  return risks;
+}

@@ -15,6 +15,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include "data/strings_reader.h"
 
@@ -55,3 +56,8 @@ StringsOutcome LockFileItself(int fd, bool required, const std::string& why, boo
 // Whether names in other directories may reach fd's file: more than one hard link, or a
 // mount of the file (a bind mount of it, or it bind-mounted elsewhere in this namespace).
 bool NamedElsewhere(int fd);
+
+// What of the board's layout in dir (STRINGS.DAT named dat there, its links followed) may
+// let a reader keep writers out, or another user plant a lock file: one line each, for
+// check to warn about. Empty for a layout where the lock file serves.
+std::vector<std::string> BoardLockRisks(int dir, const std::string& dat);
