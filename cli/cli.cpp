@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include <signal.h>
 #include <getopt.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -191,6 +192,8 @@ void RunCommandLine(int argc, char** argv) {
   if (LineAsked) Finish(UsageError(std::string("--line takes no command (") + argv[optind] + ")"));
 
   const std::string name = argv[optind];
+  // A file-size limit is an error a command reports ("File too large"), not its silent end.
+  ::signal(SIGXFSZ, SIG_IGN);
   for (const CommandSpec* command : Commands)
     if (name == command->Name) {
       char** args = argv + optind;
