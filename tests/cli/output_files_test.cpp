@@ -163,3 +163,67 @@ TEST(OutputFiles, MergeIntoAnotherBoardSavesItAsTheEditorDoes) {
 }
 
 }  // namespace
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include "cli/commands.h"
+#include "data/safe_write.h"
+
+namespace {
+
+int ReadyFd = -1;
+
+// Killed with SIGKILL halfway through the write of its file: the old file stays whole
+// and nothing is left beside it.
+TEST(OutputFiles, KilledMidwayLeavesTheOldFileWhole) {
+  const struct {
+    const char* Name;
+    int (*Command)(int, char**);
+    std::vector<std::string> Args;
+  } cases[] = {
+      {"export FILE", ExportCommand, {"export", "out/result"}},
+      {"export --po FILE", ExportCommand, {"export", "--po", "out/result"}},
+      {"merge -o OUT", MergeCommand, {"merge", "-o", "out/result", "STRINGS.DAT", "STRINGS.DAT", "STRINGS.DAT"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Board board;
+    const std::string dir = board / "out";
+    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    WriteFile(dir + "/result", OldText);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(ready[0]);
+      ReadyFd = ready[1];
+      if (::chdir(board.Path.c_str()) != 0) ::_exit(1);
+      SafeWriteSys.Write = [](int fd, const void* buf, size_t n) -> ssize_t {
+        const ssize_t done = ::write(fd, buf, n / 2);
+        (void)!::write(ReadyFd, "w", 1);
+        for (;;) ::pause();
+        return done;
+      };
+      std::vector<std::string> args = c.Args;
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::_exit(c.Command(static_cast<int>(args.size()), argv.data()));
+    }
+    ::close(ready[1]);
+    pollfd p{ready[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 30000), 1) << "the child never reached the write";
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(ready[0]);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(ReadFile(dir + "/result"), OldText);
+    EXPECT_EQ(Names(dir), "result");
+  }
+}
+
+}  // namespace
