@@ -13,6 +13,7 @@
 #include "text/output.h"
 #include "cli/reffile.h"
 #include "screen/halt.h"
+#include "base/quote.h"
 
 #ifndef VLM_VERSION
 #define VLM_VERSION "0"
@@ -201,7 +202,7 @@ void RunCommandLine(int argc, char** argv) {
       optind = 0;
       Finish(command->Run(count, args));
     }
-  std::string message = "unknown command " + name;
+  std::string message = "unknown command " + QuoteName(name);
   if (IsDirectory(name.c_str())) message += " (to edit the board in that directory: vlmstr -C " + name + ")";
   Finish(UsageError(message));
 }

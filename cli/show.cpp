@@ -8,6 +8,7 @@
 #include "cli/render.h"
 #include "screen/halt.h"
 #include "screen/terminal.h"
+#include "base/quote.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ int ShowCommand(int argc, char** argv) {
   if (rc >= 0) return rc;
   std::vector<int> items;
   for (const std::string& arg : args)
-    if (!AddItems(arg, items)) return UsageError("show: no item " + arg + " (the items are 1 to 80)");
+    if (!AddItems(arg, items)) return UsageError("show: no item " + QuoteName(arg) + " (the items are 1 to 80)");
   if (items.empty())
     for (int i = 1; i <= RequiredItems; ++i) items.push_back(i);
 

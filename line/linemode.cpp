@@ -25,6 +25,7 @@
 #include "base/cp437.h"
 #include "screen/halt.h"
 #include "screen/terminal.h"
+#include "base/quote.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ struct LineModeState {
   StringsRecord Saved;      // the prompts as they are on disk: as loaded, then as last saved
   std::string Pending;      // bytes read and not yet taken as a line
   bool InputEnded;          // read(2) gave the end of the input (or an error)
+  bool Dropping;            // the bytes of a line longer than LineCap are being passed over
+  bool TooLong;             // the line NextLine gave was longer than LineCap, and dropped
   bool AnyFailed;           // a command failed
   bool Quit;                // the session ends after this command
   bool Utf8;                // glyphs as UTF-8; otherwise the ASCII stand-ins
@@ -76,11 +79,29 @@ bool Fail(std::string_view line) {
   return false;
 }
 
+// The longest command line read: a longer one is passed over, its bytes never kept.
+constexpr size_t LineCap = 64 * 1024;
+
 // The next line of the input without its line end; false at the end of the input. A last
-// line without a line end still counts.
+// line without a line end still counts. A line longer than LineCap comes back empty,
+// with TooLong set.
 bool NextLine(std::string& line) {
+  Line.TooLong = false;
   for (;;) {
     const size_t nl = Line.Pending.find('\n');
+    if (Line.Dropping && (nl != std::string::npos || Line.InputEnded)) {
+      Line.Pending.erase(0, nl == std::string::npos ? std::string::npos : nl + 1);
+      Line.Dropping = false;
+      Line.TooLong = true;
+      line.clear();
+      return true;
+    }
+    if (nl == std::string::npos ? Line.Pending.size() > LineCap : nl > LineCap) {
+      // Passed over up to its line end (the bytes up to there, when it is read already).
+      Line.Dropping = true;
+      if (nl == std::string::npos) Line.Pending.clear();
+      continue;
+    }
     if (nl != std::string::npos) {
       line = Line.Pending.substr(0, nl);
       Line.Pending.erase(0, nl + 1);
@@ -105,7 +126,7 @@ bool NextLine(std::string& line) {
 // The item a word names, or 0 after saying why not.
 int16_t ItemOf(std::string_view word) {
   const int n = ParseItemNumber(word);
-  if (n == 0) Say(word.empty() ? "Which item? (1 to 80)" : "No item " + std::string(word) + "; the items are 1 to 80");
+  if (n == 0) Say(word.empty() ? "Which item? (1 to 80)" : "No item " + QuoteName(word) + "; the items are 1 to 80");
   return static_cast<int16_t>(n);
 }
 
@@ -122,7 +143,7 @@ const char* TypeName(ItemType t) { return TypeKeywords[static_cast<int>(t)]; }
 bool ListCommand(std::string_view args) {
   int from = 1, to = RequiredItems;
   if (!args.empty() && !ReadRange(args, from, to))
-    return Fail("No range " + std::string(args) + "; a range is N or N-M within 1 to 80");
+    return Fail("No range " + QuoteName(args) + "; a range is N or N-M within 1 to 80");
   for (int n = from; n <= to; ++n) Say(ItemLine(static_cast<int16_t>(n)));
   return true;
 }
@@ -174,7 +195,7 @@ bool FindCommand(std::string_view args) {
   if (text.empty()) return Fail("Find what?");
   if (IsItemNumberText(text)) {
     const int n = ParseItemNumber(text);
-    if (n == 0) return Fail("No item " + text);
+    if (n == 0) return Fail("No item " + QuoteName(text));
     Say(ItemLine(static_cast<int16_t>(n)));
     return true;
   }
@@ -183,7 +204,7 @@ bool FindCommand(std::string_view args) {
   Line.LastSearch = text;
   const int16_t found = FindItem(cp437, Line.LastFound);
   if (found == 0) {
-    Say("Not found: " + text);
+    Say("Not found: " + QuoteName(text));
     return true;
   }
   Line.LastFound = found;
@@ -292,7 +313,7 @@ bool RunLine(std::string_view line) {
   if ((word == "quit" || word == "quit!") && bare) return QuitCommand(word == "quit!");
   if (word == "undo" || word == "redo" || word == "save" || word == "save!" || word == "quit" || word == "quit!")
     return Fail(word + " takes nothing");
-  return Fail("Unknown command " + Shown(word) + "; help lists the commands");
+  return Fail("Unknown command " + QuoteName(word) + "; help lists the commands");
 }
 
 // The line that ends every answer.
@@ -339,6 +360,12 @@ int RunLineMode() {
       QuitCommand(true);
       Status(true);
       break;
+    }
+    if (Line.TooLong) {
+      Say("Line too long (over 64 KiB): not read");
+      Line.AnyFailed = true;
+      Status(false);
+      continue;
     }
     if (line.find_first_not_of(' ') == std::string::npos) {
       Status(true);

@@ -6,6 +6,7 @@
 #include "text/boardtext.h"
 #include "text/output.h"
 #include "text/prompttext.h"
+#include "base/quote.h"
 
 std::string ParseLine(std::string_view line, const DefsFile& defs, ImportLine& into, size_t& at) {
   size_t pos = 0;
@@ -21,7 +22,7 @@ std::string ParseLine(std::string_view line, const DefsFile& defs, ImportLine& i
   }
   if (digits == 0) return "expected an item number at the start of the line";
   if (item < 1 || item > RequiredItems || digits > 4)
-    return "no item " + std::string(line.substr(at, pos - at)) + "; the items are 1 to 80";
+    return "no item " + QuoteName(line.substr(at, pos - at)) + "; the items are 1 to 80";
   if (pos >= line.size() || line[pos] != ' ') {
     at = pos;
     return "expected a blank after the item number";
