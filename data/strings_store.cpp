@@ -725,6 +725,15 @@ SaveOutcome SaveStringsRecord(bool overChanges, std::string& message, bool witho
     }
   }
   if (inPlace) saved = OverwriteInPlace(Store.FileFd, data, err);
+  if (!saved && inPlace) {
+    // Put back as it was read, the file is still the one read: its new modification
+    // time alone must not make the next save take it for a file changed on disk.
+    struct stat now;
+    uint8_t back[RecordSize];
+    if (::fstat(Store.FileFd, &now) == 0 && now.st_size == Store.Size &&
+        ReadAt(Store.FileFd, back, RecordSize) == Store.Got && std::memcmp(back, Store.Bytes, Store.Got) == 0)
+      Store.Mtime = now.st_mtim;
+  }
   if (!saved) {
     const std::string reason = SystemReason(err ? err : EIO);
     return notSaved(SaveOutcome::Failed, "Cannot write STRINGS.DAT: " + reason, reason);
