@@ -72,3 +72,38 @@ TEST(LineLimits, UserTextIsQuotedInEveryAnswer) {
 }
 
 }  // namespace
+
+namespace {
+
+// import lists the first 20 errors of its input and their count, as check does; --all
+// lists every one. In the text format and in a PO file alike.
+TEST(ImportLimits, TwentyErrorsOfAKindThenTheirCount) {
+  std::string text, po = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+  for (int k = 0; k < 400; ++k) text += "81 File to edit \"x\"\n";
+  for (int k = 0; k < 30; ++k) po += "msgid \"m" + std::to_string(k) + "\"\nmsgstr \"x\"\n\n";
+  const struct {
+    const char* Name;
+    std::string Input;
+    size_t Errors;  // lines of errors in all
+  } cases[] = {{"the text format", text, 400}, {"a PO file", po, 30}};
+  for (const auto& c : cases) {
+    for (const bool all : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (all ? ", --all" : ""));
+      Board b;
+      WriteFile(b / "in.txt", c.Input);
+      const RunResult r = b.Run(all ? std::vector<std::string>{"import", "--all", b / "in.txt"}
+                                    : std::vector<std::string>{"import", b / "in.txt"});
+      EXPECT_EQ(r.Code, 1);
+      const std::vector<std::string> lines = Lines(r.Err);
+      const size_t listed = all ? c.Errors : 20;
+      // The errors listed, the count of the rest (not with --all), the last word.
+      ASSERT_EQ(lines.size(), listed + (all ? 0 : 1) + 1) << r.Err.substr(0, 3000);
+      if (!all) {
+        EXPECT_EQ(lines[20], "... and " + std::to_string(c.Errors - 20) + " more errors (--all lists them all)");
+      }
+      EXPECT_EQ(lines.back(), "vlmstr: " + (b / "in.txt") + ": nothing imported");
+    }
+  }
+}
+
+}  // namespace
