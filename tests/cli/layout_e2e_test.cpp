@@ -1,5 +1,6 @@
 // Co-sysops on one board, in every layout a board directory can have: as real users
-// (through setpriv), many concurrent `set`s of distinct items from two or three writers,
+// (through setpriv), many concurrent `set`s (and line-mode sessions) of distinct items from
+// two or three writers,
 // while a reader holds every lock he can take on every file and directory he can open.
 // Every set that answers 0 is in the file; every other one is refused as locked (6).
 #include <fcntl.h>
@@ -147,29 +148,43 @@ struct LockingReader {
 // What one set came to.
 struct SetResult {
   int Code = -1;
+  std::string Out;
   std::string Err;
+  bool Saved() const { return Code == 0 || Out.find("\nSaved STRINGS.DAT\n") != std::string::npos; }
 };
+
+// How a writer sets his item: the set command, or a line-mode session that sets it and
+// saves (without the backup where it cannot be written: save, then save!).
+enum class Front { Set, Line };
 
 // Starts every set at once, each as its writer (setpriv with his groups, umask 002 as a
 // shared board asks), and waits for them all. Set k gives item k the text "v<k>.".
 std::vector<SetResult> RunSets(const std::vector<Writer>& writers, const std::string& outDir,
-                               const std::vector<std::string>& extra) {
+                               const std::vector<std::string>& extra, Front front) {
   std::vector<pid_t> pids(Sets, -1);
   for (int k = 0; k < Sets; ++k) {
     const Writer& w = writers[static_cast<size_t>(k) % writers.size()];
     std::vector<std::string> args = {"/usr/bin/setpriv", "--reuid", std::to_string(w.Who->Uid), "--regid",
-                                     std::to_string(w.Who->Gid), "--init-groups", VLMSTR_PATH, "-C", w.Dir,
-                                     "set"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    args.insert(args.end(), {std::to_string(k + 1), "v" + std::to_string(k + 1) + "."});
-    const std::string err = outDir + "/" + std::to_string(k);
+                                     std::to_string(w.Who->Gid), "--init-groups", VLMSTR_PATH, "-C", w.Dir};
+    const std::string value = "v" + std::to_string(k + 1) + ".";
+    const std::string err = outDir + "/" + std::to_string(k), out = err + ".out", in = err + ".in";
+    if (front == Front::Set) {
+      args.push_back("set");
+      args.insert(args.end(), extra.begin(), extra.end());
+      args.insert(args.end(), {std::to_string(k + 1), value});
+      WriteFile(in, "");
+    } else {
+      args.push_back("--line");
+      WriteFile(in, "set " + std::to_string(k + 1) + " " + value + "\nsave\nsave!\nquit!\n");
+    }
     pids[static_cast<size_t>(k)] = ::fork();
     if (pids[static_cast<size_t>(k)] == 0) {
       ::umask(002);
       const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 0);
-      ::dup2(null, 1);
+      const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int i = ::open(in.c_str(), O_RDONLY);
+      ::dup2(i, 0);
+      ::dup2(o, 1);
       ::dup2(fd, 2);
       std::vector<char*> argv;
       for (auto& a : args) argv.push_back(a.data());
@@ -184,6 +199,7 @@ std::vector<SetResult> RunSets(const std::vector<Writer>& writers, const std::st
     ::waitpid(pids[static_cast<size_t>(k)], &status, 0);
     results[static_cast<size_t>(k)].Code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     results[static_cast<size_t>(k)].Err = ReadFile(outDir + "/" + std::to_string(k));
+    results[static_cast<size_t>(k)].Out = ReadFile(outDir + "/" + std::to_string(k) + ".out");
   }
   return results;
 }
@@ -333,8 +349,10 @@ TEST(BoardLayouts, ConcurrentWritersLoseNoUpdateAndNoReaderLetsThemPass) {
       {"1777, a directory planted by the reader", planted("dir"), true, {}},
   };
   for (const Layout& layout : layouts) {
-    for (const bool withReader : {false, true}) {
-      SCOPED_TRACE(std::string(layout.Name) + (withReader ? ", a reader holding every lock" : ""));
+    for (const auto& [front, withReader] : {std::pair{Front::Set, false}, std::pair{Front::Set, true},
+                                            std::pair{Front::Line, false}, std::pair{Front::Line, true}}) {
+      SCOPED_TRACE(std::string(layout.Name) + (front == Front::Line ? ", line mode" : ", set") +
+                   (withReader ? ", a reader holding every lock" : ""));
       ScratchDir root("vlmstr-layout", 0755);
       const std::string out = root / "out";
       ASSERT_EQ(::mkdir(out.c_str(), 0777), 0);
@@ -351,13 +369,13 @@ TEST(BoardLayouts, ConcurrentWritersLoseNoUpdateAndNoReaderLetsThemPass) {
         reader.Start(readerDirs);
         EXPECT_GT(reader.Taken, 0);
       }
-      const std::vector<SetResult> results = RunSets(writers, out, layout.Extra);
+      const std::vector<SetResult> results = RunSets(writers, out, layout.Extra, front);
       const std::string file = ReadFile(writers[0].Dir + "/STRINGS.DAT");
       int saved = 0;
       for (int k = 0; k < Sets; ++k) {
         const SetResult& r = results[static_cast<size_t>(k)];
         SCOPED_TRACE("set " + std::to_string(k + 1) + ": " + r.Err);
-        if (r.Code == 0) {
+        if (r.Saved()) {
           ++saved;
           EXPECT_NE(file.find(StoredValue(k)), std::string::npos) << "an update lost";
         } else {
