@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/pty/ptyprogram.h"
 #include "tests/pty/run.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch.h"
@@ -263,13 +264,8 @@ struct Mounts {
   }
 };
 
-TEST(BoardLayouts, ConcurrentWritersLoseNoUpdateAndNoReaderLetsThemPass) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as real users and bind-mount";
-  if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv (util-linux)";
-  std::string why;
-  if (!MakeUsers(why)) GTEST_SKIP() << why;
-  Mounts mounts;
-  bool canMount = true;
+// Every layout of the table; a bind mount that fails clears canMount.
+std::vector<Layout> AllLayouts(Mounts& mounts, bool& canMount) {
   const auto planted = [](const char* kind) {
     return [kind](const std::string& root, std::vector<std::string>& rd) {
       const std::string b = root + "/b";
@@ -285,7 +281,7 @@ TEST(BoardLayouts, ConcurrentWritersLoseNoUpdateAndNoReaderLetsThemPass) {
       return std::vector<Writer>{{&Sysop, b}, {&Root, b}};
     };
   };
-  const Layout layouts[] = {
+  return {
       {"plain",
        [](const std::string& root, std::vector<std::string>& rd) {
          Board(root + "/b", Sysop, Sysop.Gid, 0755, 0644);
@@ -348,6 +344,16 @@ TEST(BoardLayouts, ConcurrentWritersLoseNoUpdateAndNoReaderLetsThemPass) {
       {"1777, a FIFO planted by the reader", planted("fifo"), true, {}},
       {"1777, a directory planted by the reader", planted("dir"), true, {}},
   };
+}
+
+TEST(BoardLayouts, ConcurrentWritersLoseNoUpdateAndNoReaderLetsThemPass) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as real users and bind-mount";
+  if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv (util-linux)";
+  std::string why;
+  if (!MakeUsers(why)) GTEST_SKIP() << why;
+  Mounts mounts;
+  bool canMount = true;
+  const std::vector<Layout> layouts = AllLayouts(mounts, canMount);
   for (const Layout& layout : layouts) {
     for (const auto& [front, withReader] : {std::pair{Front::Set, false}, std::pair{Front::Set, true},
                                             std::pair{Front::Line, false}, std::pair{Front::Line, true}}) {
@@ -394,6 +400,67 @@ TEST(BoardLayouts, ConcurrentWritersLoseNoUpdateAndNoReaderLetsThemPass) {
       }
       // The names still reach one file.
       for (const Writer& w : writers) EXPECT_EQ(ReadFile(w.Dir + "/STRINGS.DAT"), file) << w.Dir;
+      reader.Stop();
+      for (auto it = mounts.Points.rbegin(); it != mounts.Points.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
+      mounts.Points.clear();
+    }
+  }
+}
+
+// The editor as a row of the table: while one holds the board through one name, every set
+// through every name is refused; its F10 then saves its edit. Where a reader keeps writers
+// out, the editor stops at the start, naming him.
+TEST(BoardLayouts, AnEditorHoldsTheBoardAgainstEveryNameUntilItsF10) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as real users and bind-mount";
+  if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv (util-linux)";
+  std::string why;
+  if (!MakeUsers(why)) GTEST_SKIP() << why;
+  Mounts mounts;
+  bool canMount = true;
+  const std::vector<Layout> layouts = AllLayouts(mounts, canMount);
+  for (const Layout& layout : layouts) {
+    for (const bool withReader : {false, true}) {
+      SCOPED_TRACE(std::string(layout.Name) + ", the editor" + (withReader ? ", a reader holding every lock" : ""));
+      ScratchDir root("vlmstr-layout", 0755);
+      const std::string out = root / "out";
+      ASSERT_EQ(::mkdir(out.c_str(), 0777), 0);
+      std::vector<std::string> readerDirs;
+      canMount = true;
+      const std::vector<Writer> writers = layout.Make(root.Path, readerDirs);
+      ASSERT_TRUE(canMount) << "mount --bind failed";
+      LockingReader reader;
+      if (withReader) reader.Start(readerDirs);
+      const Writer& editorWriter = writers[0];
+      PtyProgram editor;
+      PtyOptions o;
+      o.Argv = {"/usr/bin/setpriv", "--reuid", std::to_string(editorWriter.Who->Uid), "--regid",
+                std::to_string(editorWriter.Who->Gid), "--init-groups", VLMSTR_PATH, "-C", editorWriter.Dir};
+      ASSERT_TRUE(editor.Start(o)) << editor.Error;
+      if (withReader && layout.ReaderKeepsOut) {
+        ASSERT_TRUE(editor.WaitExit()) << editor.View.Dump();
+        EXPECT_EQ(editor.ExitCode(), ExitLockedCode);
+        EXPECT_NE(editor.Output.find("locked by a reader"), std::string::npos) << editor.View.Dump();
+        continue;
+      }
+      ASSERT_TRUE(editor.WaitForText("ESC: exit")) << editor.View.Dump();
+      const std::string before = ReadFile(editorWriter.Dir + "/STRINGS.DAT");
+      for (const SetResult& r : RunSets(writers, out, layout.Extra, Front::Set)) {
+        EXPECT_EQ(r.Code, ExitLockedCode) << r.Err;
+        EXPECT_NE(r.Err.find("is in use by another process"), std::string::npos) << r.Err;
+      }
+      EXPECT_EQ(ReadFile(editorWriter.Dir + "/STRINGS.DAT"), before);
+      editor.SendKey(VTERM_KEY_ENTER);
+      editor.Send("Ed");
+      editor.SendKey(VTERM_KEY_ENTER);
+      editor.SendKey(VTERM_KEY_FUNCTION(10));
+      // Where no backup can be written, a second F10 saves without it.
+      ASSERT_TRUE(editor.WaitFor([&] { return editor.Exited || editor.View.Contains("No backup"); }))
+          << editor.View.Dump();
+      if (!editor.Exited) editor.SendKey(VTERM_KEY_FUNCTION(10));
+      ASSERT_TRUE(editor.WaitExit()) << editor.View.Dump();
+      EXPECT_EQ(editor.ExitCode(), 0);
+      for (const Writer& w : writers)
+        EXPECT_EQ(ReadFile(w.Dir + "/STRINGS.DAT").substr(6, 3), std::string("\x02") + "Ed") << w.Dir;
       reader.Stop();
       for (auto it = mounts.Points.rbegin(); it != mounts.Points.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
       mounts.Points.clear();
