@@ -346,8 +346,8 @@ StringsOutcome ReadKept() {
   Store.FileFd = fd;
   if (Store.Locking) {
     // Where other names reach the file, each name's directory has a lock file of its own:
-    // the file itself is locked too, and written in place. Elsewhere its lock is taken
-    // where no reader stands in the way, so that it follows the file through a save.
+    // the file itself is locked too, and written in place. Elsewhere the file is left
+    // unlocked, so that programs that read it under a read lock never wait on an editor.
     struct stat mine {}, held;
     ::fstat(fd, &mine);
     bool onFile = false;
@@ -355,7 +355,7 @@ StringsOutcome ReadKept() {
       if (l->OnFile && ::fstat(l->Fd, &held) == 0 && SameFile(held, mine)) onFile = true;
     const bool elsewhere = NamedElsewhere(fd);
     Store.InPlace = onFile || elsewhere;
-    if (!onFile) {
+    if (!onFile && elsewhere) {
       StringsOutcome taken = LockFileItself(
           fd, elsewhere,
           "STRINGS.DAT has names in other directories (hard links or mounts), so a reader's lock on it keeps "
