@@ -364,3 +364,39 @@ TEST_F(BoardLockTest, AReaderOnTheFileItselfIsNamedNeverPassedOver) {
 }
 
 }  // namespace
+
+namespace {
+
+// A trusted lock file of another writer that this one may not open (made with a mode from
+// before it was mended): this writer locks STRINGS.DAT itself, and the two still exclude
+// each other, whichever comes first.
+TEST_F(BoardLockTest, ALockFileThisWriterMayNotOpenStillExcludes) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+  ASSERT_EQ(::chmod(Dir.c_str(), 0755), 0);
+  // Every user may write STRINGS.DAT, so every user is a writer and the lock file is trusted.
+  ASSERT_EQ(::chmod("STRINGS.DAT", 0666), 0);
+  WriteFile("STRINGS.LCK", "");
+  ASSERT_EQ(::chown("STRINGS.LCK", OtherId, OtherId), 0);
+  ASSERT_EQ(::chmod("STRINGS.LCK", 0600), 0);
+  const auto lock = [] {
+    const StringsOutcome o = LockStrings();
+    return o.Ok() ? std::string("locked") : o.Message;
+  };
+  {
+    LockHolder owner;
+    ASSERT_TRUE(owner.Start(OtherId, [&] { return lock() + "\n"; }));
+    EXPECT_EQ(owner.Got, "locked\nready\n");
+    // Another user's open-file-description lock shows no pid to him.
+    EXPECT_EQ(AsNobody(lock), "STRINGS.DAT is in use by another process.");
+  }
+  {
+    LockHolder nobody;
+    ASSERT_TRUE(nobody.Start(NobodyId, [&] { return lock() + "\n"; }));
+    EXPECT_EQ(nobody.Got, "locked\nready\n");
+    LockHolder owner;
+    ASSERT_TRUE(owner.Start(OtherId, [&] { return lock() + "\n"; }));
+    EXPECT_EQ(owner.Got, "STRINGS.DAT is in use by another process.\nready\n");
+  }
+}
+
+}  // namespace
