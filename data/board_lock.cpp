@@ -351,8 +351,12 @@ StringsOutcome TakeBoardLock(int dir, const std::string& dat, const std::string&
         ::close(fd);
         continue;
       }
-      // This user's own lock file whose mode or group no longer fits STRINGS.DAT is mended.
-      if (!Trusted(l, datP) && S_ISREG(l.st_mode) && l.st_nlink == 1 && l.st_uid == ::geteuid()) {
+      // This user's own lock file whose mode or group no longer fits STRINGS.DAT (open to
+      // others than its writers, or shut to some of them) is mended.
+      const bool fits = datP ? (l.st_mode & 07777) == AllowedBits(datP, l.st_gid) &&
+                                   (!(datP->st_mode & S_IWGRP) || l.st_gid == datP->st_gid)
+                             : Trusted(l, datP);
+      if (!fits && S_ISREG(l.st_mode) && l.st_nlink == 1 && l.st_uid == ::geteuid()) {
         SetUp(fd, datP, false);
         ::fstat(fd, &l);
       }

@@ -217,6 +217,7 @@ struct Layout {
   std::function<std::vector<Writer>(const std::string& root, std::vector<std::string>& readerDirs)> Make;
   bool ReaderKeepsOut;            // a reader's lock on STRINGS.DAT itself keeps writers out here
   std::vector<std::string> Extra;  // options of set (--no-backup where no backup can be written)
+  mode_t LockMode = 0;             // the mode STRINGS.LCK is made with, of STRINGS.DAT's group; 0: none made
 };
 
 void Own(const std::string& path, const User& u, gid_t g, mode_t mode) {
@@ -295,7 +296,7 @@ std::vector<Layout> AllLayouts(Mounts& mounts, bool& canMount) {
          rd = {root + "/b"};
          return std::vector<Writer>{{&Co1, root + "/b"}, {&Co2, root + "/b"}, {&Sysop, root + "/b"}};
        },
-       false, {}},
+       false, {}, 0660},
       {"a directory the sysop cannot write",
        [](const std::string& root, std::vector<std::string>& rd) {
          Board(root + "/b", Root, 0, 0755, 0664);
@@ -397,6 +398,13 @@ TEST(BoardLayouts, ConcurrentWritersLoseNoUpdateAndNoReaderLetsThemPass) {
         EXPECT_GT(named, 0) << "the refusal names the reader";
       } else {
         EXPECT_GT(saved, 0);
+      }
+      if (layout.LockMode) {
+        struct stat lck {}, dat {};
+        ASSERT_EQ(::stat((writers[0].Dir + "/STRINGS.LCK").c_str(), &lck), 0);
+        ASSERT_EQ(::stat((writers[0].Dir + "/STRINGS.DAT").c_str(), &dat), 0);
+        EXPECT_EQ(lck.st_mode & 07777, layout.LockMode);
+        EXPECT_EQ(lck.st_gid, dat.st_gid);
       }
       // The names still reach one file.
       for (const Writer& w : writers) EXPECT_EQ(ReadFile(w.Dir + "/STRINGS.DAT"), file) << w.Dir;

@@ -111,6 +111,17 @@ TEST(OutputFiles, AFullDiskOrASizeLimitLeavesTheOldFileWhole) {
   }
 }
 
+// Standard output under a file-size limit: the cause said, never a silent end by SIGXFSZ.
+TEST(OutputFiles, ASizeLimitOnStandardOutputIsSaid) {
+  if (::access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "needs prlimit (util-linux)";
+  Board board;
+  const RunResult r = RunProgram("/usr/bin/prlimit", {"--fsize=4096", "/bin/sh", "-c",
+                                                      std::string(VLMSTR_PATH) + " -C " + board.Path + " export >" +
+                                                          (board / "out.txt")});
+  EXPECT_EQ(r.Code, 8);
+  EXPECT_EQ(r.Err, "vlmstr: standard output: File too large\n");
+}
+
 // Text output onto a board's STRINGS.DAT, by its name, by another name of its file or by
 // a link: refused, and the board left as it was.
 TEST(OutputFiles, TextIsNeverWrittenOverABoardsStringsFile) {

@@ -383,9 +383,10 @@ TEST_F(BoardLockTest, ALockFileThisWriterMayNotOpenStillExcludes) {
     return o.Ok() ? std::string("locked") : o.Message;
   };
   {
-    LockHolder owner;
-    ASSERT_TRUE(owner.Start(OtherId, [&] { return lock() + "\n"; }));
-    EXPECT_EQ(owner.Got, "locked\nready\n");
+    // Root opens it as it is (not his, so not mended) and holds it.
+    LockHolder root;
+    ASSERT_TRUE(root.Start(::geteuid(), [&] { return lock() + "\n"; }));
+    EXPECT_EQ(root.Got, "locked\nready\n");
     // Another user's open-file-description lock shows no pid to him.
     EXPECT_EQ(AsNobody(lock), "STRINGS.DAT is in use by another process.");
   }
@@ -393,9 +394,45 @@ TEST_F(BoardLockTest, ALockFileThisWriterMayNotOpenStillExcludes) {
     LockHolder nobody;
     ASSERT_TRUE(nobody.Start(NobodyId, [&] { return lock() + "\n"; }));
     EXPECT_EQ(nobody.Got, "locked\nready\n");
+    // The lock file's owner mends it and takes it, and still finds STRINGS.DAT held.
     LockHolder owner;
     ASSERT_TRUE(owner.Start(OtherId, [&] { return lock() + "\n"; }));
     EXPECT_EQ(owner.Got, "STRINGS.DAT is in use by another process.\nready\n");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// This user's own lock file whose group or mode no longer fits STRINGS.DAT (after a chgrp
+// or chmod of it) is mended: STRINGS.DAT's group, the bits of its writers.
+TEST_F(BoardLockTest, ThisUsersOwnLockFileIsMendedToFitTheBoard) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to a group";
+  const struct {
+    const char* Name;
+    gid_t LockGroup;
+    mode_t LockMode;
+    mode_t DatMode;
+    mode_t Want;
+  } cases[] = {
+      {"STRINGS.DAT given to another group", 0, 0660, 0664, 0660},
+      {"STRINGS.DAT no longer written by its group", OtherId, 0660, 0644, 0600},
+      {"STRINGS.DAT now written by others", OtherId, 0600, 0666, 0666},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFile("STRINGS.LCK", "");
+    ASSERT_EQ(::chown("STRINGS.LCK", 0, c.LockGroup), 0);
+    ASSERT_EQ(::chmod("STRINGS.LCK", c.LockMode), 0);
+    ASSERT_EQ(::chown("STRINGS.DAT", 0, OtherId), 0);
+    ASSERT_EQ(::chmod("STRINGS.DAT", c.DatMode), 0);
+    ASSERT_TRUE(LockStrings().Ok());
+    struct stat st;
+    ASSERT_EQ(::stat("STRINGS.LCK", &st), 0);
+    EXPECT_EQ(st.st_gid, OtherId);
+    EXPECT_EQ(st.st_mode & 07777, c.Want);
+    UnlockStrings();
   }
 }
 
