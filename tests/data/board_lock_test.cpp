@@ -1,7 +1,8 @@
 // The board's write lock as other users meet it: a reader who takes every lock he can
-// get does not block a save, a lock file planted by another user is refused, the lock
-// file is open only to those who may write STRINGS.DAT, and where the directory takes no
-// new file the lock is on STRINGS.DAT itself.
+// get does not block a save, a lock file planted by another user is passed over for a lock
+// on STRINGS.DAT itself, the lock file is open only to those who may write STRINGS.DAT
+// and this user's own is mended to fit, and where no lock file serves, a reader's read lock
+// on STRINGS.DAT keeps writers out and is named, never passed over.
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
