@@ -211,6 +211,28 @@ void SetUp(int fd, const struct stat* dat, bool fresh) {
   if (::fstat(fd, &st) == 0) ::fchmod(fd, AllowedBits(dat, st.st_gid));
 }
 
+// A new lock file, there under its name only once its owner, group and mode are set, so
+// that no other writer finds it shut to him: made unnamed (O_TMPFILE) and linked in where
+// the file system can, else made under its name and set up at once. -1 with errno (EEXIST:
+// another made it first).
+int CreateLockFile(int dir, const struct stat* dat) {
+  int fd = ::openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    SetUp(fd, dat, true);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), dir, StringsLockName, AT_SYMLINK_FOLLOW) == 0) return fd;
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    if (err != ENOENT) return -1;  // ENOENT: no /proc; made by name below
+  } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    return -1;
+  }
+  fd = ::openat(dir, StringsLockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) SetUp(fd, dat, true);
+  return fd;
+}
+
 std::string Shown(const std::string& where) {
   return QuoteName(where.empty() ? std::string(StringsLockName)
                                  : (where == "/" ? "/" : where + "/") + StringsLockName);
@@ -261,6 +283,12 @@ std::string HolderText(long pid, long uid) {
 }
 
 }  // namespace
+
+void FitBoardLock(const BoardLock& lock, const struct stat& dat) {
+  struct stat l;
+  if (lock.Fd < 0 || lock.OnFile || ::fstat(lock.Fd, &l) != 0 || l.st_uid != ::geteuid()) return;
+  SetUp(lock.Fd, &dat, false);
+}
 
 bool WriteLockWhole(int fd) {
   int err;
@@ -332,15 +360,15 @@ StringsOutcome TakeBoardLock(int dir, const std::string& dat, const std::string&
   struct stat dirSt;
   if (::fstat(dir, &dirSt) != 0) return {};
   // STRINGS.DAT's owner, group and mode, the lock file's measure (through a link: its file).
+  // Without a STRINGS.DAT, its writers are those who may make it: the directory's.
   struct stat datSt;
   const bool haveDat = !dat.empty() && ::fstatat(dir, dat.c_str(), &datSt, 0) == 0 && S_ISREG(datSt.st_mode);
-  const struct stat* datP = haveDat ? &datSt : nullptr;
+  const struct stat* datP = haveDat ? &datSt : &dirSt;
   for (int tries = 0; tries < 20; ++tries) {
     int fd = ::openat(dir, StringsLockName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
-      fd = ::openat(dir, StringsLockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      fd = CreateLockFile(dir, datP);
       if (fd < 0 && errno == EEXIST) continue;
-      if (fd >= 0) SetUp(fd, datP, true);
     }
     // Why no lock file serves, when none does; the lock then goes on STRINGS.DAT itself.
     std::string why;
@@ -389,8 +417,17 @@ StringsOutcome TakeBoardLock(int dir, const std::string& dat, const std::string&
       // then keeps writers out, and the refusal says how to end it.
       if (dat.empty()) return {};
       int file = ::openat(dir, dat.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-      // Who may not write STRINGS.DAT cannot save it either.
-      if (file < 0) return {};
+      if (file < 0) {
+        // Not there yet, where it may be made: no lock to be had, so no save either.
+        if (errno == ENOENT && ::faccessat(dir, ".", W_OK, AT_EACCESS) == 0) {
+          StringsOutcome o;
+          o.Exit = ExitLocked;
+          o.Message = std::string("STRINGS.DAT cannot be locked before it is made: ") + why;
+          return o;
+        }
+        // Who may not write STRINGS.DAT cannot save it either.
+        return {};
+      }
       bool locked = false;
       StringsOutcome o = LockFileItself(file, true, why, locked);
       if (!locked) {

@@ -44,6 +44,10 @@ StringsOutcome TakeBoardLock(int dir, const std::string& dat, const std::string&
 
 void ReleaseBoardLock(BoardLock& lock);
 
+// Mends the lock file held (this user's own) to fit STRINGS.DAT as dat now is: made while
+// there was no STRINGS.DAT, it is open to its maker alone until the first save makes one.
+void FitBoardLock(const BoardLock& lock, const struct stat& dat);
+
 // A write lock on the whole of fd's file (open for writing); false when it cannot be had.
 bool WriteLockWhole(int fd);
 

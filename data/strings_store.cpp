@@ -742,6 +742,8 @@ SaveOutcome SaveStringsRecord(bool overChanges, std::string& message, bool witho
   if (::fstat(Store.FileFd, &now) == 0) {
     // What was saved is now the file read; the backup keeps the file of the first read.
     RememberRead(now, data, RecordSize);
+    // A lock file made before there was a STRINGS.DAT now gets its writers' mode.
+    if (!exists) FitBoardLock(Store.Lock, now);
   }
   if (!unchanged) Store.BackupDone = true;
   return SaveOutcome::Saved;

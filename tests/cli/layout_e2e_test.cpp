@@ -297,6 +297,13 @@ std::vector<Layout> AllLayouts(Mounts& mounts, bool& canMount) {
          return std::vector<Writer>{{&Co1, root + "/b"}, {&Co2, root + "/b"}, {&Sysop, root + "/b"}};
        },
        false, {}, 0660},
+      {"shared by a group, STRINGS.DAT made by the first save",
+       [](const std::string& root, std::vector<std::string>& rd) {
+         Board(root + "/b", Sysop, BoardGroup, 02775, 0664, false);
+         rd = {root + "/b"};
+         return std::vector<Writer>{{&Co1, root + "/b"}, {&Co2, root + "/b"}, {&Sysop, root + "/b"}};
+       },
+       false, {}, 0660},
       {"a directory the sysop cannot write",
        [](const std::string& root, std::vector<std::string>& rd) {
          Board(root + "/b", Root, 0, 0755, 0664);
@@ -441,7 +448,8 @@ TEST(BoardLayouts, AnEditorHoldsTheBoardAgainstEveryNameUntilItsF10) {
       const Writer& editorWriter = writers[0];
       PtyProgram editor;
       PtyOptions o;
-      o.Argv = {"/usr/bin/setpriv", "--reuid", std::to_string(editorWriter.Who->Uid), "--regid",
+      // With umask 002, as a shared board asks.
+      o.Argv = {"/bin/sh", "-c", "umask 002; exec \"$0\" \"$@\"", "/usr/bin/setpriv", "--reuid", std::to_string(editorWriter.Who->Uid), "--regid",
                 std::to_string(editorWriter.Who->Gid), "--init-groups", VLMSTR_PATH, "-C", editorWriter.Dir};
       ASSERT_TRUE(editor.Start(o)) << editor.Error;
       if (withReader && layout.ReaderKeepsOut) {

@@ -438,3 +438,45 @@ TEST_F(BoardLockTest, ThisUsersOwnLockFileIsMendedToFitTheBoard) {
 }
 
 }  // namespace
+
+namespace {
+
+// A lock file made while there was no STRINGS.DAT gets the mode of the board's writers
+// once the first save makes STRINGS.DAT: a board shared by a group from its first save on.
+TEST_F(BoardLockTest, TheFirstSaveFitsTheLockFileToTheNewBoard) {
+  ASSERT_EQ(::unlink("STRINGS.DAT"), 0);
+  const mode_t old = ::umask(002);
+  ASSERT_TRUE(LockStrings().Ok());
+  struct stat st;
+  ASSERT_EQ(::stat("STRINGS.LCK", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  ASSERT_TRUE(OpenSessionStrings(false).Ok());
+  ASSERT_TRUE(SaveStrings());
+  ::umask(old);
+  ASSERT_EQ(::stat("STRINGS.LCK", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0660u) << "the group may write the new STRINGS.DAT";
+}
+
+}  // namespace
+
+namespace {
+
+// No STRINGS.DAT yet, and a lock file there that may not be trusted: no lock can be had,
+// so the session is refused rather than run unlocked to make the file.
+TEST_F(BoardLockTest, NoLockBeforeTheFileIsMadeIsARefusal) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant files as another user";
+  ASSERT_EQ(::unlink("STRINGS.DAT"), 0);
+  ASSERT_EQ(::chmod(Dir.c_str(), 01777), 0);
+  AsNobody([] {
+    WriteFile("STRINGS.LCK", "");
+    ::chmod("STRINGS.LCK", 0644);
+    return std::string();
+  });
+  const StringsOutcome o = LockStrings();
+  EXPECT_EQ(o.Exit, ExitLocked);
+  EXPECT_EQ(o.Message, "STRINGS.DAT cannot be locked before it is made: Lock file STRINGS.LCK belongs to uid 65534, "
+                       "mode 0644: not used; remove it (its owner, the directory's owner or root) to end this.");
+  EXPECT_EQ(Listing(), "STRINGS.LCK");
+}
+
+}  // namespace
