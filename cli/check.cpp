@@ -11,6 +11,7 @@
 #include "cli/pipecodes.h"
 #include "text/prompttext.h"
 #include "cli/reffile.h"
+#include "data/board_lock.h"
 #include "data/git_tree.h"
 #include "data/merge.h"
 #include "base/halt.h"
@@ -168,6 +169,11 @@ void CheckStrings(CheckTally& tally, const DefsFile& defs, const LikeCheck& like
              "unknown pipe code " + EncodeText(code.Code) + (code.Hint.empty() ? "" : " (" + code.Hint + ")"));
   }
   if (like.On) CheckLike(tally, defs, image.Record, like);
+  // Layouts where a reader may keep the writers out, or another user plant the lock file.
+  if (const int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    for (const std::string& risk : BoardLockRisks(dir, file)) Report(tally, file, false, risk);
+    ::close(dir);
+  }
 }
 
 constexpr CommandOption Options[] = {

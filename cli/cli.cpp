@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include <signal.h>
 #include <getopt.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "text/output.h"
 #include "cli/reffile.h"
 #include "base/halt.h"
+#include "base/quote.h"
 
 #ifndef VLM_VERSION
 #define VLM_VERSION "0"
@@ -209,13 +211,15 @@ void RunCommandLine(int argc, char** argv) {
   if (LineAsked) Finish(UsageError(std::string("--line takes no command (") + argv[optind] + ")"));
 
   const std::string name = argv[optind];
+  // A file-size limit is an error a command reports ("File too large"), not its silent end.
+  ::signal(SIGXFSZ, SIG_IGN);
   if (const CommandSpec* command = FindCommand(name)) {
     char** args = argv + optind;
     const int count = argc - optind;
     optind = 0;
     Finish(command->Run(count, args));
   }
-  std::string message = "unknown command " + name;
+  std::string message = "unknown command " + QuoteName(name);
   if (IsDirectory(name.c_str())) message += " (to edit the board in that directory: vlmstr -C " + name + ")";
   Finish(UsageError(message));
 }

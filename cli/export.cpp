@@ -1,7 +1,5 @@
 // export: every prompt as a line of UTF-8 text, in item order.
-#include <fcntl.h>
 #include <getopt.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -12,6 +10,7 @@
 #include "cli/po.h"
 #include "data/merge.h"
 #include "base/halt.h"
+#include "data/safe_write.h"
 
 namespace {
 constexpr CommandOption Options[] = {
@@ -118,22 +117,13 @@ int ExportCommand(int argc, char** argv) {
     return ExitOk;
   }
   const std::string& path = args[0];
-  // The text is in place before the file is opened: nothing is allocated between the
-  // truncation and the write, so running out of memory cannot leave an empty file.
-  TextOut file{-1, std::move(text), false, 0};
-  file.Fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (file.Fd < 0) {
-    Complain(path, std::strerror(errno));
+  // Text over a board's STRINGS.DAT would leave the board unreadable.
+  if (IsBoardStringsName(path)) {
+    Complain(path, std::string("is a board's ") + StringsFileName + ", which export does not write over; nothing written");
     return ExitFileError;
   }
-  bool ok = Flush(file);
-  int saved = file.Errno;
-  if (::close(file.Fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (!ok) {
-    Complain(path, std::strerror(saved));
+  if (const int err = SafeWriteFile(path, text)) {
+    Complain(path, std::strerror(err));
     return ExitFileError;
   }
   return ExitOk;

@@ -9,6 +9,7 @@
 #include "data/itemtable.h"
 #include "data/typedvalue.h"
 #include "base/halt.h"
+#include "base/quote.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ constexpr CommandOption SetOptions[] = {
 };
 
 std::string ItemArgError(const char* command, const std::string& given) {
-  return std::string(command) + ": no item " + given + "; " + ItemRangeText();
+  return std::string(command) + ": no item " + QuoteName(given) + "; " + ItemRangeText();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cli/commands.h"
+#include "data/safe_write.h"
 #include "cli/importsave.h"
 #include "text/output.h"
 #include "text/prompttext.h"
@@ -54,32 +55,16 @@ bool ReadSide(const std::string& path, bool isBase, StringsRecord& record, bool&
   return true;
 }
 
-// Whether out names the board's own STRINGS.DAT (the one in the current directory).
-bool IsBoardStrings(const std::string& out) {
-  if (out == StringsFileName || out == std::string("./") + StringsFileName) return true;
-  struct stat a {}, b {};
-  return ::stat(out.c_str(), &a) == 0 && ::stat(StringsFileName, &b) == 0 && a.st_dev == b.st_dev &&
-         a.st_ino == b.st_ino;
-}
-
-// Writes the record to a file that is not the board's: the bytes in place before the file
-// is opened and truncated.
+// Writes the record (and the conflicts' sides after it) to a file that is not a board's,
+// whole or not at all.
 bool WriteRecord(const std::string& path, const StringsRecord& record, const std::string& trailer, int& exitCode) {
-  TextOut file{-1, std::string(reinterpret_cast<const char*>(&record), sizeof record) + trailer, false, 0};
-  file.Fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (file.Fd < 0) {
-    Complain(path, std::strerror(errno));
+  const std::string bytes = std::string(reinterpret_cast<const char*>(&record), sizeof record) + trailer;
+  if (const int err = SafeWriteFile(path, bytes)) {
+    Complain(path, std::strerror(err));
     exitCode = ExitFileError;
     return false;
   }
-  bool ok = Flush(file);
-  int saved = file.Errno;
-  if (::close(file.Fd) != 0 && ok) ok = false, saved = errno;
-  if (!ok) {
-    Complain(path, std::strerror(saved));
-    exitCode = ExitFileError;
-  }
-  return ok;
+  return true;
 }
 
 }  // namespace
@@ -126,14 +111,26 @@ int MergeCommand(int argc, char** argv) {
     return ExitVersion;
   }
 
-  if (IsBoardStrings(out)) {
-    // The board's own file: locked and saved as F10 saves it, STRINGS.BAK kept.
+  if (std::string boardDir; IsBoardStringsName(out, &boardDir)) {
+    // A board's own file (this one's, or another's): locked and saved in its directory as
+    // F10 saves it, STRINGS.BAK kept.
+    const int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (boardDir != "." && ::chdir(boardDir.c_str()) != 0) {
+      Complain(boardDir, std::strerror(errno));
+      if (here >= 0) ::close(here);
+      return ExitFileError;
+    }
     StringsRecord current;
     bool fresh = false;
     std::string message;
-    if (!ReadImportTarget(false, current, fresh, message, exitCode) ||
-        !SaveBoardStrings(merged.Record, noBackup, message, exitCode)) {
-      Complain(message);
+    const bool saved = ReadImportTarget(false, current, fresh, message, exitCode) &&
+                       SaveBoardStrings(merged.Record, noBackup, message, exitCode);
+    if (here >= 0) {
+      (void)!::fchdir(here);
+      ::close(here);
+    }
+    if (!saved) {
+      Complain(boardDir == "." ? message : QuoteName(boardDir) + ": " + message);
       return exitCode;
     }
   } else if (!WriteRecord(out, merged.Record,

@@ -9,6 +9,7 @@
 #include "cli/render.h"
 #include "base/halt.h"
 #include "screen/terminal.h"
+#include "base/quote.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ int ShowCommand(int argc, char** argv) {
   if (rc >= 0) return rc;
   std::vector<int> items;
   for (const std::string& arg : args)
-    if (!AddItems(arg, items)) return UsageError("show: no item " + arg + " (" + ItemRangeText() + ")");
+    if (!AddItems(arg, items)) return UsageError("show: no item " + QuoteName(arg) + " (" + ItemRangeText() + ")");
   if (items.empty())
     for (int i = 1; i <= RequiredItems; ++i) items.push_back(i);
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "base/quote.h"
 #include "data/changes.h"
 #include "data/finditem.h"
 #include "data/itemtable.h"
@@ -18,7 +19,7 @@ namespace {
 // The item a word names, or 0 after saying why not.
 int16_t ItemOf(std::string_view word) {
   const int n = ParseItemNumber(word);
-  if (n == 0) Say(word.empty() ? "Which item? (" + ItemRangeText() + ")" : "No item " + std::string(word) + "; " + ItemRangeText());
+  if (n == 0) Say(word.empty() ? "Which item? (" + ItemRangeText() + ")" : "No item " + QuoteName(word) + "; " + ItemRangeText());
   return static_cast<int16_t>(n);
 }
 
@@ -37,7 +38,7 @@ const char* TypeName(ItemType t) { return TypeKeywords[static_cast<int>(t)]; }
 bool LineList(std::string_view range) {
   int from = 1, to = RequiredItems;
   if (!range.empty() && !ReadRange(range, from, to))
-    return Fail("No range " + std::string(range) + "; a range is N or N-M (" + ItemRangeText() + ")");
+    return Fail("No range " + QuoteName(range) + "; a range is N or N-M (" + ItemRangeText() + ")");
   for (int n = from; n <= to; ++n) Say(ItemLine(static_cast<int16_t>(n)));
   return true;
 }
@@ -93,7 +94,7 @@ bool LineFind(std::string_view args) {
   if (text.empty()) return Fail("Find what?");
   if (IsItemNumberText(text)) {
     const int n = ParseItemNumber(text);
-    if (n == 0) return Fail("No item " + text);
+    if (n == 0) return Fail("No item " + QuoteName(text));
     Say(ItemLine(static_cast<int16_t>(n)));
     return true;
   }
@@ -102,7 +103,7 @@ bool LineFind(std::string_view args) {
   LineSession.LastSearch = text;
   const int16_t found = FindItem(cp437, LineSession.LastFound);
   if (found == 0) {
-    Say("Not found: " + text);
+    Say("Not found: " + QuoteName(text));
     return true;
   }
   LineSession.LastFound = found;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "line/linesession.h"
+#include "base/quote.h"
 
 namespace {
 
@@ -68,5 +69,5 @@ bool RunLineCommand(std::string_view line) {
     if (c.Takes == LineArgs::None && !trimmed.empty()) return Fail(std::string(word) + " takes nothing");
     return c.Run(trimmed);
   }
-  return Fail("Unknown command " + Shown(word) + "; help lists the commands");
+  return Fail("Unknown command " + QuoteName(word) + "; help lists the commands");
 }

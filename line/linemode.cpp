@@ -62,11 +62,29 @@ int OpenLineSession(bool& missing) {
 
 namespace {
 
+// The longest command line read: a longer one is passed over, its bytes never kept.
+constexpr size_t LineCap = 64 * 1024;
+
 // The next line of the input without its line end; false at the end of the input. A last
-// line without a line end still counts.
+// line without a line end still counts. A line longer than LineCap comes back empty,
+// with TooLong set.
 bool NextLine(std::string& line) {
+  LineSession.TooLong = false;
   for (;;) {
     const size_t nl = LineSession.Pending.find('\n');
+    if (LineSession.Dropping && (nl != std::string::npos || LineSession.InputEnded)) {
+      LineSession.Pending.erase(0, nl == std::string::npos ? std::string::npos : nl + 1);
+      LineSession.Dropping = false;
+      LineSession.TooLong = true;
+      line.clear();
+      return true;
+    }
+    if (nl == std::string::npos ? LineSession.Pending.size() > LineCap : nl > LineCap) {
+      // Passed over up to its line end (the bytes up to there, when it is read already).
+      LineSession.Dropping = true;
+      if (nl == std::string::npos) LineSession.Pending.clear();
+      continue;
+    }
     if (nl != std::string::npos) {
       line = LineSession.Pending.substr(0, nl);
       LineSession.Pending.erase(0, nl + 1);
@@ -110,6 +128,12 @@ int RunLineMode() {
       LineQuit(true);
       Status(true);
       break;
+    }
+    if (LineSession.TooLong) {
+      Say("Line too long (over 64 KiB): not read");
+      LineSession.AnyFailed = true;
+      Status(false);
+      continue;
     }
     if (line.find_first_not_of(' ') == std::string::npos) {
       Status(true);

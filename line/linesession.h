@@ -11,6 +11,8 @@ struct LineModeState {
   StringsRecord Saved;      // the prompts as they are on disk: as loaded, then as last saved
   std::string Pending;      // bytes read and not yet taken as a line
   bool InputEnded;          // read(2) gave the end of the input (or an error)
+  bool Dropping;            // the bytes of a line longer than LineCap are being passed over
+  bool TooLong;             // the line NextLine gave was longer than LineCap, and dropped
   bool AnyFailed;           // a command failed
   bool Quit;                // the session ends after this command
   bool Utf8;                // glyphs as UTF-8; otherwise the ASCII stand-ins
