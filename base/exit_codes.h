@@ -17,7 +17,7 @@ enum ExitCode : int {
   ExitDefinitions = 3,     // VLM-STR.DAT missing, unreadable, too large, a bad type or item count
   ExitVersion = 4,         // STRINGS.DAT of another version (an empty or short one included)
   ExitNoStrings = 5,       // STRINGS.DAT cannot be opened
-  ExitLocked = 6,          // another editor holds STRINGS.DAT
+  ExitLocked = 6,          // another writer holds STRINGS.DAT, or a reader's lock on it keeps writers out
   ExitUnsafeLink = 7,      // a link on the way to STRINGS.DAT belongs to another user
   ExitFileError = 8,       // a command could not read or write a file it was given; resolve: no git work tree
   ExitNoBackup = 9,        // import, merge, set, resolve: STRINGS.BAK could not be written, nothing saved (--no-backup saves)
