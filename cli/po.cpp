@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <tuple>
 
@@ -16,23 +15,22 @@
 
 namespace {
 
-// The quoted form of UTF-8 text: the quote, the backslash, LF and tab escaped as gettext
-// writes them, the other control bytes as three octal digits, everything else as it is.
+// The quoted form of UTF-8 text: the quote, the backslash, LF, CR and tab escaped, every
+// other control byte raw. These five escapes are the only ones every PO reader takes (the
+// readers of translation platforms and most PO editors read \030 or \a as characters
+// of their own), and gettext's tools take the raw bytes as msgcat writes them.
 std::string QuoteUtf8(std::string_view text) {
   std::string out = "\"";
   for (char ch : text) {
-    const auto b = static_cast<uint8_t>(ch);
     if (ch == '"' || ch == '\\') {
       out += '\\';
       out += ch;
     } else if (ch == '\n') {
       out += "\\n";
+    } else if (ch == '\r') {
+      out += "\\r";
     } else if (ch == '\t') {
       out += "\\t";
-    } else if (b < 0x20 || b == 0x7F) {
-      char oct[5];
-      std::snprintf(oct, sizeof oct, "\\%03o", b);
-      out += oct;
     } else {
       out += ch;
     }

@@ -2,15 +2,16 @@
 //
 // Strings are UTF-8 between double quotes. Every code page 437 byte is written as its
 // glyph (0xF9 and 0xFF too: PO has no look-alike rule), except these escapes:
-//   \" and \\ for the quote and the backslash; \n for a line feed and \t for a tab, as
-//   gettext's tools write them; every other control byte (1-31, 127) as three octal
-//   digits (\033): a hexadecimal escape in PO takes every hex digit after it, so
-//   "\x07d" would read as one byte.
+//   \" and \\ for the quote and the backslash, \n \r \t for line feed, carriage
+//   return and tab; every other control byte (1-31, 127) is written raw. Those five are
+//   the escapes that every PO reader reads alike; an octal or hexadecimal escape is read
+//   as characters of its own by many.
 // A NUL byte cannot be in a PO string, nor EOT (byte 4: gettext's tools keep msgctxt and
 // msgid apart with it and refuse it in a string); the writer refuses both.
 //
-// The reader takes what gettext's own tools write back: strings split over several lines
-// (wrapped anywhere), every C escape (\a \b \f \n \r \t \v, octal of 1-3 digits, hex),
+// The reader takes what gettext's own tools write back and what files written before
+// hold: strings split over several lines (wrapped anywhere), every C escape (\a \b \f
+// \n \r \t \v, octal of 1-3 digits, hex),
 // raw control bytes inside quotes, CR LF line ends, a byte order mark. Comments ("#"),
 // obsolete entries ("#~") and previous strings ("#|") are ignored; fuzzy entries are left
 // out with a warning, as msgfmt leaves them out; the header (the entry with an empty msgid

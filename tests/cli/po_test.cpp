@@ -33,9 +33,8 @@ TEST(PoWriter, QuotesGlyphsAndEscapesAsGettextReadsThem) {
       {"glyphs", "\xFE Scanning \xB3", "\"\xE2\x96\xA0 Scanning \xE2\x94\x82\""},
       {"249, 250 and 255 as glyphs", "\xF9\xFA\xFF", "\"\xE2\x88\x99\xC2\xB7\xC2\xA0\""},
       {"quote and backslash", "say \"hi\" \\", "\"say \\\"hi\\\" \\\\\""},
-      {"a control byte before a hex digit stays one byte", "\x07" "d", "\"\\007d\""},
-      {"line feed and tab as gettext writes them", "a\nb\tc", "\"a\\nb\\tc\""},
-      {"the other controls in octal", "\x1B[0m\x7F\r\x01\x18", "\"\\033[0m\\177\\015\\001\\030\""},
+      {"line feed, carriage return and tab escaped", "a\nb\tc\rd", "\"a\\nb\\tc\\rd\""},
+      {"every other control byte raw", "\x1B[0m\x7F\x01\x18\x07" "d\a\b\f\v", "\"\x1B[0m\x7F\x01\x18\x07" "d\a\b\f\v\""},
       {"blanks around kept", "  x  ", "\"  x  \""},
       {"empty", "", "\"\""},
   };
@@ -69,11 +68,13 @@ TEST(PoWriter, EveryByteButNulAndEotRoundTripsAloneAndTogether) {
   }
   const PoFile po = ReadOne(all, all);
   EXPECT_EQ(MessagesOf(po), (std::vector<Msg>{{"1 x", all, all}}));
-  // The file holds no raw control byte but the line ends.
+  // The only escapes in the file are the five that every PO reader reads alike.
   std::string text = PoHeaderText({});
   PoMessage m{true, "1 x", all, all, {}, {}, {}};
-  ASSERT_TRUE(AppendPoEntry(text, m, all, ""));
-  for (unsigned char c : text) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7F)) << int(c);
+  ASSERT_TRUE(AppendPoEntry(text, m, "", ""));
+  for (size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at + 2))
+    EXPECT_NE(std::string_view("nrt\\\"").find(text[at + 1]), std::string_view::npos) << text.substr(at, 4);
+  EXPECT_EQ(text.find('\r'), std::string::npos);
 }
 
 std::vector<PoItem> TwoItems() {

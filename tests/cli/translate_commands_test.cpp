@@ -41,8 +41,8 @@ TEST(ExportPo, EntriesOfTheBoardAgainstTheDefaults) {
   // Item 2 is untranslated: the board's prompt is the default.
   EXPECT_NE(r.Out.find("msgctxt \"2 File to view\"\nmsgid \"|07F|15ile to view|07: |08|**\"\nmsgstr \"\"\n"),
             std::string::npos);
-  // Item 19 ends with the arrow, a control byte: three octal digits.
-  EXPECT_NE(r.Out.find("|B4\\030\"\n"), std::string::npos);
+  // Item 19 ends with the arrow, a control byte: raw, as every PO reader reads it.
+  EXPECT_NE(r.Out.find("|B4\x18\"\n"), std::string::npos);
 
   const RunResult pot = board.Run({"export", "--po", "--template"});
   ASSERT_EQ(pot.Code, ExitOk);
