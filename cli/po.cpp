@@ -6,6 +6,8 @@
 #include <tuple>
 
 #include "base/ascii.h"
+#include "cli/codecheck.h"
+#include "data/strings_file.h"
 #include "cli/commands.h"
 #include "text/prompttext.h"
 #include "base/cp437.h"
@@ -14,6 +16,8 @@
 // ---- writing ----
 
 namespace {
+
+constexpr size_t SlotCapacity = sizeof(PromptSlot) - 1;
 
 // The quoted form of UTF-8 text: the quote, the backslash, LF, CR and tab escaped, every
 // other control byte raw. These five escapes are the only ones every PO reader takes (the
@@ -94,7 +98,7 @@ std::string PoQuoted(std::string_view cp437) { return QuoteUtf8(Utf8Of(cp437, fa
 
 std::string PoHeaderText(const PoHeader& header) {
   std::string out =
-      "# The prompts of a VELMORAN board for translation: msgctxt is the item number and name,\n"
+      "# The prompts of a VELMORAN board for translation: msgctxt is the item number,\n"
       "# msgid the source prompt, msgstr the board's (empty where it is the source).\n"
       "# vlmstr import reads it back.\n"
       "msgid \"\"\n"
@@ -108,21 +112,20 @@ std::string PoHeaderText(const PoHeader& header) {
   return out;
 }
 
-bool AppendPoEntry(std::string& out, const PoMessage& message, std::string_view help, std::string_view reference) {
+bool AppendPoEntry(std::string& out, const PoMessage& message, const PoComments& comments) {
   if (Uncarried(message.Context) || Uncarried(message.Id) || Uncarried(message.Str)) return false;
   out += "\n";
-  if (!help.empty()) out += "#. " + Utf8Of(help, true) + "\n";
-  if (!reference.empty()) out += "#: " + std::string(reference) + "\n";
+  if (!comments.Name.empty()) out += "#. " + Utf8Of(comments.Name, true) + "\n";
+  if (!comments.Help.empty()) out += "#. " + Utf8Of(comments.Help, true) + "\n";
+  if (!comments.Reference.empty()) out += "#: " + Utf8Of(comments.Reference, true) + "\n";
+  if (!comments.Flags.empty()) out += "#, " + comments.Flags + "\n";
   if (message.HasContext) out += "msgctxt " + PoQuoted(message.Context) + "\n";
   out += "msgid " + PoQuoted(message.Id) + "\n";
   out += "msgstr " + PoQuoted(message.Str) + "\n";
   return true;
 }
 
-std::string PoContextOf(int item, std::string_view name) {
-  const std::string trimmed = TrimmedName(name);
-  return trimmed.empty() ? std::to_string(item) : std::to_string(item) + " " + trimmed;
-}
+std::string PoContextOf(int item) { return std::to_string(item); }
 
 bool ParsePoContext(std::string_view context, int& item, std::string& name) {
   size_t i = 0;
@@ -131,6 +134,17 @@ bool ParsePoContext(std::string_view context, int& item, std::string& name) {
   if (i == 0 || (i < context.size() && context[i] != ' ')) return false;
   name = i < context.size() ? std::string(context.substr(i + 1)) : std::string();
   return true;
+}
+
+std::string PoPlatformFlags(std::string_view source) {
+  std::string flags = "max-length:" + std::to_string(SlotCapacity);
+  const std::vector<std::string> codes = KeptCodes(source);
+  if (!codes.empty()) {
+    flags += ", placeholders";
+    // Codes are "|" and ASCII that holds no quote, comma or blank: each quoted as it is.
+    for (const std::string& code : codes) flags += ":\"" + Utf8Of(code, true) + "\"";
+  }
+  return flags;
 }
 
 bool WritePo(const PoHeader& header, const std::vector<PoItem>& items, bool templateOnly, std::string& out,
@@ -144,13 +158,13 @@ bool WritePo(const PoHeader& header, const std::vector<PoItem>& items, bool temp
     }
     PoMessage m{};
     m.HasContext = true;
-    m.Context = PoContextOf(item.Item, item.Name);
+    m.Context = PoContextOf(item.Item);
     m.Id = item.Source;
     if (!templateOnly && item.Prompt != item.Source) m.Str = item.Prompt;
     const std::string reference = item.DefsLine > 0 ? "VLM-STR.DAT:" + std::to_string(item.DefsLine) : "";
-    if (!AppendPoEntry(text, m, item.Help, reference)) {
-      const char* what = Uncarried(m.Context) ? "its name" : Uncarried(m.Id) ? "its source prompt" : "its prompt";
-      const char* bytes = Uncarried(m.Context) ? Uncarried(m.Context) : Uncarried(m.Id) ? Uncarried(m.Id) : Uncarried(m.Str);
+    if (!AppendPoEntry(text, m, {"item " + std::to_string(item.Item) + ": " + TrimmedName(item.Name), item.Help, reference, PoPlatformFlags(item.Source)})) {
+      const char* what = Uncarried(m.Id) ? "its source prompt" : "its prompt";
+      const char* bytes = Uncarried(m.Id) ? Uncarried(m.Id) : Uncarried(m.Str);
       error = head + what + " holds " + bytes + ", which PO cannot carry";
       return false;
     }

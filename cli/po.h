@@ -87,10 +87,17 @@ bool LooksLikePo(std::string_view text);
 std::string PoQuoted(std::string_view cp437);
 // The header entry, with the comment that opens the file.
 std::string PoHeaderText(const PoHeader& header);
-// One entry: the extracted comment (help, code page 437, glyphs only), the reference when
-// not empty, msgctxt when the message has one, msgid and msgstr; an empty line before it.
-// False when a string holds NUL or EOT; nothing is appended then.
-bool AppendPoEntry(std::string& out, const PoMessage& message, std::string_view help, std::string_view reference);
+// The comments the writer puts before an entry (code page 437 where text).
+struct PoComments {
+  std::string Name;       // the item's number and name ("item 1: Press Enter"), a "#." line when not empty
+  std::string Help;       // its help line, a "#." line when not empty
+  std::string Reference;  // "#:" line when not empty
+  std::string Flags;      // "#," line when not empty (UTF-8)
+};
+// One entry: its comments (text as glyphs only, each one line), msgctxt when the message
+// has one, msgid and msgstr; an empty line before it. False when a string holds NUL or
+// EOT; nothing is appended then.
+bool AppendPoEntry(std::string& out, const PoMessage& message, const PoComments& comments);
 
 // One prompt as the PO export writes it.
 struct PoItem {
@@ -102,12 +109,17 @@ struct PoItem {
   std::string Prompt;  // the board's prompt
 };
 
-// The msgctxt of an item: its number, a blank and its name without blanks around it (the
-// number alone for an empty name).
-std::string PoContextOf(int item, std::string_view name);
-// Reads a msgctxt written by PoContextOf: the number (1 to 999) and the name after the
-// blank; false when it does not begin with a number followed by a blank or the end.
+// The msgctxt of an item: its number alone. The name goes in a comment, so that renaming
+// an item in VLM-STR.DAT does not change the entry's key (msgmerge would mark it fuzzy).
+std::string PoContextOf(int item);
+// Reads a msgctxt: the number (1 to 999), and the name after a blank as files written
+// before held it ("7 Upload"; empty for the number alone); false when it does not begin
+// with a number followed by a blank or the end.
 bool ParsePoContext(std::string_view context, int& item, std::string& name);
+// The flags of an entry whose msgid is source, for translation platforms: "max-length:80"
+// (what a slot holds) and the codes a translation must keep, as
+// placeholders:"|~1":"|**" (none when it has none). gettext's tools drop them.
+std::string PoPlatformFlags(std::string_view source);
 
 // The whole PO file of the items, in their order. msgstr is empty where the prompt equals
 // its source, and everywhere with templateOnly (a POT). False, with error naming the item,

@@ -39,7 +39,9 @@ bool PoPrompts(const PoFile& po, const std::vector<std::string>& names, const st
       error(m.Start, "no item " + std::to_string(item) + "; the items are 1 to 80");
       continue;
     }
-    const std::string wrong =
+    // The number alone is the key; a name after it (files written before) is checked, to
+    // catch a wrong number.
+    const std::string wrong = m.Context.size() == std::to_string(item).size() ? std::string() :
         WrongItemName(item, static_cast<size_t>(item) <= names.size() ? names[item - 1] : "", name);
     if (!wrong.empty()) {
       error(m.Start, wrong);

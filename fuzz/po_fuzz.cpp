@@ -61,7 +61,7 @@ void CheckRead(std::string_view input) {
   if (PoHasErrors(po)) return;
 
   std::string again = PoHeaderText(po.Header);
-  for (const PoMessage& m : po.Messages) FUZZ_CHECK(AppendPoEntry(again, m, m.Id, "ref:1"));
+  for (const PoMessage& m : po.Messages) FUZZ_CHECK(AppendPoEntry(again, m, {m.Context, m.Id, "ref:1", PoPlatformFlags(m.Id)}));
   const PoFile back = ReadPo(again);
   FUZZ_CHECK(back.Findings.empty());
   FUZZ_CHECK(SameMessages(po, back));

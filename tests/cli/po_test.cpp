@@ -52,7 +52,7 @@ PoFile ReadOne(const std::string& id, const std::string& str) {
   m.HasContext = true;
   m.Context = "1 x";
   std::string text = PoHeaderText({});
-  EXPECT_TRUE(AppendPoEntry(text, m, "", ""));
+  EXPECT_TRUE(AppendPoEntry(text, m, {}));
   return ReadPo(text);
 }
 
@@ -71,7 +71,7 @@ TEST(PoWriter, EveryByteButNulAndEotRoundTripsAloneAndTogether) {
   // The only escapes in the file are the five that every PO reader reads alike.
   std::string text = PoHeaderText({});
   PoMessage m{true, "1 x", all, all, {}, {}, {}};
-  ASSERT_TRUE(AppendPoEntry(text, m, "", ""));
+  ASSERT_TRUE(AppendPoEntry(text, m, {}));
   for (size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at + 2))
     EXPECT_NE(std::string_view("nrt\\\"").find(text[at + 1]), std::string_view::npos) << text.substr(at, 4);
   EXPECT_EQ(text.find('\r'), std::string::npos);
@@ -86,7 +86,7 @@ TEST(PoWriter, WritesTheHeaderAndEachItemWithItsHelpReferenceAndContext) {
   std::string out, error;
   ASSERT_TRUE(WritePo({"de", PoDefaultsSource}, TwoItems(), false, out, error)) << error;
   EXPECT_EQ(out,
-            "# The prompts of a VELMORAN board for translation: msgctxt is the item number and name,\n"
+            "# The prompts of a VELMORAN board for translation: msgctxt is the item number,\n"
             "# msgid the source prompt, msgstr the board's (empty where it is the source).\n"
             "# vlmstr import reads it back.\n"
             "msgid \"\"\n"
@@ -98,14 +98,18 @@ TEST(PoWriter, WritesTheHeaderAndEachItemWithItsHelpReferenceAndContext) {
             "\"Language: de\\n\"\n"
             "\"X-Vlmstr-Source: built-in defaults\\n\"\n"
             "\n"
+            "#. item 1: Press Enter\n"
             "#. Shown when the board waits\n"
             "#: VLM-STR.DAT:1\n"
-            "msgctxt \"1 Press Enter\"\n"
+            "#, max-length:80, placeholders:\"|**\"\n"
+            "msgctxt \"1\"\n"
             "msgid \"|07Press |15ENTER|**\"\n"
             "msgstr \"|07Dr\xC3\xBC" "cke |15ENTER|**\"\n"
             "\n"
+            "#. item 53: Scanning area\n"
             "#: VLM-STR.DAT:157\n"
-            "msgctxt \"53 Scanning area\"\n"
+            "#, max-length:80, placeholders:\"|~1\"\n"
+            "msgctxt \"53\"\n"
             "msgid \"\xE2\x96\xA0 Scanning |~1|CR\"\n"
             "msgstr \"\"\n");
 
@@ -116,13 +120,14 @@ TEST(PoWriter, WritesTheHeaderAndEachItemWithItsHelpReferenceAndContext) {
   EXPECT_NE(out.find("msgid \"|07Press |15ENTER|**\"\nmsgstr \"\"\n"), std::string::npos);
 }
 
-TEST(PoWriter, HelpLinesOfAnyBytesStayOneCommentLine) {
+TEST(PoWriter, NamesAndHelpLinesOfAnyBytesStayOneCommentLineEach) {
   std::vector<PoItem> items = TwoItems();
   items.resize(1);
-  items[0].Help = std::string("a\nb\rc\0d\x1B", 8);
+  items[0].Name = items[0].Help = std::string("a\nb\rc\0d\x1B", 8);
   std::string out, error;
   ASSERT_TRUE(WritePo({}, items, false, out, error)) << error;
-  EXPECT_NE(out.find("\n#. a\xE2\x97\x99" "b\xE2\x99\xAA" "c d\xE2\x86\x90\n#: "), std::string::npos) << out;
+  const std::string shown = "a\xE2\x97\x99" "b\xE2\x99\xAA" "c d\xE2\x86\x90\n";
+  EXPECT_NE(out.find("\n#. item 1: " + shown + "#. " + shown + "#: "), std::string::npos) << out;
 }
 
 using RefusalCase = TableCase<PoItem, std::string>;
@@ -133,8 +138,6 @@ TEST(PoWriter, RefusesWhatPoCannotCarryNamingTheItem) {
        "item 7 (Item 7): its prompt holds a NUL byte, which PO cannot carry"},
       {"NUL in the source", {8, "Item 8", "", 22, std::string("\0", 1), "x"},
        "item 8 (Item 8): its source prompt holds a NUL byte, which PO cannot carry"},
-      {"NUL in the name", {9, std::string("It\0em", 5), "", 25, "a", "b"},
-       "item 9 (It\\x00em): its name holds a NUL byte, which PO cannot carry"},
       {"EOT in the prompt", {7, "Item 7", "", 19, "src", "a\x04" "b"},
        "item 7 (Item 7): its prompt holds the byte 4 (EOT), gettext's context separator, which PO cannot carry"},
       {"an empty prompt of a source that is not", {10, "Item 10", "", 28, "src", ""},
@@ -291,9 +294,8 @@ TEST(PoReader, TellsPoFromTheTextFormatByContent) {
   }
 }
 
-TEST(PoContext, NumberAndNameBothWays) {
-  EXPECT_EQ(PoContextOf(7, "  Upload  "), "7 Upload");
-  EXPECT_EQ(PoContextOf(12, ""), "12");
+TEST(PoContext, TheNumberAloneIsWrittenAndTheFormWithTheNameRead) {
+  EXPECT_EQ(PoContextOf(7), "7");
   const TableCase<std::string, std::pair<int, std::string>> good[] = {
       {"number and name", "7 Upload here", {7, "Upload here"}},
       {"number alone", "12", {12, ""}},

@@ -13,9 +13,11 @@ namespace {
 
 // The PO entry export writes for item 1 from the defaults, with msgstr as given.
 std::string Entry1(const std::string& msgstr, const std::string& msgid = "|07Press |15ENTER|07 to continue|**") {
-  return "#. Pause prompt: asks the caller to press ENTER to continue\n"
+  return "#. item 1: Press Enter to go on\n"
+         "#. Pause prompt: asks the caller to press ENTER to continue\n"
          "#: VLM-STR.DAT:1\n"
-         "msgctxt \"1 Press Enter to go on\"\n"
+         "#, max-length:80, placeholders:\"|**\"\n"
+         "msgctxt \"1\"\n"
          "msgid \"" + msgid + "\"\n"
          "msgstr \"" + msgstr + "\"\n";
 }
@@ -39,7 +41,7 @@ TEST(ExportPo, EntriesOfTheBoardAgainstTheDefaults) {
   EXPECT_NE(r.Out.find("\"Language: de\\n\"\n\"X-Vlmstr-Source: built-in defaults\\n\"\n"), std::string::npos);
   EXPECT_NE(r.Out.find("\n" + Entry1("|07Dr\xC3\xBC""cke |15ENTER|07|**") + "\n"), std::string::npos) << r.Out;
   // Item 2 is untranslated: the board's prompt is the default.
-  EXPECT_NE(r.Out.find("msgctxt \"2 File to view\"\nmsgid \"|07F|15ile to view|07: |08|**\"\nmsgstr \"\"\n"),
+  EXPECT_NE(r.Out.find("msgctxt \"2\"\nmsgid \"|07F|15ile to view|07: |08|**\"\nmsgstr \"\"\n"),
             std::string::npos);
   // Item 19 ends with the arrow, a control byte: raw, as every PO reader reads it.
   EXPECT_NE(r.Out.find("|B4\x18\"\n"), std::string::npos);
@@ -105,7 +107,7 @@ TEST(ImportPo, SetsTranslationsAndTheMsgidOfEmptyOnes) {
                "\n#~ msgctxt \"4 Ratio out of balance\"\n#~ msgid \"a\"\n#~ msgstr \"b\"\n"));
   const RunResult dry = board.Run({"import", "de.txt", "--dry-run"});
   ASSERT_EQ(dry.Code, ExitOk) << dry.Err;
-  EXPECT_EQ(dry.Err, "de.txt:17:1: warning: a fuzzy entry is left out, as msgfmt leaves it out\n");
+  EXPECT_EQ(dry.Err, "de.txt:19:1: warning: a fuzzy entry is left out, as msgfmt leaves it out\n");
   EXPECT_NE(dry.Out.find("STRINGS.DAT: 2 prompts would change (2 listed); nothing written"), std::string::npos);
   const RunResult r = board.Run({"import", "de.txt"});
   ASSERT_EQ(r.Code, ExitOk) << r.Err;
@@ -129,16 +131,16 @@ TEST(ImportPo, ErrorsWarningsAndStrict) {
   const TableCase<In, Want> cases[] = {
       {"a lost end code: a warning",
        {Po(Entry1("|07Dr\xC3\xBC""cke")), false},
-       {ExitOk, "po:10:1: warning: the end code |** of the msgid is missing\n"}},
+       {ExitOk, "po:12:1: warning: the end code |** of the msgid is missing\n"}},
       {"a lost end code with --strict: an error",
        {Po(Entry1("|07Dr\xC3\xBC""cke")), true},
-       {ExitFound, "po:10:1: the end code |** of the msgid is missing\n" + nothing}},
+       {ExitFound, "po:12:1: the end code |** of the msgid is missing\n" + nothing}},
       {"a placeholder too many, at its column",
        {Po(Entry1("|~1 |07x|**")), true},
-       {ExitFound, "po:10:9: |~1 appears once; the msgid does not have it\n" + nothing}},
+       {ExitFound, "po:12:9: |~1 appears once; the msgid does not have it\n" + nothing}},
       {"an out-of-date msgid: a warning",
        {Po(Entry1("|07Weiter|**", "|07Press Enter|**")), false},
-       {ExitOk, "po:8:1: warning: the msgid is not item 1's built-in default: the translation may be out of date\n"}},
+       {ExitOk, "po:10:1: warning: the msgid is not item 1's built-in default: the translation may be out of date\n"}},
       {"another source: no such warning",
        {Po(Entry1("|07Weiter|**", "|07Press Enter|**"), "file en.dat"), false},
        {ExitOk, ""}},
@@ -273,7 +275,7 @@ TEST(ExportCheck, ExactlyWhatExportWrites) {
             "prompts.txt: not what export writes now (1 item differs); vlmstr export writes it anew\n");
   const RunResult po = board.Run({"export", "--po", "--check", "prompts.po"});
   EXPECT_EQ(po.Code, ExitFound);
-  EXPECT_NE(po.Out.find("prompts.po:20: item 2 (File to view) differs\n"), std::string::npos) << po.Out;
+  EXPECT_NE(po.Out.find("prompts.po:24: item 2 (File to view) differs\n"), std::string::npos) << po.Out;
   // A file that lost a line, and one that cannot be read.
   WriteFile(board / "short.txt", ReadFile(board / "prompts.txt").substr(0, 200));
   const RunResult cut = board.Run({"export", "--check", "short.txt"});
