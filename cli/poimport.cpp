@@ -5,28 +5,45 @@
 
 #include "cli/codecheck.h"
 #include "cli/commands.h"
-#include "text/prompttext.h"
 #include "data/strings_file.h"
+#include "text/output.h"
+#include "text/prompttext.h"
 
 namespace {
 
 constexpr size_t SlotCapacity = sizeof(PromptSlot) - 1;
 
+void SortByPlace(std::vector<PoFinding>& findings, size_t first) {
+  std::stable_sort(findings.begin() + static_cast<std::ptrdiff_t>(first), findings.end(),
+                   [](const PoFinding& a, const PoFinding& b) {
+                     return a.At.Line != b.At.Line ? a.At.Line < b.At.Line : a.At.Column < b.At.Column;
+                   });
+}
+
+std::string Count(size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
 }  // namespace
 
-bool PoPrompts(const PoFile& po, const std::vector<std::string>& names, const std::vector<std::string>& defaults,
-               bool strict, std::vector<PoPrompt>& prompts, std::vector<PoFinding>& findings) {
+PoSource DefaultsPoSource() {
+  PoSource source{"the built-in defaults", "built-in default", "the header", {}};
+  for (int item = 1; item <= RequiredItems; ++item) source.Prompts.emplace_back(DefaultSlotText(SlotOfItem(item)));
+  return source;
+}
+
+bool PoPrompts(const PoFile& po, const std::vector<std::string>& names, const PoSource& source, bool strict,
+               std::vector<PoPrompt>& prompts, std::vector<PoFinding>& findings) {
   const size_t first = findings.size();
   bool good = true;
   auto error = [&](PoPlace at, std::string message) {
     findings.push_back({true, at, std::move(message)});
     good = false;
   };
-  const bool fromDefaults = po.HasHeader && po.Header.Source == PoDefaultsSource;
-  std::map<int, int> seen;  // item to the line that set it
+  std::map<int, int> seen;                    // item to the line that set it
+  std::vector<PoFinding> outOfDate;           // translated entries whose msgid is not the source's
+  size_t otherIds = 0, otherUntranslated = 0;  // msgids that are not the source's, and those of them untranslated
   for (const PoMessage& m : po.Messages) {
     if (!m.HasContext) {
-      error(m.Start, "an entry without msgctxt: each prompt's msgctxt is its item number and name");
+      error(m.Start, "an entry without msgctxt: each prompt's msgctxt is its item number");
       continue;
     }
     int item = 0;
@@ -39,41 +56,80 @@ bool PoPrompts(const PoFile& po, const std::vector<std::string>& names, const st
       error(m.Start, "no item " + std::to_string(item) + "; the items are 1 to 80");
       continue;
     }
+    bool taken = true;
     // The number alone is the key; a name after it (files written before) is checked, to
     // catch a wrong number.
-    const std::string wrong = m.Context.size() == std::to_string(item).size() ? std::string() :
-        WrongItemName(item, static_cast<size_t>(item) <= names.size() ? names[item - 1] : "", name);
-    if (!wrong.empty()) {
-      error(m.Start, wrong);
-      continue;
+    if (m.Context.size() > std::to_string(item).size()) {
+      const std::string wrong =
+          WrongItemName(item, static_cast<size_t>(item) <= names.size() ? names[item - 1] : "", name);
+      if (!wrong.empty()) {
+        error(m.Start, wrong);
+        taken = false;
+      }
     }
     const bool translated = !m.Str.empty();
     const std::string& prompt = translated ? m.Str : m.Id;
     if (prompt.size() > SlotCapacity) {
-      error(translated ? m.StrAt : m.Start, "a prompt of " + std::to_string(prompt.size()) +
-                                                " characters; a prompt holds at most 80");
-      continue;
+      error(translated ? m.StrAt : m.Start,
+            "a prompt of " + std::to_string(prompt.size()) + " characters; a prompt holds at most 80");
+      taken = false;
     }
     const auto [it, fresh] = seen.emplace(item, m.Start.Line);
     if (!fresh) {
       error(m.Start, "item " + std::to_string(item) + " is set twice (first on line " + std::to_string(it->second) + ")");
-      continue;
+      taken = false;
     }
-    if (fromDefaults && static_cast<size_t>(item) <= defaults.size() && m.Id != defaults[item - 1])
-      findings.push_back({false, m.Start, "the msgid is not item " + std::to_string(item) +
-                                              "'s built-in default: the translation may be out of date"});
+    if (static_cast<size_t>(item) <= source.Prompts.size() && m.Id != source.Prompts[item - 1]) {
+      ++otherIds;
+      if (!translated) ++otherUntranslated;
+      else
+        outOfDate.push_back({false, m.Start, "the msgid is not item " + std::to_string(item) + "'s " + source.One +
+                                                 ": the translation may be out of date"});
+    }
     if (translated) {
       for (const CodeFinding& f : CompareCodes(m.Str, m.Id, "the msgid")) {
         const PoPlace at = f.Column > 0 && f.Column <= m.StrPlaces.size() ? m.StrPlaces[f.Column - 1] : m.StrAt;
         findings.push_back({strict, at, f.Message});
-        if (strict) good = false;
+        if (strict) taken = good = false;
       }
     }
-    prompts.push_back({item, prompt, m.Id, m.Start});
+    if (taken) prompts.push_back({item, prompt, m.Id, m.Start});
   }
-  std::stable_sort(findings.begin() + static_cast<std::ptrdiff_t>(first), findings.end(),
-                   [](const PoFinding& a, const PoFinding& b) {
-                     return a.At.Line != b.At.Line ? a.At.Line < b.At.Line : a.At.Column < b.At.Column;
-                   });
+  if (otherUntranslated > 0) {
+    // An entry without a translation has the msgid of the source it was made from: the
+    // file's source is not this one, and every entry would say so.
+    const PoPlace at = po.HasHeader ? po.HeaderAt : PoPlace{1, 1};
+    const std::string fix =
+        source.Named == "--source"
+            ? "was the template made from another file? msgmerge with a template of export --po --template "
+              "--source=FILE brings the file up to date"
+            : "if the template was made with export --po --source=FILE, import it with --source=FILE; else "
+              "msgmerge with a template of export --po --template brings the file up to date";
+    findings.push_back({false, at,
+                        Count(otherIds, "msgid is not its prompt", "msgids are not their prompts") + " in " +
+                            source.Whole + ", the source " + source.Named + " names (" +
+                            std::to_string(otherUntranslated) +
+                            " of entries without a translation, which import sets to their msgid): " + fix});
+  } else {
+    findings.insert(findings.end(), outOfDate.begin(), outOfDate.end());
+  }
+  SortByPlace(findings, first);
+  return good;
+}
+
+bool ParsePoImport(const std::string& path, const std::string& text, const DefsFile& defs,
+                   const PoImportOptions& options, std::vector<ImportLine>& lines) {
+  const PoFile po = ReadPo(text);
+  std::vector<std::string> names;
+  for (int item = 1; item <= RequiredItems; ++item) names.push_back(NameOf(defs, item));
+  PoSource source{};
+  if (options.Source) source = *options.Source;
+  else if (po.HasHeader && po.Header.Source == PoDefaultsSource) source = DefaultsPoSource();
+  std::vector<PoPrompt> prompts;
+  std::vector<PoFinding> findings = po.Findings;
+  const bool good = PoPrompts(po, names, source, options.Strict, prompts, findings) && !PoHasErrors(po);
+  for (const PoFinding& f : findings)
+    if (options.Warnings || f.IsError) Err << PoFindingLine(QuoteName(path), f) << '\n';
+  for (const PoPrompt& p : prompts) lines.push_back({p.Item, p.Prompt});
   return good;
 }

@@ -101,7 +101,7 @@ void CheckWrite(const uint8_t* data, size_t size) {
   FUZZ_CHECK(po.Messages.size() == items.size());
   std::vector<PoPrompt> prompts;
   std::vector<PoFinding> findings;
-  FUZZ_CHECK(PoPrompts(po, names, sources, false, prompts, findings));
+  FUZZ_CHECK(PoPrompts(po, names, {"the built-in defaults", "built-in default", "the header", sources}, false, prompts, findings));
   for (const PoFinding& f : findings) FUZZ_CHECK(!f.IsError);
   FUZZ_CHECK(prompts.size() == items.size());
   for (size_t i = 0; i < items.size(); ++i) {

@@ -196,7 +196,7 @@ TEST(PoGettext, MsgmergeOfAnOldTranslationWithANewTemplateReadsBack) {
                                                      ":1: warning: a fuzzy entry is left out, as msgfmt leaves it out"});
   std::vector<PoPrompt> prompts;
   std::vector<PoFinding> findings;
-  EXPECT_TRUE(PoPrompts(po, s.Names(), next, false, prompts, findings));
+  EXPECT_TRUE(PoPrompts(po, s.Names(), {"the new defaults", "new default", "the header", next}, false, prompts, findings));
   EXPECT_TRUE(findings.empty());
   ASSERT_EQ(prompts.size(), 79u);
   EXPECT_EQ(prompts[0].Item, 1);

@@ -115,9 +115,12 @@ TEST(PoReaders, WhatEachReaderSavesImportsBackToTheSameBytes) {
       ASSERT_EQ(saved.Code, 0) << saved.Err;
       board.SetStrings(EmptyStrings());
       std::vector<std::string> importArgs = {"import", "saved.po", "--no-backup"};
+      if (!c.Input.Source.empty()) importArgs.push_back("--source=source.dat");
       const RunResult imported = board.Run(importArgs);
       ASSERT_EQ(imported.Code, ExitOk) << imported.Err;
       EXPECT_NE(imported.Out.find("(80 listed)"), std::string::npos) << imported.Out;
+      EXPECT_EQ(imported.Err.find("out of date"), std::string::npos) << imported.Err;
+      EXPECT_EQ(imported.Err.find("msgids are not"), std::string::npos) << imported.Err;
       const std::string got = board.Strings();
       ASSERT_EQ(got.size(), c.Want.size());
       EXPECT_TRUE(got == c.Want) << "first difference at byte "

@@ -329,6 +329,12 @@ std::vector<std::string> Defaults() {
   return d;
 }
 
+// The source a file's header names, as import takes it: these defaults, or none.
+PoSource SourceOf(const PoFile& po) {
+  if (po.Header.Source != PoDefaultsSource) return {};
+  return {"the built-in defaults", "built-in default", "the header", Defaults()};
+}
+
 const std::string DefaultsHeader = "msgid \"\"\nmsgstr \"X-Vlmstr-Source: built-in defaults\\n\"\n";
 
 struct ItemsWant {
@@ -345,14 +351,14 @@ TEST(PoItems, EachEntryIsFoundByItsContextAndChecked) {
                         "msgctxt \"2  Item 2 \"\nmsgid \"|07Default 2|**\"\nmsgstr \"\"\n",
        {{{1, "|07Vorgabe|**"}, {2, "|07Default 2|**"}}, {}, true}},
       {"no context", "msgid \"a\"\nmsgstr \"b\"\n",
-       {{}, {"f.po:1:1: an entry without msgctxt: each prompt's msgctxt is its item number and name"}, false}},
+       {{}, {"f.po:1:1: an entry without msgctxt: each prompt's msgctxt is its item number"}, false}},
       {"no number", "msgctxt \"Item 1\"\nmsgid \"a\"\nmsgstr \"b\"\n",
        {{}, {"f.po:1:1: msgctxt \"Item 1\" does not begin with an item number"}, false}},
       {"no such item", "msgctxt \"81 Item 81\"\nmsgid \"a\"\nmsgstr \"b\"\n",
        {{}, {"f.po:1:1: no item 81; the items are 1 to 80"}, false}},
       {"another name", "msgctxt \"3 Item 4\"\nmsgid \"a\"\nmsgstr \"b\"\n",
        {{}, {"f.po:1:1: item 3 is \"Item 3\" in VLM-STR.DAT, not \"Item 4\""}, false}},
-      {"too long", "msgctxt \"4 Item 4\"\nmsgid \"a\"\nmsgstr \"" + std::string(81, 'x') + "\"\n",
+      {"too long", "msgctxt \"4 Item 4\"\nmsgid \"" + std::string(40, 'x') + "\"\nmsgstr \"" + std::string(81, 'x') + "\"\n",
        {{}, {"f.po:3:1: a prompt of 81 characters; a prompt holds at most 80"}, false}},
       {"set twice", "msgctxt \"5 Item 5\"\nmsgid \"a\"\nmsgstr \"b\"\n\nmsgctxt \"5 Item 5\"\nmsgid \"c\"\nmsgstr \"d\"\n",
        {{{5, "b"}}, {"f.po:5:1: item 5 is set twice (first on line 1)"}, false}},
@@ -360,6 +366,29 @@ TEST(PoItems, EachEntryIsFoundByItsContextAndChecked) {
        DefaultsHeader + "msgctxt \"6 Item 6\"\nmsgid \"|07Old 6|**\"\nmsgstr \"|07Alt|**\"\n",
        {{{6, "|07Alt|**"}},
         {"f.po:3:1: warning: the msgid is not item 6's built-in default: the translation may be out of date"}, true}},
+      {"an entry without a translation is never out of date",
+       DefaultsHeader + "msgctxt \"6\"\nmsgid \"|07Default 6|**\"\nmsgstr \"|07Alt|**\"\n"
+                        "msgctxt \"7\"\nmsgid \"|07Default 7|**\"\nmsgstr \"\"\n",
+       {{{6, "|07Alt|**"}, {7, "|07Default 7|**"}}, {}, true}},
+      {"msgids of another source: said once, at the header, with the fix",
+       DefaultsHeader + "msgctxt \"6\"\nmsgid \"|07Other 6|**\"\nmsgstr \"|07Alt|**\"\n"
+                        "msgctxt \"7\"\nmsgid \"|07Other 7|**\"\nmsgstr \"\"\n"
+                        "msgctxt \"8\"\nmsgid \"|07Other 8|**\"\nmsgstr \"\"\n",
+       {{{6, "|07Alt|**"}, {7, "|07Other 7|**"}, {8, "|07Other 8|**"}},
+        {"f.po:1:1: warning: 3 msgids are not their prompts in the built-in defaults, the source the header names "
+         "(2 of entries without a translation, which import sets to their msgid): if the template was made with "
+         "export --po --source=FILE, import it with --source=FILE; else msgmerge with a template of export --po "
+         "--template brings the file up to date"},
+        true}},
+      {"every error of an entry, not only its first",
+       "msgctxt \"3 Item 4\"\nmsgid \"" + std::string(40, 'x') + "\"\nmsgstr \"" + std::string(81, 'x') + "\"\n"
+       "msgctxt \"3\"\nmsgid \"" + std::string(40, 'x') + "\"\nmsgstr \"" + std::string(82, 'x') + "\"\n",
+       {{},
+        {"f.po:1:1: item 3 is \"Item 3\" in VLM-STR.DAT, not \"Item 4\"",
+         "f.po:3:1: a prompt of 81 characters; a prompt holds at most 80",
+         "f.po:4:1: item 3 is set twice (first on line 1)",
+         "f.po:6:1: a prompt of 82 characters; a prompt holds at most 80"},
+        false}},
       {"no warning when the source is another file",
        "msgid \"\"\nmsgstr \"X-Vlmstr-Source: file x\\n\"\nmsgctxt \"6 Item 6\"\nmsgid \"|07Old 6|**\"\nmsgstr \"|07Alt|**\"\n",
        {{{6, "|07Alt|**"}}, {}, true}},
@@ -376,7 +405,7 @@ TEST(PoItems, EachEntryIsFoundByItsContextAndChecked) {
     ASSERT_EQ(FindingsOf(po.Findings), std::vector<std::string>{});
     std::vector<PoPrompt> prompts;
     std::vector<PoFinding> findings;
-    EXPECT_EQ(PoPrompts(po, Names(), Defaults(), false, prompts, findings), c.Want.Good);
+    EXPECT_EQ(PoPrompts(po, Names(), SourceOf(po), false, prompts, findings), c.Want.Good);
     std::vector<std::pair<int, std::string>> got;
     for (const PoPrompt& p : prompts) got.push_back({p.Item, p.Prompt});
     EXPECT_EQ(got, c.Want.Prompts);
@@ -388,7 +417,7 @@ TEST(PoItems, StrictMakesLostCodesErrors) {
   const PoFile po = ReadPo("msgctxt \"7 Item 7\"\nmsgid \"Name: |**\"\nmsgstr \"Name:\"\n");
   std::vector<PoPrompt> prompts;
   std::vector<PoFinding> findings;
-  EXPECT_FALSE(PoPrompts(po, Names(), Defaults(), true, prompts, findings));
+  EXPECT_FALSE(PoPrompts(po, Names(), SourceOf(po), true, prompts, findings));
   EXPECT_EQ(FindingsOf(findings), std::vector<std::string>{"f.po:3:1: the end code |** of the msgid is missing"});
 }
 

@@ -74,4 +74,55 @@ TEST(TranslateCycle, ARenamedItemKeepsItsTranslationThroughMsgmerge) {
   EXPECT_EQ(SlotText(c.Strings(), 1), "|07D|15atei ansehen|07: |08|**");
 }
 
+TEST(TranslateCycle, ATemplateOfAnotherSourceImportsWithItAndIsNamedOnceWithout) {
+  if (!std::filesystem::exists("/usr/bin/msgmerge")) GTEST_SKIP() << "msgmerge is missing (Debian package gettext)";
+  Cycle c;
+  Translate(c, {});
+  // The board's English source changed items 3 and 4, which have no translation.
+  WriteFile(c / "en.dat", WithSlot(WithSlot(DefaultStrings(), 2, "|09No downloads in this area.|CR"), 3, "|09Upload first.|CR"));
+  c.RenameItem2();
+  const RunResult pot = c.Run({"export", "--po", "--template", "--source=en.dat", "new.pot"});
+  ASSERT_EQ(pot.Code, ExitOk) << pot.Err;
+  ASSERT_EQ(c.Msgmerge("de.po", "new.pot").Code, 0);
+  // msgmerge keeps the translation's header, which names the built-in defaults.
+  ASSERT_NE(ReadFile(c / "merged.po").find("X-Vlmstr-Source: built-in defaults"), std::string::npos);
+
+  const RunResult dry = c.Run({"import", "merged.po", "--dry-run"});
+  EXPECT_EQ(dry.Code, ExitOk) << dry.Err;
+  EXPECT_EQ(dry.Err,
+            "merged.po:4:1: warning: 2 msgids are not their prompts in the built-in defaults, the source the header "
+            "names (2 of entries without a translation, which import sets to their msgid): if the template was made "
+            "with export --po --source=FILE, import it with --source=FILE; else msgmerge with a template of export "
+            "--po --template brings the file up to date\n");
+
+  const RunResult imported = c.Run({"import", "merged.po", "--source=en.dat"});
+  ASSERT_EQ(imported.Code, ExitOk) << imported.Err;
+  EXPECT_EQ(imported.Err, "");
+  EXPECT_EQ(imported.Out, "STRINGS.DAT: 4 prompts changed (80 listed)\n");
+  EXPECT_EQ(SlotText(c.Strings(), 0), "|07Dr\x81" "cke |15ENTER|07, um fortzufahren|**");
+  EXPECT_EQ(SlotText(c.Strings(), 2), "|09No downloads in this area.|CR");
+
+  // Against a source where only a translated prompt differs, that entry is named.
+  WriteFile(c / "old.dat", WithSlot(ReadFile(c / "en.dat"), 0, "|07Press |15RETURN|**"));
+  const RunResult old = c.Run({"import", "merged.po", "--source=old.dat", "--dry-run"});
+  EXPECT_EQ(old.Code, ExitOk);
+  EXPECT_EQ(Lines(old.Err).size(), 1u) << old.Err;
+  EXPECT_NE(old.Err.find(":1: warning: the msgid is not item 1's prompt in old.dat: the translation may be out of date\n"),
+            std::string::npos)
+      << old.Err;
+}
+
+TEST(TranslateCycle, SourceGoesWithAPoFileAndMustBeReadable) {
+  Cycle c;
+  ASSERT_EQ(c.Run({"export", "prompts.txt"}).Code, ExitOk);
+  ASSERT_EQ(c.Run({"export", "--po", "de.po"}).Code, ExitOk);
+  const RunResult text = c.Run({"import", "prompts.txt", "--source=STRINGS.DAT"});
+  EXPECT_EQ(text.Code, ExitUsage);
+  EXPECT_NE(text.Err.find("import: --source goes with a PO file"), std::string::npos) << text.Err;
+  const RunResult missing = c.Run({"import", "de.po", "--source=none.dat"});
+  EXPECT_EQ(missing.Code, ExitFileError);
+  EXPECT_NE(missing.Err.find("none.dat"), std::string::npos) << missing.Err;
+  EXPECT_EQ(c.Strings(), DefaultStrings());
+}
+
 }  // namespace
