@@ -538,6 +538,7 @@ void ReadHeader(const RawEntry& entry, PoFile& po) {
     const std::string_view name = line.substr(0, colon);
     std::string_view value = line.substr(colon + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    po.Fields.emplace_back(name, value);
     if (SameText(name, "Language")) {
       po.Header.Language = std::string(value);
     } else if (SameText(name, "X-Vlmstr-Source")) {
@@ -560,12 +561,14 @@ bool CharsetReadable(std::string_view charset) {
   return false;
 }
 
-// Converts a string's UTF-8 to code page 437; false, with an error at the character, when
-// a character has no byte (or is NUL, or the bytes are not UTF-8).
+// Converts a string's UTF-8 to code page 437; false, with an error at each character that
+// has no byte (or is NUL, or bytes that are not UTF-8): each fault once a string, at its
+// first place.
 bool ToCp437(const RawString& raw, std::string& out, std::vector<PoPlace>* places, std::vector<PoFinding>& findings) {
   out.clear();
   if (places) places->clear();
   const std::string& s = raw.Bytes;
+  std::vector<std::string> said;
   for (size_t i = 0; i < s.size();) {
     uint32_t cp = 0;
     const size_t len = Utf8CharAt(s, i, cp);
@@ -581,14 +584,18 @@ bool ToCp437(const RawString& raw, std::string& out, std::vector<PoPlace>* place
       why = "the character " + CodePointName(cp) + " has no code page 437 byte";
     }
     if (!why.empty()) {
-      findings.push_back({true, raw.Places[i], why});
-      return false;
+      if (std::find(said.begin(), said.end(), why) == said.end()) {
+        findings.push_back({true, raw.Places[i], why});
+        said.push_back(std::move(why));
+      }
+      i += len ? len : 1;
+      continue;
     }
     out += static_cast<char>(b);
     if (places) places->push_back(raw.Places[i]);
     i += len;
   }
-  return true;
+  return said.empty();
 }
 
 }  // namespace
@@ -627,6 +634,15 @@ PoFile ReadPo(std::string_view text) {
   for (const RawEntry* e : entries) {
     if (e->Fuzzy) {
       po.Findings.push_back({false, e->Start, "a fuzzy entry is left out, as msgfmt leaves it out"});
+      // Kept apart for a comparison; what it cannot carry is not its reader's concern.
+      std::vector<PoFinding> ignored;
+      PoMessage m{};
+      m.HasContext = e->HasContext;
+      m.Start = e->Start;
+      m.StrAt = e->StrAt;
+      if (!e->HasPlural && ToCp437(e->Context, m.Context, nullptr, ignored) && ToCp437(e->Id, m.Id, nullptr, ignored) &&
+          ToCp437(e->Str, m.Str, nullptr, ignored))
+        po.Fuzzy.push_back(std::move(m));
       continue;
     }
     if (e->HasPlural) {
@@ -637,9 +653,10 @@ PoFile ReadPo(std::string_view text) {
     m.HasContext = e->HasContext;
     m.Start = e->Start;
     m.StrAt = e->StrAt;
-    if (!ToCp437(e->Context, m.Context, nullptr, po.Findings) || !ToCp437(e->Id, m.Id, nullptr, po.Findings) ||
-        !ToCp437(e->Str, m.Str, &m.StrPlaces, po.Findings))
-      continue;
+    // Every string is converted, so that each one's fault is named.
+    const bool context = ToCp437(e->Context, m.Context, nullptr, po.Findings);
+    const bool id = ToCp437(e->Id, m.Id, nullptr, po.Findings);
+    if (!ToCp437(e->Str, m.Str, &m.StrPlaces, po.Findings) || !context || !id) continue;
     const auto [it, fresh] = seen.emplace(Key{m.HasContext, m.Context, m.Id}, m.Start.Line);
     if (!fresh) {
       po.Findings.push_back({true, m.Start,

@@ -20,6 +20,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Where something is in the file: 1-based line and column (characters of the line).
@@ -67,7 +68,9 @@ struct PoFile {
   PoPlace HeaderAt;                 // where the header entry begins
   PoHeader Header;                  // its Language and X-Vlmstr-Source fields
   std::string Charset;              // the charset of its Content-Type, as written
+  std::vector<std::pair<std::string, std::string>> Fields;  // every "Name: value" line of the header, in order
   std::vector<PoMessage> Messages;  // every other entry read whole, in file order (no fuzzy ones)
+  std::vector<PoMessage> Fuzzy;     // the fuzzy entries read whole, left out of Messages
   std::vector<PoFinding> Findings;  // errors and warnings, in line order
 };
 

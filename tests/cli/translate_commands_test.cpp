@@ -275,7 +275,7 @@ TEST(ExportCheck, ExactlyWhatExportWrites) {
             "prompts.txt: not what export writes now (1 item differs); vlmstr export writes it anew\n");
   const RunResult po = board.Run({"export", "--po", "--check", "prompts.po"});
   EXPECT_EQ(po.Code, ExitFound);
-  EXPECT_NE(po.Out.find("prompts.po:24: item 2 (File to view) differs\n"), std::string::npos) << po.Out;
+  EXPECT_NE(po.Out.find("prompts.po:24: item 2 (File to view) differs: its msgstr\n"), std::string::npos) << po.Out;
   // A file that lost a line, and one that cannot be read.
   WriteFile(board / "short.txt", ReadFile(board / "prompts.txt").substr(0, 200));
   const RunResult cut = board.Run({"export", "--check", "short.txt"});
@@ -299,6 +299,64 @@ TEST(ExportCheck, ExactlyWhatExportWrites) {
     EXPECT_EQ(r.Out, k.Out);
   }
   EXPECT_EQ(board.Run({"export", "--check", "a.txt", "b.txt"}).Code, ExitUsage);
+}
+
+// What export --check --po passes and names: entries and header fields, not bytes.
+TEST(ExportCheck, PoFilesAreComparedEntryByEntryAndHeaderFieldByField) {
+  Board board;
+  board.SetStrings(WithSlot(DefaultStrings(), 0, "|07Weiter|**"));
+  ASSERT_EQ(board.Run({"export", "--po", "--language=de", "de.po"}).Code, ExitOk);
+  const std::string exported = ReadFile(board / "de.po");
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string s = exported;
+    const size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? s : s.replace(at, from.size(), to);
+  };
+  struct Want {
+    int Code;
+    std::string Out;
+  };
+  const std::string stale = "de.po: not what export writes now (1 item differs); vlmstr export --po writes it anew\n";
+  const TableCase<std::string, Want> cases[] = {
+      {"as written", exported, {ExitOk, ""}},
+      {"a header field a tool added", replaced("\"MIME-Version: 1.0\\n\"\n", "\"MIME-Version: 1.0\\n\"\n\"X-Generator: x\\n\"\n"),
+       {ExitOk, ""}},
+      {"wrapped anew",
+       replaced("msgstr \"|07Weiter|**\"\n", "msgstr \"\"\n\"|07Wei\"\n\"ter|**\"\n") , {ExitOk, ""}},
+      {"entries in another order",
+       replaced("#. item 1: Press Enter to go on\n#. Pause prompt: asks the caller to press ENTER to continue\n"
+                "#: VLM-STR.DAT:1\n#, max-length:80, placeholders:\"|**\"\nmsgctxt \"1\"\nmsgid \"|07Press |15ENTER|07 "
+                "to continue|**\"\nmsgstr \"|07Weiter|**\"\n\n",
+                "") + "\nmsgctxt \"1\"\nmsgid \"|07Press |15ENTER|07 to continue|**\"\nmsgstr \"|07Weiter|**\"\n",
+       {ExitOk, ""}},
+      {"another translation", replaced("msgstr \"|07Weiter|**\"", "msgstr \"|07Los|**\""),
+       {ExitFound, "de.po:17: item 1 (Press Enter to go on) differs: its msgstr\n" + stale}},
+      {"marked fuzzy", replaced("#, max-length:80, placeholders:\"|**\"\nmsgctxt \"1\"", "#, fuzzy\nmsgctxt \"1\""),
+       {ExitFound, "de.po:17: item 1 (Press Enter to go on) differs: its fuzzy flag\n" + stale}},
+      {"the name in the msgctxt, as written before", replaced("msgctxt \"1\"", "msgctxt \"1 Press Enter to go on\""),
+       {ExitFound, "de.po:17: item 1 (Press Enter to go on) differs: its msgctxt\n" + stale}},
+      {"another language", replaced("Language: de", "Language: fr"),
+       {ExitFound, "de.po: the header's Language: is \"fr\"; export writes \"de\"\n"
+                   "de.po: not what export writes now; vlmstr export --po writes it anew\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CaseTrace(c));
+    WriteFile(board / "de.po", c.Input);
+    const RunResult r = board.Run({"export", "--po", "--language=de", "--check=de.po"});
+    EXPECT_EQ(r.Code, c.Want.Code) << r.Err;
+    EXPECT_EQ(r.Out, c.Want.Out);
+  }
+  // What msgcat makes of it, however wrapped and sorted, passes.
+  if (!std::filesystem::exists("/usr/bin/msgcat")) GTEST_SKIP() << "msgcat is missing (Debian package gettext)";
+  WriteFile(board / "de.po", exported);
+  for (const std::vector<std::string>& how : {std::vector<std::string>{"--width=20"}, {"--no-wrap", "--sort-output"}}) {
+    std::vector<std::string> args = how;
+    args.insert(args.end(), {"-o", "cat.po", "de.po"});
+    ASSERT_EQ(RunProgram("/usr/bin/msgcat", args, {.Cwd = board.Path}).Code, 0);
+    const RunResult r = board.Run({"export", "--po", "--language=de", "--check=cat.po"});
+    EXPECT_EQ(r.Code, ExitOk) << r.Out;
+  }
 }
 
 }  // namespace
