@@ -1,6 +1,8 @@
 #include "cli/exportpo.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <map>
 
 #include "base/ascii.h"
@@ -11,10 +13,29 @@
 #include "text/prompttext.h"
 #include "screen/halt.h"
 
+namespace {
+
+// When a template is made, as xgettext writes it: now, or SOURCE_DATE_EPOCH for a
+// reproducible build.
+std::string CreationDate() {
+  time_t now = ::time(nullptr);
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+    char* end = nullptr;
+    const long long value = std::strtoll(epoch, &end, 10);
+    if (end != epoch && *end == '\0' && value >= 0) now = static_cast<time_t>(value);
+  }
+  struct tm utc {};
+  char text[32] = "";
+  if (::gmtime_r(&now, &utc)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M+0000", &utc);
+  return text;
+}
+
+}  // namespace
+
 bool PoExportText(const DefsFile& defs, const StringsRecord& board, const PoExportOptions& options, std::string& out,
                   int& exitCode) {
   StringsRecord source{};
-  PoHeader header{options.Language, PoDefaultsSource};
+  PoHeader header{options.Language, PoDefaultsSource, options.Template ? CreationDate() : ""};
   if (options.SourcePath.empty()) {
     FillDefaultStrings(source);
   } else {
@@ -102,6 +123,8 @@ int CheckPoFile(const std::string& shown, const std::string& text, const std::st
   }
   int differ = 0;
   for (const auto& [name, value] : want.Fields) {
+    // The dates are the tools' to set.
+    if (SameIgnoringCase(name, "POT-Creation-Date") || SameIgnoringCase(name, "PO-Revision-Date")) continue;
     const auto it = std::find_if(have.Fields.begin(), have.Fields.end(),
                                  [&](const auto& field) { return SameIgnoringCase(field.first, name); });
     if (it == have.Fields.end()) {

@@ -96,7 +96,7 @@ bool PoLanguageValid(std::string_view language) {
 
 std::string PoQuoted(std::string_view cp437) { return QuoteUtf8(Utf8Of(cp437, false)); }
 
-std::string PoHeaderText(const PoHeader& header) {
+std::string PoHeaderText(const PoHeader& header, bool templateOnly) {
   std::string out =
       "# The prompts of a VELMORAN board for translation: msgctxt is the item number,\n"
       "# msgid the source prompt, msgstr the board's (empty where it is the source).\n"
@@ -107,7 +107,16 @@ std::string PoHeaderText(const PoHeader& header) {
       "\"MIME-Version: 1.0\\n\"\n"
       "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
       "\"Content-Transfer-Encoding: 8bit\\n\"\n";
-  if (!header.Language.empty()) out += QuoteUtf8("Language: " + header.Language + "\n") + "\n";
+  // A template carries the fields a translation fills in as xgettext writes them, so that
+  // msginit fills them (the revision date from the creation date) and msgfmt --check
+  // finds every one.
+  if (templateOnly && !header.Created.empty()) out += QuoteUtf8("POT-Creation-Date: " + header.Created + "\n") + "\n";
+  if (templateOnly)
+    out +=
+        "\"PO-Revision-Date: YEAR-MO-DA HO:MI+ZONE\\n\"\n"
+        "\"Last-Translator: FULL NAME <EMAIL@ADDRESS>\\n\"\n"
+        "\"Language-Team: LANGUAGE <LL@li.org>\\n\"\n";
+  if (templateOnly || !header.Language.empty()) out += QuoteUtf8("Language: " + header.Language + "\n") + "\n";
   if (!header.Source.empty()) out += QuoteUtf8("X-Vlmstr-Source: " + header.Source + "\n") + "\n";
   return out;
 }
@@ -149,7 +158,7 @@ std::string PoPlatformFlags(std::string_view source) {
 
 bool WritePo(const PoHeader& header, const std::vector<PoItem>& items, bool templateOnly, std::string& out,
              std::string& error) {
-  std::string text = PoHeaderText(header);
+  std::string text = PoHeaderText(header, templateOnly);
   for (const PoItem& item : items) {
     const std::string head = "item " + std::to_string(item.Item) + " (" + EncodeText(TrimmedName(item.Name)) + "): ";
     if (!templateOnly && item.Prompt.empty() && !item.Source.empty()) {

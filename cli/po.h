@@ -51,6 +51,7 @@ struct PoMessage {
 struct PoHeader {
   std::string Language;  // "Language:", left out when empty
   std::string Source;    // "X-Vlmstr-Source:": what the msgids are (PoDefaultsSource or PoFileSource)
+  std::string Created = "";  // a template's "POT-Creation-Date:" ("2027-01-05 04:52+0000"), left out when empty
 };
 
 // The source named in the header when the msgids are the built-in defaults.
@@ -88,8 +89,10 @@ bool LooksLikePo(std::string_view text);
 // The writer. The quoted form of a code page 437 text ("..." with the escapes above); the
 // text holds no NUL or EOT.
 std::string PoQuoted(std::string_view cp437);
-// The header entry, with the comment that opens the file.
-std::string PoHeaderText(const PoHeader& header);
+// The header entry, with the comment that opens the file. A template's (templateOnly)
+// holds the fields xgettext writes, as placeholders (PO-Revision-Date, Last-Translator,
+// Language-Team, an empty Language).
+std::string PoHeaderText(const PoHeader& header, bool templateOnly = false);
 // The comments the writer puts before an entry (code page 437 where text).
 struct PoComments {
   std::string Name;       // the item's number and name ("item 1: Press Enter"), a "#." line when not empty

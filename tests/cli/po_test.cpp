@@ -113,9 +113,14 @@ TEST(PoWriter, WritesTheHeaderAndEachItemWithItsHelpReferenceAndContext) {
             "msgid \"\xE2\x96\xA0 Scanning |~1|CR\"\n"
             "msgstr \"\"\n");
 
-  // A template: every msgstr empty, no Language when none is given, the other file named.
+  // A template: every msgstr empty, the fields a translation fills in as placeholders, the
+  // other file named.
   ASSERT_TRUE(WritePo({"", PoFileSource("old/STRINGS.DAT")}, TwoItems(), true, out, error)) << error;
-  EXPECT_EQ(out.find("Language"), std::string::npos);
+  EXPECT_NE(out.find("\"Content-Transfer-Encoding: 8bit\\n\"\n\"PO-Revision-Date: YEAR-MO-DA HO:MI+ZONE\\n\"\n"
+                     "\"Last-Translator: FULL NAME <EMAIL@ADDRESS>\\n\"\n\"Language-Team: LANGUAGE <LL@li.org>\\n\"\n"
+                     "\"Language: \\n\"\n"),
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("\"X-Vlmstr-Source: file old/STRINGS.DAT\\n\"\n"), std::string::npos);
   EXPECT_NE(out.find("msgid \"|07Press |15ENTER|**\"\nmsgstr \"\"\n"), std::string::npos);
 }

@@ -49,7 +49,7 @@ TEST(ExportPo, EntriesOfTheBoardAgainstTheDefaults) {
   const RunResult pot = board.Run({"export", "--po", "--template"});
   ASSERT_EQ(pot.Code, ExitOk);
   EXPECT_NE(pot.Out.find("\n" + Entry1("") + "\n"), std::string::npos);
-  EXPECT_EQ(pot.Out.find("Language:"), std::string::npos);
+  EXPECT_NE(pot.Out.find("\"Language: \\n\"\n"), std::string::npos);
 
   // --source: the msgids are another board's prompts, and the header names it.
   WriteFile(board / "en.dat", board.Strings());

@@ -125,4 +125,24 @@ TEST(TranslateCycle, SourceGoesWithAPoFileAndMustBeReadable) {
   EXPECT_EQ(c.Strings(), DefaultStrings());
 }
 
+TEST(TranslateCycle, MsginitOfTheTemplateThenMsgfmtCheckWarnsOfNothing) {
+  if (!std::filesystem::exists("/usr/bin/msginit")) GTEST_SKIP() << "msginit is missing (Debian package gettext)";
+  Cycle c;
+  ASSERT_EQ(c.Run({"export", "--po", "--template", "t.pot"}, {"SOURCE_DATE_EPOCH=86400"}).Code, ExitOk);
+  EXPECT_NE(ReadFile(c / "t.pot").find("\"POT-Creation-Date: 1970-01-02 00:00+0000\\n\"\n"), std::string::npos);
+  // The dates are the tools' to set: a template of another day is still what export writes.
+  EXPECT_EQ(c.Run({"export", "--po", "--template", "--check=t.pot"}).Code, ExitOk);
+  const RunResult init =
+      RunProgram("/usr/bin/msginit", {"--no-translator", "--locale=de", "-i", "t.pot", "-o", "de.po"}, {.Cwd = c.Path});
+  ASSERT_EQ(init.Code, 0) << init.Err;
+  const RunResult check = RunProgram("/usr/bin/msgfmt", {"-c", "-o", "/dev/null", "de.po"}, {.Cwd = c.Path});
+  EXPECT_EQ(check.Code, 0);
+  EXPECT_EQ(check.Err, "");
+  // What msginit made imports as the defaults: nothing translated yet.
+  const RunResult imported = c.Run({"import", "de.po", "--dry-run"});
+  EXPECT_EQ(imported.Code, ExitOk) << imported.Err;
+  EXPECT_EQ(imported.Err, "");
+  EXPECT_NE(imported.Out.find("0 prompts would change (80 listed)"), std::string::npos) << imported.Out;
+}
+
 }  // namespace
