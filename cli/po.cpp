@@ -205,6 +205,7 @@ struct RawEntry {
   PoPlace Start;
   PoPlace StrAt;
   bool Fuzzy, HasContext, HasId, HasPlural, HasStr, HasIndexedStr, Bad;
+  bool ContextSpoiled, IdSpoiled, StrSpoiled;  // a string of the field had a fault, already reported
   RawString Context, Id, Str;
 };
 
@@ -423,14 +424,11 @@ struct Lexer {
     if (Recovering) return;
     if (Into == Field::None) return SyntaxError(at, "a string outside an entry (a msgid, msgstr or msgctxt goes before it)");
     ++IntoStrings;
-    if (!good) {
-      Cur.Bad = true;
-      return;
-    }
+    // A string with a fault spoils its field, not its entry: the entry's other checks still run.
     switch (Into) {
-      case Field::Context: Cur.Context.Append(s); break;
-      case Field::Id: Cur.Id.Append(s); break;
-      case Field::Str: Cur.Str.Append(s); break;
+      case Field::Context: Cur.Context.Append(s), Cur.ContextSpoiled |= !good; break;
+      case Field::Id: Cur.Id.Append(s), Cur.IdSpoiled |= !good; break;
+      case Field::Str: Cur.Str.Append(s), Cur.StrSpoiled |= !good; break;
       default: break;
     }
   }
@@ -663,9 +661,13 @@ PoFile ReadPo(std::string_view text) {
     m.Start = e->Start;
     m.StrAt = e->StrAt;
     // Every string is converted, so that each one's fault is named.
-    const bool context = ToCp437(e->Context, m.Context, nullptr, po.Findings);
-    const bool id = ToCp437(e->Id, m.Id, nullptr, po.Findings);
-    if (!ToCp437(e->Str, m.Str, &m.StrPlaces, po.Findings) || !context || !id) continue;
+    m.ContextSound = ToCp437(e->Context, m.Context, nullptr, po.Findings) && !e->ContextSpoiled;
+    m.IdSound = ToCp437(e->Id, m.Id, nullptr, po.Findings) && !e->IdSpoiled;
+    m.StrSound = ToCp437(e->Str, m.Str, &m.StrPlaces, po.Findings) && !e->StrSpoiled;
+    if (!m.ContextSound || !m.IdSound || !m.StrSound) {
+      po.Broken.push_back(std::move(m));
+      continue;
+    }
     const auto [it, fresh] = seen.emplace(Key{m.HasContext, m.Context, m.Id}, m.Start.Line);
     if (!fresh) {
       po.Findings.push_back({true, m.Start,

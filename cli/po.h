@@ -45,6 +45,9 @@ struct PoMessage {
   PoPlace Start;         // its first keyword
   PoPlace StrAt;         // the msgstr keyword
   std::vector<PoPlace> StrPlaces;  // where each byte of Str was written (its character)
+  bool ContextSound = true;        // msgctxt read without a fault (else its text is what could be read)
+  bool IdSound = true;             // msgid likewise
+  bool StrSound = true;            // msgstr likewise
 };
 
 // The header's fields as the writer writes them (UTF-8).
@@ -72,6 +75,7 @@ struct PoFile {
   std::vector<std::pair<std::string, std::string>> Fields;  // every "Name: value" line of the header, in order
   std::vector<PoMessage> Messages;  // every other entry read whole, in file order (no fuzzy ones)
   std::vector<PoMessage> Fuzzy;     // the fuzzy entries read whole, left out of Messages
+  std::vector<PoMessage> Broken;    // entries with a fault in a string (an error already), left out of Messages
   std::vector<PoFinding> Findings;  // errors and warnings, in line order
 };
 

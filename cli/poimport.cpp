@@ -41,7 +41,16 @@ bool PoPrompts(const PoFile& po, const std::vector<std::string>& names, const Po
   std::map<int, int> seen;                    // item to the line that set it
   std::vector<PoFinding> outOfDate;           // translated entries whose msgid is not the source's
   size_t otherIds = 0, otherUntranslated = 0;  // msgids that are not the source's, and those of them untranslated
-  for (const PoMessage& m : po.Messages) {
+  // The entries with a faulty string too, in file order, for their other faults.
+  std::vector<const PoMessage*> entries;
+  for (const std::vector<PoMessage>* list : {&po.Messages, &po.Broken})
+    for (const PoMessage& m : *list) entries.push_back(&m);
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const PoMessage* a, const PoMessage* b) { return a->Start.Line < b->Start.Line; });
+  for (const PoMessage* entry : entries) {
+    const PoMessage& m = *entry;
+    const bool sound = m.ContextSound && m.IdSound && m.StrSound;
+    if (!m.ContextSound) continue;
     if (!m.HasContext) {
       error(m.Start, "an entry without msgctxt: each prompt's msgctxt is its item number");
       continue;
@@ -56,7 +65,7 @@ bool PoPrompts(const PoFile& po, const std::vector<std::string>& names, const Po
       error(m.Start, "no item " + std::to_string(item) + "; the items are 1 to 80");
       continue;
     }
-    bool taken = true;
+    bool taken = sound;
     // The number alone is the key; a name after it (files written before) is checked, to
     // catch a wrong number.
     if (m.Context.size() > std::to_string(item).size()) {
@@ -67,9 +76,9 @@ bool PoPrompts(const PoFile& po, const std::vector<std::string>& names, const Po
         taken = false;
       }
     }
-    const bool translated = !m.Str.empty();
+    const bool translated = !m.Str.empty() || !m.StrSound;
     const std::string& prompt = translated ? m.Str : m.Id;
-    if (prompt.size() > SlotCapacity) {
+    if (prompt.size() > SlotCapacity && (translated ? m.StrSound : m.IdSound)) {
       error(translated ? m.StrAt : m.Start,
             "a prompt of " + std::to_string(prompt.size()) + " characters; a prompt holds at most 80");
       taken = false;
@@ -79,6 +88,7 @@ bool PoPrompts(const PoFile& po, const std::vector<std::string>& names, const Po
       error(m.Start, "item " + std::to_string(item) + " is set twice (first on line " + std::to_string(it->second) + ")");
       taken = false;
     }
+    if (!sound) continue;
     if (static_cast<size_t>(item) <= source.Prompts.size() && m.Id != source.Prompts[item - 1]) {
       ++otherIds;
       if (!translated) ++otherUntranslated;
@@ -128,8 +138,17 @@ bool ParsePoImport(const std::string& path, const std::string& text, const DefsF
   std::vector<PoPrompt> prompts;
   std::vector<PoFinding> findings = po.Findings;
   const bool good = PoPrompts(po, names, source, options.Strict, prompts, findings) && !PoHasErrors(po);
-  for (const PoFinding& f : findings)
-    if (options.Warnings || f.IsError) Err << PoFindingLine(QuoteName(path), f) << '\n';
+  SortByPlace(findings, 0);
+  // Every finding of every entry, listed up to FindingsListed of each kind, as check lists them.
+  int64_t errors = 0, warnings = 0;
+  for (const PoFinding& f : findings) {
+    if (!options.Warnings && !f.IsError) continue;
+    const int64_t seen = ++(f.IsError ? errors : warnings);
+    if (seen <= static_cast<int64_t>(FindingsListed)) Err << PoFindingLine(QuoteName(path), f) << '\n';
+  }
+  const int64_t listed = static_cast<int64_t>(FindingsListed);
+  if (errors > listed) Err << MoreFindingsLine(errors - listed, true) << '\n';
+  if (warnings > listed) Err << MoreFindingsLine(warnings - listed, false) << '\n';
   for (const PoPrompt& p : prompts) lines.push_back({p.Item, p.Prompt});
   return good;
 }

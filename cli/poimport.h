@@ -48,6 +48,7 @@ struct PoImportOptions {
 };
 
 // Reads the PO text: the prompts it sets go to lines; its findings are written to standard
-// error as PoPrompts makes them. False on an error.
+// error as PoPrompts makes them, the first FindingsListed of each kind and how many more.
+// False on an error.
 bool ParsePoImport(const std::string& path, const std::string& text, const DefsFile& defs,
                    const PoImportOptions& options, std::vector<ImportLine>& lines);

@@ -174,6 +174,25 @@ TEST(ImportPo, ErrorsWarningsAndStrict) {
   }
 }
 
+TEST(ImportPo, EveryErrorOfEveryEntryInOneRunTwentyOfAKind) {
+  Board board;
+  // Item 1's entry has a wrong name and a character without a byte; then 25 entries of no item.
+  std::string entries = "msgctxt \"1 Press Any Key\"\nmsgid \"|07Press |15ENTER|07 to continue|**\"\nmsgstr \"5 \xE2\x82\xAC|**\"\n";
+  for (int k = 0; k < 25; ++k) entries += "\nmsgctxt \"" + std::to_string(90 + k) + "\"\nmsgid \"a\"\nmsgstr \"\"\n";
+  WriteFile(board / "po", Po(entries));
+  const RunResult r = board.Run({"import", "po"});
+  EXPECT_EQ(r.Code, ExitFound);
+  const std::vector<std::string> lines = Lines(r.Err);
+  ASSERT_EQ(lines.size(), 22u) << r.Err;
+  EXPECT_EQ(lines[0], "po:6:1: item 1 is \"Press Enter to go on\" in VLM-STR.DAT, not \"Press Any Key\"");
+  EXPECT_EQ(lines[1], "po:8:11: the character U+20AC has no code page 437 byte");
+  EXPECT_EQ(lines[2], "po:10:1: no item 90; the items are 1 to 80");
+  EXPECT_EQ(lines[19], "po:78:1: no item 107; the items are 1 to 80");
+  EXPECT_EQ(lines[20], "... and 7 more errors");
+  EXPECT_EQ(lines[21], "vlmstr: po: nothing imported");
+  EXPECT_EQ(board.Strings(), DefaultStrings());
+}
+
 TEST(CheckLike, CodesAgainstTheReference) {
   // Item 1 lost its end code, item 4 has |~1 twice where the reference has it once.
   const std::string board = WithSlot(WithSlot(DefaultStrings(), 0, "|07Weiter"), 3, "|~1 |~1");
