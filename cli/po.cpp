@@ -608,6 +608,13 @@ bool ToCp437(const RawString& raw, std::string& out, std::vector<PoPlace>* place
 }  // namespace
 
 PoFile ReadPo(std::string_view text) {
+  // A file whose lines end with CR alone (an old Mac editor's) is read with those line ends.
+  std::string lineFeeds;
+  if (text.find('\n') == std::string_view::npos && text.find('\r') != std::string_view::npos) {
+    lineFeeds.assign(text);
+    std::replace(lineFeeds.begin(), lineFeeds.end(), '\r', '\n');
+    text = lineFeeds;
+  }
   PoFile po{};
   Lexer lexer{text, 0, 1, 1, po.Findings, {}};
   lexer.Run();
@@ -695,8 +702,10 @@ std::string PoFindingLine(std::string_view path, const PoFinding& finding) {
 
 bool LooksLikePo(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  // Lines end with LF (after a CR or not), or with CR alone in a file without a LF.
+  const char lineEnd = text.find('\n') == std::string_view::npos ? '\r' : '\n';
   while (!text.empty()) {
-    const size_t end = text.find('\n');
+    const size_t end = text.find(lineEnd);
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     const size_t first = line.find_first_not_of(" \t\r");

@@ -10,13 +10,13 @@
 // msgid apart with it and refuse it in a string); the writer refuses both.
 //
 // The reader takes what gettext's own tools write back and what files written before
-// hold: strings split over several lines (wrapped anywhere), every C escape (\a \b \f
-// \n \r \t \v, octal of 1-3 digits, hex),
-// raw control bytes inside quotes, CR LF line ends, a byte order mark. Comments ("#"),
-// obsolete entries ("#~") and previous strings ("#|") are ignored; fuzzy entries are left
-// out with a warning, as msgfmt leaves them out; the header (the entry with an empty msgid
-// and no msgctxt) gives its fields. It never writes anything itself: each problem is a
-// finding with its line and column.
+// hold: strings split over several lines (wrapped anywhere), every C escape (\a \b \f \n
+// \r \t \v, octal of 1-3 digits, hex), raw control bytes inside quotes, CR LF line ends
+// (or CR alone in a file without a LF), a byte order mark. Comments ("#"), obsolete
+// entries ("#~") and previous strings ("#|") are ignored; fuzzy entries are left out with
+// a warning, as msgfmt leaves them out; the header (the entry with an empty msgid and no
+// msgctxt) gives its fields. It never writes anything itself: each problem is a finding
+// with its line and column.
 #pragma once
 #include <string>
 #include <string_view>

@@ -183,6 +183,7 @@ TEST(PoReader, TakesWhatGettextWritesBack) {
       {"wrapped anywhere, empty first line",
        "msgctxt \"1 \"\n\"A\"\nmsgid \"\"\n\"|07Pre\"\n  \"ss|**\"\nmsgstr \"\"\n\"x\" \"y\"\n",
        {{{"1 A", "|07Press|**", "xy"}}, {}}},
+      {"CR line ends alone", "# c\rmsgctxt \"1 A\"\rmsgid \"a\"\r\"b\"\rmsgstr \"c\"\r", {{{"1 A", "ab", "c"}}, {}}},
       {"CR LF line ends and a byte order mark", "\xEF\xBB\xBFmsgid \"a\"\r\nmsgstr \"b\"\r\n", {{{"-", "a", "b"}}, {}}},
       {"every C escape", "msgid \"\\a\\b\\f\\n\\r\\t\\v\\\\\\\"\"\nmsgstr \"\\7\\07\\007\\x1b\\x1B\\0101\"\n",
        {{{"-", "\a\b\f\n\r\t\v\\\"", "\x07\x07\x07\x1B\x1B\b1"}}, {}}},
@@ -291,6 +292,7 @@ TEST(PoReader, TellsPoFromTheTextFormatByContent) {
       {"comments only", "# a\n#. b\n", false},
       {"header entry", "\xEF\xBB\xBF# c\n\nmsgid \"\"\nmsgstr \"\"\n", true},
       {"msgctxt first, CR LF", "\r\n  msgctxt \"1 A\"\r\n", true},
+      {"a comment first, CR line ends alone", "# c\r\rmsgid \"\"\rmsgstr \"\"\r", true},
       {"a word that begins like a keyword", "msgidx \"a\"\n", false},
   };
   for (const auto& c : cases) {
