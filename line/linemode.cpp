@@ -22,7 +22,6 @@
 #include "data/strings_store.h"
 #include "data/typedvalue.h"
 #include "data/undo.h"
-#include "base/cp437.h"
 #include "screen/halt.h"
 #include "screen/terminal.h"
 
@@ -34,34 +33,16 @@ struct LineModeState {
   bool InputEnded;          // read(2) gave the end of the input (or an error)
   bool AnyFailed;           // a command failed
   bool Quit;                // the session ends after this command
-  bool Utf8;                // glyphs as UTF-8; otherwise the ASCII stand-ins
+  bool Utf8;                // glyphs as UTF-8; otherwise bytes above 127 as \xHH
   bool ToldOfNoBackup;      // a save met a STRINGS.BAK that could not be written
   std::string LastSearch;   // the text of the last find, for a find without one
   int16_t LastFound;        // the item the last find stopped at
 };
 LineModeState Line{};
 
-// A text of the board as a line shows it: every code page 437 glyph as UTF-8 (or its ASCII
-// stand-in), the control bytes, the quote and the backslash in the text format's escapes.
-std::string Shown(std::string_view cp437) {
-  if (Line.Utf8) return EncodeText(cp437);
-  std::string out;
-  for (char ch : cp437) {
-    const auto b = static_cast<uint8_t>(ch);
-    if (ch == '"' || ch == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (ByteIsEscaped(b)) {
-      static const char hex[] = "0123456789ABCDEF";
-      out += "\\x";
-      out += hex[b >> 4];
-      out += hex[b & 15];
-    } else {
-      out += b < 0x80 ? ch : Cp437Ascii(b);
-    }
-  }
-  return out;
-}
+// A text of the board as a line shows it: the text format, every code page 437 glyph as
+// UTF-8, or under a locale without UTF-8 as \xHH, so that set takes back what show shows.
+std::string Shown(std::string_view cp437) { return EncodeTextFor(cp437, Line.Utf8); }
 
 std::string Quoted(std::string_view cp437) { return '"' + Shown(cp437) + '"'; }
 

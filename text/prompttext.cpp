@@ -12,7 +12,9 @@ bool ByteIsEscaped(uint8_t b) {
   return !UnicodeToCp437(Cp437ToUnicode(b), back) || back != b;
 }
 
-std::string EncodeText(std::string_view cp437) {
+std::string EncodeText(std::string_view cp437) { return EncodeTextFor(cp437, true); }
+
+std::string EncodeTextFor(std::string_view cp437, bool utf8) {
   std::string out;
   out.reserve(cp437.size() * 2);
   for (char ch : cp437) {
@@ -20,7 +22,7 @@ std::string EncodeText(std::string_view cp437) {
     if (b == '"' || b == '\\') {
       out += '\\';
       out += ch;
-    } else if (ByteIsEscaped(b)) {
+    } else if (ByteIsEscaped(b) || (!utf8 && b >= 0x80)) {
       char hex[5];
       std::snprintf(hex, sizeof hex, "\\x%02X", b);
       out += hex;
