@@ -68,7 +68,7 @@ TEST(LineMode, EveryCommandAnswersAndEndsWithTheStatusLine) {
       "[ok, 0 unsaved]",
       "12 Item 12                             \"H\xC3\xA9llo\"",
       "[ok, 1 unsaved]",
-      "Not set: Range error*  Must be within the above limits*  ",
+      "Not set: item 1 takes a whole number from 1 to 10",
       "[failed, 1 unsaved]",
       " 1 Item 1                              \"10\"",
       "[ok, 2 unsaved]",
