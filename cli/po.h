@@ -18,6 +18,7 @@
 // msgctxt) gives its fields. It never writes anything itself: each problem is a finding
 // with its line and column.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +28,15 @@
 struct PoPlace {
   int Line;
   int Column;
+};
+
+// Where a run of a string's characters begins: the character at Index (a byte offset in
+// the string) stands at At, and those after it Step columns each (an escape takes more
+// than one), up to the next mark.
+struct PoMark {
+  uint32_t Index;
+  PoPlace At;
+  uint16_t Step = 1;
 };
 
 // One problem found in a PO file.
@@ -44,10 +54,12 @@ struct PoMessage {
   std::string Str;       // msgstr; empty means untranslated
   PoPlace Start;         // its first keyword
   PoPlace StrAt;         // the msgstr keyword
-  std::vector<PoPlace> StrPlaces;  // where each byte of Str was written (its character)
+  std::vector<PoMark> StrMarks;    // where the bytes of Str were written (see StrPlace)
   bool ContextSound = true;        // msgctxt read without a fault (else its text is what could be read)
   bool IdSound = true;             // msgid likewise
   bool StrSound = true;            // msgstr likewise
+  // Where byte i of Str was written (its character, or the escape that gave it).
+  PoPlace StrPlace(size_t i) const;
 };
 
 // The header's fields as the writer writes them (UTF-8).
@@ -76,6 +88,8 @@ struct PoFile {
   std::vector<PoMessage> Messages;  // every other entry read whole, in file order (no fuzzy ones)
   std::vector<PoMessage> Fuzzy;     // the fuzzy entries read whole, left out of Messages
   std::vector<PoMessage> Broken;    // entries with a fault in a string (an error already), left out of Messages
+  int64_t MoreErrors = 0;           // errors past the first thousand, counted and not kept
+  int64_t MoreWarnings = 0;         // warnings likewise
   std::vector<PoFinding> Findings;  // errors and warnings, in line order
 };
 

@@ -98,7 +98,7 @@ bool PoPrompts(const PoFile& po, const std::vector<std::string>& names, const Po
     }
     if (translated) {
       for (const CodeFinding& f : CompareCodes(m.Str, m.Id, "the msgid")) {
-        const PoPlace at = f.Column > 0 && f.Column <= m.StrPlaces.size() ? m.StrPlaces[f.Column - 1] : m.StrAt;
+        const PoPlace at = f.Column > 0 && f.Column <= m.Str.size() ? m.StrPlace(f.Column - 1) : m.StrAt;
         findings.push_back({strict, at, f.Message});
         if (strict) taken = good = false;
       }
@@ -146,6 +146,9 @@ bool ParsePoImport(const std::string& path, const std::string& text, const DefsF
     const int64_t seen = ++(f.IsError ? errors : warnings);
     if (seen <= static_cast<int64_t>(FindingsListed)) Err << PoFindingLine(QuoteName(path), f) << '\n';
   }
+  // Those the reader counted without keeping them.
+  errors += po.MoreErrors;
+  if (options.Warnings) warnings += po.MoreWarnings;
   const int64_t listed = static_cast<int64_t>(FindingsListed);
   if (errors > listed) Err << MoreFindingsLine(errors - listed, true) << '\n';
   if (warnings > listed) Err << MoreFindingsLine(warnings - listed, false) << '\n';

@@ -55,8 +55,7 @@ void CheckRead(std::string_view input) {
   }
   for (const PoMessage& m : po.Messages) {
     CheckInside(m.Start, lines);
-    FUZZ_CHECK(m.StrPlaces.size() == m.Str.size());
-    for (const PoPlace& p : m.StrPlaces) CheckInside(p, lines);
+    for (size_t i = 0; i < m.Str.size(); ++i) CheckInside(m.StrPlace(i), lines);
   }
   if (PoHasErrors(po)) return;
 

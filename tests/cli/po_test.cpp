@@ -264,6 +264,18 @@ TEST(PoReader, NamesEachFaultAtItsLineAndColumn) {
   }
 }
 
+TEST(PoReader, KeepsAThousandFindingsOfAKindAndCountsTheRest) {
+  std::string text;
+  for (int k = 0; k < 1500; ++k) text += "msgid \"\\q" + std::to_string(k) + "\"\nmsgstr \"\"\n#, fuzzy\nmsgid \"f" + std::to_string(k) + "\"\nmsgstr \"\"\n";
+  const PoFile po = ReadPo(text);
+  ASSERT_EQ(po.Findings.size(), 2000u);
+  EXPECT_EQ(po.MoreErrors, 500);
+  EXPECT_EQ(po.MoreWarnings, 500);
+  EXPECT_EQ(PoFindingLine("f.po", po.Findings.front()),
+            "f.po:1:8: unknown escape \\q (the escapes are those of C: \\n, \\\", \\\\, \\033 ...)");
+  EXPECT_TRUE(PoHasErrors(po));
+}
+
 TEST(PoReader, ReadsTheHeaderFieldsAndWhereEachByteOfMsgstrStands) {
   const PoFile po = ReadPo(
       "msgid \"\"\nmsgstr \"\"\n\"content-type: text/plain; charset=utf-8\\n\"\n\"Language:  pt_BR\\n\"\n"
@@ -281,7 +293,7 @@ TEST(PoReader, ReadsTheHeaderFieldsAndWhereEachByteOfMsgstrStands) {
   EXPECT_EQ(m.StrAt.Line, 9);
   const std::vector<std::pair<int, int>> want = {{9, 9}, {9, 10}, {10, 4}, {10, 5}, {10, 6}};
   std::vector<std::pair<int, int>> got;
-  for (const PoPlace& p : m.StrPlaces) got.push_back({p.Line, p.Column});
+  for (size_t i = 0; i < m.Str.size(); ++i) got.push_back({m.StrPlace(i).Line, m.StrPlace(i).Column});
   EXPECT_EQ(got, want);
 }
 
