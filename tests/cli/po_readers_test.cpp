@@ -101,6 +101,9 @@ TEST(PoReaders, WhatEachReaderSavesImportsBackToTheSameBytes) {
     }
     const RunResult exported = board.Run(exportArgs);
     ASSERT_EQ(exported.Code, ExitOk) << exported.Err;
+    // gettext's own check takes the raw control bytes.
+    const RunResult checked = RunProgram("/usr/bin/msgfmt", {"-c", "-o", "/dev/null", "out.po"}, {.Cwd = board.Path});
+    EXPECT_EQ(checked.Code, 0) << checked.Err;
     for (const std::string tool : {"none", "msgcat", "polib", "babel", "translate"}) {
       SCOPED_TRACE(tool);
       std::filesystem::remove(board / "saved.po");
