@@ -172,7 +172,9 @@ bool WritePo(const PoHeader& header, const std::vector<PoItem>& items, bool temp
     m.Id = item.Source;
     if (!templateOnly && item.Prompt != item.Source) m.Str = item.Prompt;
     const std::string reference = item.DefsLine > 0 ? "VLM-STR.DAT:" + std::to_string(item.DefsLine) : "";
-    if (!AppendPoEntry(text, m, {"item " + std::to_string(item.Item) + ": " + TrimmedName(item.Name), item.Help, reference, PoPlatformFlags(item.Source)})) {
+    const std::string name = TrimmedName(item.Name);
+    const std::string label = "item " + std::to_string(item.Item) + (name.empty() ? "" : ": " + name);
+    if (!AppendPoEntry(text, m, {label, item.Help, reference, PoPlatformFlags(item.Source)})) {
       const char* what = Uncarried(m.Id) ? "its source prompt" : "its prompt";
       const char* bytes = Uncarried(m.Id) ? Uncarried(m.Id) : Uncarried(m.Str);
       error = head + what + " holds " + bytes + ", which PO cannot carry";
@@ -187,7 +189,7 @@ bool WritePo(const PoHeader& header, const std::vector<PoItem>& items, bool temp
 
 namespace {
 
-// How many findings of each kind a read keeps; the rest are counted (a commander lists
+// How many findings of each kind a read keeps; the rest are counted (a command lists
 // twenty of a kind, and a file of a million bad lines must not take a million messages).
 constexpr int64_t FindingsKept = 1000;
 
@@ -241,8 +243,7 @@ struct PlaceWalk {
   PoPlace At{1, 1};   // the place of the byte last asked for
   size_t Index = 0;   // that byte's offset
   bool Any = false;   // a byte was asked for
-  // The place of the byte at offset i (ascending calls); lead tells whether the bytes
-  // between the last one and i begin characters.
+  // The place of the byte at offset i; calls come with i ascending.
   PoPlace Of(size_t i, const std::string& bytes) {
     if (Any && Mark > 0)
       for (size_t k = Index; k < i; ++k)
