@@ -122,11 +122,13 @@ int CheckPoFile(const std::string& shown, const std::string& text, const std::st
     return ExitFound;
   }
   int differ = 0;
-  for (const auto& [name, value] : want.Fields) {
+  for (const auto& field : want.Fields) {
+    const std::string& name = field.first;
+    const std::string& value = field.second;
     // The dates are the tools' to set.
     if (SameIgnoringCase(name, "POT-Creation-Date") || SameIgnoringCase(name, "PO-Revision-Date")) continue;
     const auto it = std::find_if(have.Fields.begin(), have.Fields.end(),
-                                 [&](const auto& field) { return SameIgnoringCase(field.first, name); });
+                                 [&](const auto& f) { return SameIgnoringCase(f.first, name); });
     if (it == have.Fields.end()) {
       Out << shown << ": the header has no " << name << ": field; export writes \"" << value << "\"\n";
       ++differ;
