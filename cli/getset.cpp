@@ -2,6 +2,8 @@
 // the editor's edit of that item stores it, saved as import saves.
 #include "text/giventext.h"
 
+#include <algorithm>
+
 #include "cli/commands.h"
 #include "cli/importsave.h"
 #include "text/output.h"
@@ -136,15 +138,6 @@ int SetCommand(int argc, char** argv) {
     Complain("set: " + value.Said + "; nothing written");
     return ExitFound;
   }
-  // The slot holds 80, and the editor keeps a longer text that is already there; a text
-  // longer than the editor's line and than the one it replaces is stored, and said.
-  const size_t line = EditorLineLength(ItemTable[item].Type);
-  const std::string longer =
-      value.Store && line > 0 && value.Text.size() > line && value.Text.size() > ItemTable[item].Target->View().size()
-          ? "warning: " + std::to_string(value.Text.size()) + " characters stored; the editor's line for " +
-                (ItemTable[item].Type == ItemType::Int ? "an " : "a ") + TypeKeywords[static_cast<int>(ItemTable[item].Type)] +
-                " item takes " + std::to_string(line) + " (the slot holds 80)"
-          : "";
   if (!value.Store && !fresh) {
     Out << StringsFileName << ": item " << n << " unchanged\n";
     return ExitOk;
@@ -154,8 +147,11 @@ int SetCommand(int argc, char** argv) {
     Complain(message);
     return exitCode;
   }
-  if (!value.SaidNote.empty()) Complain("set: item " + std::to_string(n) + ": " + value.SaidNote);
-  if (!longer.empty()) Complain("set: item " + std::to_string(n) + ": " + longer);
+  for (size_t at = 0; at < value.SaidNote.size();) {
+    const size_t end = std::min(value.SaidNote.find('\n', at), value.SaidNote.size());
+    Complain("set: item " + std::to_string(n) + ": " + value.SaidNote.substr(at, end - at));
+    at = end + 1;
+  }
   Out << StringsFileName << ": " << (fresh ? "created from the defaults; " : "") << "item " << n
       << (value.Store ? " set" : " unchanged") << "\n";
   return ExitOk;

@@ -115,7 +115,10 @@ std::string IntTaken(const ItemDef& item, const std::string& label) {
 
 }  // namespace
 
-TypedValue CheckWholeValue(int16_t n, std::string_view text) {
+namespace {
+
+// CheckWholeValue without the note of a text longer than the editor's line.
+TypedValue CheckByType(int16_t n, std::string_view text) {
   const ItemDef& item = ItemTable[n];
   const std::string label = "item " + std::to_string(n);
   if (text.size() > 80)
@@ -167,6 +170,23 @@ TypedValue CheckWholeValue(int16_t n, std::string_view text) {
     default:
       return Stored(std::string(text));
   }
+}
+
+}  // namespace
+
+TypedValue CheckWholeValue(int16_t n, std::string_view text) {
+  TypedValue v = CheckByType(n, text);
+  // The slot holds 80, and the editor keeps a longer text that is already there; a text
+  // longer than the editor's line and than the one it replaces is stored, and said.
+  const ItemDef& item = ItemTable[n];
+  const size_t line = EditorLineLength(item.Type);
+  if (v.Store && line > 0 && v.Text.size() > line && v.Text.size() > item.Target->View().size()) {
+    if (!v.SaidNote.empty()) v.SaidNote += '\n';
+    v.SaidNote += "warning: " + std::to_string(v.Text.size()) + " characters stored; the editor's line for " +
+                  (item.Type == ItemType::Int ? "an " : "a ") + TypeKeywords[static_cast<int>(item.Type)] +
+                  " item takes " + std::to_string(line) + " (the slot holds 80)";
+  }
+  return v;
 }
 
 void StoreItemText(int16_t n, std::string_view text) {

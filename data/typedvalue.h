@@ -16,7 +16,8 @@ struct TypedValue {
   std::string Note;     // said after a store that went through ("Path doesn't exist*  "); empty when none
   std::string Said;     // the refusal worded for a shell and a screen reader ("item 12 takes a whole
                         // number from 1 to 10"): no "*", no doubled blanks; empty when none
-  std::string SaidNote; // the note worded so; empty when none
+  std::string SaidNote; // the notes worded so, one a line: a missing directory, a text longer
+                        // than the editor's line; empty when none
   bool Ok() const { return Message.empty(); }
 };
 
@@ -47,7 +48,9 @@ size_t EditorLineLength(ItemType type);
 // 0 to 15, Char one character, Time a time or empty, Path with a trailing backslash
 // dropped (a missing directory is a Note). Baud, Usertime and Word keep their value, as
 // in the editor. A value equal to the stored text is no change (Store false, Ok). A refusal
-// comes in both wordings: the editor's (Message) and a shell's (Said).
+// comes in both wordings: the editor's (Message) and a shell's (Said). A text longer than
+// the editor's line for the type and than the text it replaces is stored with a warning
+// in SaidNote that names the limit.
 TypedValue CheckWholeValue(int16_t n, std::string_view text);
 
 // Item n's slot takes text (cut to 80; the bytes behind the new length stay), and the

@@ -48,4 +48,21 @@ TEST(LineModeBytes, WhatShowShowsSetTakesBackUnderEveryLocale) {
   }
 }
 
+// set in the line mode says what set on the shell says: a text longer than the editor's
+// line is stored with a warning; a refusal is in plain words.
+TEST(LineModeSet, WarnsOfATextLongerThanTheEditorsLineAndRefusesInPlainWords) {
+  Board b;
+  WriteFile(b / "VLM-STR.DAT", DefsText(80, [](int k) { return std::string(k == 1 ? "Int 1-10" : "lstr"); }));
+  const std::string input = "set 12 " + std::string(60, 'x') + "\nset 1 11\nquit!\n";
+  RunOptions o{.Cwd = b.Path, .Env = {"LC_ALL=C.UTF-8"}};
+  o.Input = &input;
+  const RunResult r = RunProgram(VLMSTR_PATH, {"--line"}, o);
+  EXPECT_NE(r.Out.find("\"\nwarning: 60 characters stored; the editor's line for a lstr item takes 49 (the slot holds "
+                       "80)\n[ok, 1 unsaved]\n"),
+            std::string::npos)
+      << r.Out;
+  EXPECT_NE(r.Out.find("\nNot set: item 1 takes a whole number from 1 to 10\n[failed, 1 unsaved]\n"), std::string::npos)
+      << r.Out;
+}
+
 }  // namespace
