@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
 #include "screen/halt.h"
 #include "tests/cli/board_support.h"
 #include "tests/support/table_case.h"
@@ -101,9 +102,29 @@ TEST(PoReaders, WhatEachReaderSavesImportsBackToTheSameBytes) {
     }
     const RunResult exported = board.Run(exportArgs);
     ASSERT_EQ(exported.Code, ExitOk) << exported.Err;
-    // gettext's own check takes the raw control bytes.
+    // gettext's own check takes the raw control bytes, and msgexec hands each msgstr over as
+    // its bytes: the board's prompt where it is not the source.
     const RunResult checked = RunProgram("/usr/bin/msgfmt", {"-c", "-o", "/dev/null", "out.po"}, {.Cwd = board.Path});
     EXPECT_EQ(checked.Code, 0) << checked.Err;
+    const RunResult each = RunProgram("/usr/bin/msgexec", {"-i", "out.po", "0"}, {.Cwd = board.Path});
+    ASSERT_EQ(each.Code, 0) << each.Err;
+    const std::string source = c.Input.Source.empty() ? DefaultStrings() : c.Input.Source;
+    std::string strs = each.Out.substr(each.Out.find('\0') + 1);  // after the header's
+    for (int item = 1; item <= 80; ++item) {
+      const std::string prompt = SlotText(c.Input.Board, SlotOfItem(item));
+      std::string want;
+      if (prompt != SlotText(source, SlotOfItem(item)))
+        for (char ch : prompt) {
+          char glyph[4];
+          const auto b = static_cast<uint8_t>(ch);
+          if (b < 0x20 || b == 0x7F) want += ch;
+          else want.append(glyph, Cp437Utf8(b, glyph));
+        }
+      const size_t end = strs.find('\0');
+      ASSERT_NE(end, std::string::npos) << "item " << item;
+      EXPECT_EQ(strs.substr(0, end), want) << "item " << item;
+      strs.erase(0, end + 1);
+    }
     for (const std::string tool : {"none", "msgcat", "polib", "babel", "translate"}) {
       SCOPED_TRACE(tool);
       std::filesystem::remove(board / "saved.po");
