@@ -15,6 +15,7 @@
 #include "data/git_tree.h"
 #include "data/merge.h"
 #include "base/halt.h"
+#include "data/typedvalue.h"
 
 namespace {
 
@@ -164,6 +165,18 @@ void CheckStrings(CheckTally& tally, const DefsFile& defs, const LikeCheck& like
       Report(tally, where, false,
              "length byte " + std::to_string(prompt.Len) + " (offset " + std::to_string(6 + 81 * slot) +
                  ") is above 80; the editor uses the first 80 characters");
+    // Longer than the editor's line takes and than the default: set stores it, the editor
+    // keeps it, but no one can type it anew there.
+    if (static_cast<size_t>(item) <= defs.Items.size() && defs.Items[item - 1].TypeOk) {
+      const ItemType type = defs.Items[item - 1].Type;
+      const size_t line = EditorLineLength(type), length = prompt.View().size();
+      const size_t builtIn = DefaultSlotText(slot).size();
+      if (line > 0 && length > line && length > builtIn)
+        Report(tally, where, false,
+               std::to_string(length) + " characters, more than the editor's line for a " +
+                   TypeKeywords[static_cast<int>(type)] + " item takes (" + std::to_string(line) +
+                   ") and than the built-in default (" + std::to_string(builtIn) + ")");
+    }
     for (const UnknownCode& code : UnknownPipeCodes(prompt.View()))
       Report(tally, where + ", column " + std::to_string(code.Column), false,
              "unknown pipe code " + EncodeText(code.Code) + (code.Hint.empty() ? "" : " (" + code.Hint + ")"));

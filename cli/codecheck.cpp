@@ -1,5 +1,6 @@
 #include "cli/codecheck.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 
@@ -84,6 +85,18 @@ void CompareInOrder(const std::vector<Code>& prompt, const std::vector<Code>& re
 }
 
 }  // namespace
+
+std::vector<std::string> KeptCodes(std::string_view reference) {
+  const Codes codes = CodesOf(reference);
+  std::vector<Code> all(codes.Ends.begin(), codes.Ends.end());
+  all.insert(all.end(), codes.Cursors.begin(), codes.Cursors.end());
+  for (const auto& [number, list] : codes.Placeholders) all.insert(all.end(), list.begin(), list.end());
+  std::sort(all.begin(), all.end(), [](const Code& a, const Code& b) { return a.Column < b.Column; });
+  std::vector<std::string> out;
+  for (const Code& c : all)
+    if (std::find(out.begin(), out.end(), c.Text) == out.end()) out.push_back(c.Text);
+  return out;
+}
 
 std::vector<CodeFinding> CompareCodes(std::string_view prompt, std::string_view reference,
                                       std::string_view referenceName) {

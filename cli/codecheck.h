@@ -25,3 +25,6 @@ struct CodeFinding {
 // messages call the reference referenceName ("the msgid", "the reference").
 std::vector<CodeFinding> CompareCodes(std::string_view prompt, std::string_view reference,
                                       std::string_view referenceName = "the reference");
+// The codes that CompareCodes requires a prompt made from reference to keep as errors: its
+// end codes, placeholders and cursor positions, each once, in the order they first appear.
+std::vector<std::string> KeptCodes(std::string_view reference);

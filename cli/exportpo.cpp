@@ -1,6 +1,11 @@
 #include "cli/exportpo.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <map>
+
+#include "base/ascii.h"
 
 #include "cli/commands.h"
 #include "text/output.h"
@@ -8,10 +13,29 @@
 #include "text/prompttext.h"
 #include "base/halt.h"
 
+namespace {
+
+// When a template is made, as xgettext writes it: now, or SOURCE_DATE_EPOCH for a
+// reproducible build.
+std::string CreationDate() {
+  time_t now = ::time(nullptr);
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+    char* end = nullptr;
+    const long long value = std::strtoll(epoch, &end, 10);
+    if (end != epoch && *end == '\0' && value >= 0) now = static_cast<time_t>(value);
+  }
+  struct tm utc {};
+  char text[32] = "";
+  if (::gmtime_r(&now, &utc)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M+0000", &utc);
+  return text;
+}
+
+}  // namespace
+
 bool PoExportText(const DefsFile& defs, const StringsRecord& board, const PoExportOptions& options, std::string& out,
                   int& exitCode) {
   StringsRecord source{};
-  PoHeader header{options.Language, PoDefaultsSource};
+  PoHeader header{options.Language, PoDefaultsSource, options.Template ? CreationDate() : ""};
   if (options.SourcePath.empty()) {
     FillDefaultStrings(source);
   } else {
@@ -57,39 +81,100 @@ int ItemOfLine(std::string_view line) {
   return item >= 1 && item <= RequiredItems ? item : 0;
 }
 
-// Each item's lines (for PO: its entry, from its first comment), keyed by item; what is
-// not an item's goes under 0. lineOf gets the 1-based line each item begins on.
-std::map<int, std::string> Pieces(std::string_view text, bool po, std::map<int, int>& lineOf) {
+// Each item's lines of the text format, keyed by item; what is not an item's goes under 0.
+// lineOf gets the 1-based line each item begins on.
+std::map<int, std::string> Pieces(std::string_view text, std::map<int, int>& lineOf) {
   std::map<int, std::string> pieces;
   const std::vector<std::string_view> lines = SplitLines(text);
-  int current = 0;
   for (size_t n = 0; n < lines.size(); ++n) {
-    std::string_view line = lines[n];
-    if (po) {
-      // An entry begins after an empty line; its msgctxt names the item.
-      if (line.empty()) current = 0;
-      if (line.substr(0, 9) == "msgctxt \"") {
-        int item = ItemOfLine(line.substr(9));
-        current = item;
-        if (item) lineOf.emplace(item, static_cast<int>(n) + 1);
-        // The comments before the msgctxt belong to the entry too.
-        size_t back = n;
-        std::string lead;
-        while (back > 0 && !lines[back - 1].empty() && lines[back - 1][0] == '#') lead.insert(0, std::string(lines[--back]) + "\n");
-        if (item && !lead.empty()) {
-          std::string& rest = pieces[0];
-          if (rest.size() >= lead.size() && rest.compare(rest.size() - lead.size(), lead.size(), lead) == 0)
-            rest.resize(rest.size() - lead.size());
-          pieces[item] += lead;
-        }
-      }
-    } else {
-      current = ItemOfLine(line);
-      if (current) lineOf.emplace(current, static_cast<int>(n) + 1);
-    }
-    pieces[current] += std::string(line) + "\n";
+    const int current = ItemOfLine(lines[n]);
+    if (current) lineOf.emplace(current, static_cast<int>(n) + 1);
+    pieces[current] += std::string(lines[n]) + "\n";
   }
   return pieces;
+}
+
+// A header value from a file as a line shows it: control characters as "?".
+std::string Printable(std::string_view value) {
+  std::string out(value);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return out;
+}
+
+// The item a PO entry is about, 0 for none.
+int ItemOfEntry(const PoMessage& m) {
+  int item = 0;
+  std::string name;
+  if (!m.HasContext || !ParsePoContext(m.Context, item, name)) return 0;
+  return item >= 1 && item <= RequiredItems ? item : 0;
+}
+
+// export --check of a PO file: entry by entry (msgctxt, msgid, msgstr, fuzzy or not) and
+// the header fields export writes, so that a file wrapped or ordered anew, or whose
+// comments and flags a tool rewrote or dropped, passes.
+int CheckPoFile(const std::string& shown, const std::string& text, const std::string& expected, const DefsFile& defs) {
+  const PoFile have = ReadPo(text), want = ReadPo(expected);
+  if (PoHasErrors(have)) {
+    for (const PoFinding& f : have.Findings)
+      if (f.IsError) Out << PoFindingLine(shown, f) << '\n';
+    Out << shown << ": not what export writes now; vlmstr export --po writes it anew\n";
+    return ExitFound;
+  }
+  int differ = 0;
+  for (const auto& field : want.Fields) {
+    const std::string& name = field.first;
+    const std::string& value = field.second;
+    // The dates are the tools' to set.
+    if (SameIgnoringCase(name, "POT-Creation-Date") || SameIgnoringCase(name, "PO-Revision-Date")) continue;
+    const auto it = std::find_if(have.Fields.begin(), have.Fields.end(),
+                                 [&](const auto& f) { return SameIgnoringCase(f.first, name); });
+    if (it == have.Fields.end()) {
+      Out << shown << ": the header has no " << name << ": field; export writes \"" << value << "\"\n";
+      ++differ;
+    } else if (it->second != value) {
+      Out << shown << ": the header's " << name << ": is \"" << Printable(it->second) << "\"; export writes \"" << value
+          << "\"\n";
+      ++differ;
+    }
+  }
+  std::map<int, const PoMessage*> entries;  // the file's entries by item, fuzzy ones too
+  for (const std::vector<PoMessage>* list : {&have.Messages, &have.Fuzzy})
+    for (const PoMessage& m : *list) {
+      const int item = ItemOfEntry(m);
+      if (item == 0 || !entries.emplace(item, &m).second) {
+        Out << shown << ':' << m.Start.Line << ": an entry that export does not write\n";
+        ++differ;
+      }
+    }
+  int listed = 0;
+  for (const PoMessage& w : want.Messages) {
+    const int item = ItemOfEntry(w);
+    const auto it = entries.find(item);
+    std::string what;
+    if (it == entries.end()) {
+      what = "is missing";
+    } else {
+      const PoMessage& h = *it->second;
+      const bool fuzzy = &h >= have.Fuzzy.data() && &h < have.Fuzzy.data() + have.Fuzzy.size();
+      std::vector<const char*> parts;
+      if (h.Context != w.Context) parts.push_back("msgctxt");
+      if (h.Id != w.Id) parts.push_back("msgid");
+      if (h.Str != w.Str) parts.push_back("msgstr");
+      if (fuzzy) parts.push_back("fuzzy flag");
+      if (parts.empty()) continue;
+      what = "differs: its";
+      for (size_t k = 0; k < parts.size(); ++k) what += std::string(k == 0 ? " " : k + 1 == parts.size() ? " and " : ", ") + parts[k];
+    }
+    ++listed;
+    Out << shown << ':' << (it == entries.end() ? std::string("-") : std::to_string(it->second->Start.Line)) << ": item "
+        << item << " (" << EncodeText(NameOf(defs, item)) << ") " << what << '\n';
+  }
+  if (differ == 0 && listed == 0) return ExitOk;
+  Out << shown << ": not what export writes now";
+  if (listed) Out << " (" << listed << (listed == 1 ? " item differs" : " items differ") << ")";
+  Out << "; vlmstr export --po writes it anew\n";
+  return ExitFound;
 }
 
 }  // namespace
@@ -108,8 +193,9 @@ int CheckExportFile(const std::string& path, const std::string& expected, bool p
                         : ": a PO file, not the text export; vlmstr export --po --check compares it\n");
     return ExitFound;
   }
+  if (po) return CheckPoFile(shown, text, expected, defs);
   std::map<int, int> lineOfFile, lineOfExpected;
-  std::map<int, std::string> have = Pieces(text, po, lineOfFile), want = Pieces(expected, po, lineOfExpected);
+  std::map<int, std::string> have = Pieces(text, lineOfFile), want = Pieces(expected, lineOfExpected);
   int listed = 0;
   for (int item = 1; item <= RequiredItems; ++item) {
     if (have[item] == want[item]) continue;
@@ -122,6 +208,6 @@ int CheckExportFile(const std::string& path, const std::string& expected, bool p
   if (have[0] != want[0]) Out << shown << ": the lines that are no item's prompt differ (the header, comments)\n";
   Out << shown << ": not what export writes now";
   if (listed) Out << " (" << listed << (listed == 1 ? " item differs" : " items differ") << ")";
-  Out << "; vlmstr export" << (po ? " --po" : "") << " writes it anew\n";
+  Out << "; vlmstr export writes it anew\n";
   return ExitFound;
 }

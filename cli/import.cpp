@@ -4,8 +4,8 @@
 
 #include "cli/commands.h"
 #include "text/importparse.h"
-#include "cli/importpo.h"
 #include "cli/po.h"
+#include "cli/poimport.h"
 #include "cli/importsave.h"
 #include "text/output.h"
 #include "text/prompttext.h"
@@ -20,6 +20,8 @@ constexpr CommandOption Options[] = {
     {"strict", no_argument, 's', "a PO translation that lost a code is an error"},
     {"no-backup", no_argument, 'B', "save even when STRINGS.BAK cannot be written"},
     {"all", no_argument, 'a', "every error of FILE, not the first 20 of each kind"},
+    {"source", required_argument, 'S', "a PO file's msgids are OTHER's prompts (a STRINGS.DAT)",
+     "OTHER", ArgKind::File},
 };
 }  // namespace
 
@@ -28,9 +30,11 @@ constinit const CommandSpec ImportSpec = {"import", "FILE", ArgKind::File, "sets
 
 int ImportCommand(int argc, char** argv) {
   bool dryRun = false, strict = false, noBackup = false, all = false;
+  std::string sourcePath;
   std::vector<std::string> args;
-  int rc = ParseCommandOptions(argc, argv, ImportSpec.Options, args, [&](int id, const char*) {
-    (id == 's' ? strict : id == 'B' ? noBackup : id == 'a' ? all : dryRun) = true;
+  int rc = ParseCommandOptions(argc, argv, ImportSpec.Options, args, [&](int id, const char* arg) {
+    if (id == 'S') sourcePath = arg;
+    else (id == 's' ? strict : id == 'B' ? noBackup : id == 'a' ? all : dryRun) = true;
     return std::string();
   });
   if (rc >= 0) return rc;
@@ -47,8 +51,18 @@ int ImportCommand(int argc, char** argv) {
   }
   std::vector<ImportLine> lines;
   // A PO file is known by its content, whatever its name.
-  const bool parsed = LooksLikePo(text) ? ParsePoImport(path, text, defs, strict, lines, true, all)
-                                        : ParseImport(path, text, defs, lines, all);
+  const bool po = LooksLikePo(text);
+  if (!po && !sourcePath.empty()) return UsageError("import: --source goes with a PO file; " + QuoteName(path) + " is the text export");
+  PoSource source{};
+  if (!sourcePath.empty()) {
+    StringsImage image;
+    int exitCode = ExitOk;
+    if (!LoadImage(sourcePath, image, exitCode)) return exitCode;
+    source = {QuoteName(sourcePath), "prompt in " + QuoteName(sourcePath), "--source", {}};
+    for (int item = 1; item <= RequiredItems; ++item) source.Prompts.push_back(image.Record.Prompts[SlotOfItem(item)].Str());
+  }
+  const bool parsed = po ? ParsePoImport(path, text, defs, {strict, true, sourcePath.empty() ? nullptr : &source, all}, lines)
+                         : ParseImport(path, text, defs, lines, all);
   if (!parsed) {
     Complain(path, "nothing imported");
     return ExitFound;

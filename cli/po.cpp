@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
+#include <functional>
 #include <map>
-#include <tuple>
+#include <unordered_map>
 
 #include "base/ascii.h"
+#include "cli/codecheck.h"
+#include "data/strings_file.h"
 #include "cli/commands.h"
 #include "text/prompttext.h"
 #include "base/cp437.h"
@@ -16,23 +18,24 @@
 
 namespace {
 
-// The quoted form of UTF-8 text: the quote, the backslash, LF and tab escaped as gettext
-// writes them, the other control bytes as three octal digits, everything else as it is.
+constexpr size_t SlotCapacity = sizeof(PromptSlot) - 1;
+
+// The quoted form of UTF-8 text: the quote, the backslash, LF, CR and tab escaped, every
+// other control byte raw. These five escapes are the only ones every PO reader takes (the
+// readers of translation platforms and most PO editors read \030 or \a as characters
+// of their own), and gettext's tools take the raw bytes as msgcat writes them.
 std::string QuoteUtf8(std::string_view text) {
   std::string out = "\"";
   for (char ch : text) {
-    const auto b = static_cast<uint8_t>(ch);
     if (ch == '"' || ch == '\\') {
       out += '\\';
       out += ch;
     } else if (ch == '\n') {
       out += "\\n";
+    } else if (ch == '\r') {
+      out += "\\r";
     } else if (ch == '\t') {
       out += "\\t";
-    } else if (b < 0x20 || b == 0x7F) {
-      char oct[5];
-      std::snprintf(oct, sizeof oct, "\\%03o", b);
-      out += oct;
     } else {
       out += ch;
     }
@@ -94,9 +97,9 @@ bool PoLanguageValid(std::string_view language) {
 
 std::string PoQuoted(std::string_view cp437) { return QuoteUtf8(Utf8Of(cp437, false)); }
 
-std::string PoHeaderText(const PoHeader& header) {
+std::string PoHeaderText(const PoHeader& header, bool templateOnly) {
   std::string out =
-      "# The prompts of a VELMORAN board for translation: msgctxt is the item number and name,\n"
+      "# The prompts of a VELMORAN board for translation: msgctxt is the item number,\n"
       "# msgid the source prompt, msgstr the board's (empty where it is the source).\n"
       "# vlmstr import reads it back.\n"
       "msgid \"\"\n"
@@ -105,26 +108,34 @@ std::string PoHeaderText(const PoHeader& header) {
       "\"MIME-Version: 1.0\\n\"\n"
       "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
       "\"Content-Transfer-Encoding: 8bit\\n\"\n";
-  if (!header.Language.empty()) out += QuoteUtf8("Language: " + header.Language + "\n") + "\n";
+  // A template carries the fields a translation fills in as xgettext writes them, so that
+  // msginit fills them (the revision date from the creation date) and msgfmt --check
+  // finds every one.
+  if (templateOnly && !header.Created.empty()) out += QuoteUtf8("POT-Creation-Date: " + header.Created + "\n") + "\n";
+  if (templateOnly)
+    out +=
+        "\"PO-Revision-Date: YEAR-MO-DA HO:MI+ZONE\\n\"\n"
+        "\"Last-Translator: FULL NAME <EMAIL@ADDRESS>\\n\"\n"
+        "\"Language-Team: LANGUAGE <LL@li.org>\\n\"\n";
+  if (templateOnly || !header.Language.empty()) out += QuoteUtf8("Language: " + header.Language + "\n") + "\n";
   if (!header.Source.empty()) out += QuoteUtf8("X-Vlmstr-Source: " + header.Source + "\n") + "\n";
   return out;
 }
 
-bool AppendPoEntry(std::string& out, const PoMessage& message, std::string_view help, std::string_view reference) {
+bool AppendPoEntry(std::string& out, const PoMessage& message, const PoComments& comments) {
   if (Uncarried(message.Context) || Uncarried(message.Id) || Uncarried(message.Str)) return false;
   out += "\n";
-  if (!help.empty()) out += "#. " + Utf8Of(help, true) + "\n";
-  if (!reference.empty()) out += "#: " + std::string(reference) + "\n";
+  if (!comments.Name.empty()) out += "#. " + Utf8Of(comments.Name, true) + "\n";
+  if (!comments.Help.empty()) out += "#. " + Utf8Of(comments.Help, true) + "\n";
+  if (!comments.Reference.empty()) out += "#: " + Utf8Of(comments.Reference, true) + "\n";
+  if (!comments.Flags.empty()) out += "#, " + comments.Flags + "\n";
   if (message.HasContext) out += "msgctxt " + PoQuoted(message.Context) + "\n";
   out += "msgid " + PoQuoted(message.Id) + "\n";
   out += "msgstr " + PoQuoted(message.Str) + "\n";
   return true;
 }
 
-std::string PoContextOf(int item, std::string_view name) {
-  const std::string trimmed = TrimmedName(name);
-  return trimmed.empty() ? std::to_string(item) : std::to_string(item) + " " + trimmed;
-}
+std::string PoContextOf(int item) { return std::to_string(item); }
 
 bool ParsePoContext(std::string_view context, int& item, std::string& name) {
   size_t i = 0;
@@ -135,9 +146,20 @@ bool ParsePoContext(std::string_view context, int& item, std::string& name) {
   return true;
 }
 
+std::string PoPlatformFlags(std::string_view source) {
+  std::string flags = "max-length:" + std::to_string(SlotCapacity);
+  const std::vector<std::string> codes = KeptCodes(source);
+  if (!codes.empty()) {
+    flags += ", placeholders";
+    // Codes are "|" and ASCII that holds no quote, comma or blank: each quoted as it is.
+    for (const std::string& code : codes) flags += ":\"" + Utf8Of(code, true) + "\"";
+  }
+  return flags;
+}
+
 bool WritePo(const PoHeader& header, const std::vector<PoItem>& items, bool templateOnly, std::string& out,
              std::string& error) {
-  std::string text = PoHeaderText(header);
+  std::string text = PoHeaderText(header, templateOnly);
   for (const PoItem& item : items) {
     const std::string head = "item " + std::to_string(item.Item) + " (" + EncodeText(TrimmedName(item.Name)) + "): ";
     if (!templateOnly && item.Prompt.empty() && !item.Source.empty()) {
@@ -146,13 +168,15 @@ bool WritePo(const PoHeader& header, const std::vector<PoItem>& items, bool temp
     }
     PoMessage m{};
     m.HasContext = true;
-    m.Context = PoContextOf(item.Item, item.Name);
+    m.Context = PoContextOf(item.Item);
     m.Id = item.Source;
     if (!templateOnly && item.Prompt != item.Source) m.Str = item.Prompt;
     const std::string reference = item.DefsLine > 0 ? "VLM-STR.DAT:" + std::to_string(item.DefsLine) : "";
-    if (!AppendPoEntry(text, m, item.Help, reference)) {
-      const char* what = Uncarried(m.Context) ? "its name" : Uncarried(m.Id) ? "its source prompt" : "its prompt";
-      const char* bytes = Uncarried(m.Context) ? Uncarried(m.Context) : Uncarried(m.Id) ? Uncarried(m.Id) : Uncarried(m.Str);
+    const std::string name = TrimmedName(item.Name);
+    const std::string label = "item " + std::to_string(item.Item) + (name.empty() ? "" : ": " + name);
+    if (!AppendPoEntry(text, m, {label, item.Help, reference, PoPlatformFlags(item.Source)})) {
+      const char* what = Uncarried(m.Id) ? "its source prompt" : "its prompt";
+      const char* bytes = Uncarried(m.Id) ? Uncarried(m.Id) : Uncarried(m.Str);
       error = head + what + " holds " + bytes + ", which PO cannot carry";
       return false;
     }
@@ -165,18 +189,78 @@ bool WritePo(const PoHeader& header, const std::vector<PoItem>& items, bool temp
 
 namespace {
 
-// A string's bytes after its escapes are read, each with the place it was written.
+// How many findings of each kind a read keeps; the rest are counted (a command lists
+// twenty of a kind, and a file of a million bad lines must not take a million messages).
+constexpr int64_t FindingsKept = 1000;
+
+// Where a read's findings go.
+struct Sink {
+  PoFile& Po;
+  void Add(PoFinding f) {
+    int64_t& count = f.IsError ? Errors : Warnings;
+    if (++count > FindingsKept) {
+      ++(f.IsError ? Po.MoreErrors : Po.MoreWarnings);
+      return;
+    }
+    Po.Findings.push_back(std::move(f));
+  }
+  int64_t Errors = 0, Warnings = 0;  // findings of each kind so far
+};
+
+bool IsLeadByte(char b) { return (static_cast<uint8_t>(b) & 0xC0) != 0x80; }
+
+// A string's bytes after its escapes are read, and where each was written: a mark at each
+// byte that does not stand one column after the character before it (the first, those
+// after an escape or a line), so that a string costs a few marks, not a place a byte.
 struct RawString {
   std::string Bytes;
-  std::vector<PoPlace> Places;
-  void Add(char b, PoPlace at) {
+  std::vector<PoMark> Marks;  // by byte offset, ascending
+  PoPlace Next{};             // where a character that goes on from the last one stands
+
+  // Byte b written at at, taking width columns (an escape more than one).
+  void Add(char b, PoPlace at, int width = 1) {
+    if (IsLeadByte(b)) {
+      if (Marks.empty() || at.Line != Next.Line || at.Column != Next.Column || width != Marks.back().Step)
+        Marks.push_back({static_cast<uint32_t>(Bytes.size()), at, static_cast<uint16_t>(width)});
+      Next = {at.Line, at.Column + width};
+    } else if (Marks.empty()) {
+      Marks.push_back({static_cast<uint32_t>(Bytes.size()), at, static_cast<uint16_t>(width)});
+    }
     Bytes += b;
-    Places.push_back(at);
   }
   void Append(const RawString& s) {
+    for (const PoMark& m : s.Marks) Marks.push_back({static_cast<uint32_t>(Bytes.size()) + m.Index, m.At});
+    if (!s.Marks.empty()) Next = s.Next;
     Bytes += s.Bytes;
-    Places.insert(Places.end(), s.Places.begin(), s.Places.end());
   }
+};
+
+// Places of the bytes of a string walked in order: the mark at or before each, and the
+// characters since.
+struct PlaceWalk {
+  const std::vector<PoMark>& Marks;
+  size_t Mark = 0;    // the next mark not yet passed
+  PoPlace At{1, 1};   // the place of the byte last asked for
+  size_t Index = 0;   // that byte's offset
+  bool Any = false;   // a byte was asked for
+  // The place of the byte at offset i; calls come with i ascending.
+  PoPlace Of(size_t i, const std::string& bytes) {
+    if (Any && Mark > 0)
+      for (size_t k = Index; k < i; ++k)
+        if (IsLeadByte(bytes[k])) At.Column += Marks[Mark - 1].Step;
+    while (Mark < Marks.size() && Marks[Mark].Index <= i) {
+      At = Marks[Mark].At;
+      // The characters between the mark and i.
+      for (size_t k = Marks[Mark].Index; k < i; ++k)
+        if (IsLeadByte(bytes[k])) At.Column += Marks[Mark].Step;
+      ++Mark;
+    }
+    Index = i;
+    Any = true;
+    return At;
+  }
+  // The columns the character last asked for takes.
+  int Step() const { return Mark > 0 ? Marks[Mark - 1].Step : 1; }
 };
 
 // An entry as written, before its strings are converted.
@@ -184,6 +268,7 @@ struct RawEntry {
   PoPlace Start;
   PoPlace StrAt;
   bool Fuzzy, HasContext, HasId, HasPlural, HasStr, HasIndexedStr, Bad;
+  bool ContextSpoiled, IdSpoiled, StrSpoiled;  // a string of the field had a fault, already reported
   RawString Context, Id, Str;
 };
 
@@ -194,8 +279,8 @@ struct Lexer {
   std::string_view Text;             // the whole file
   size_t Pos = 0;                    // the next byte
   int Line = 1, Column = 1;          // its place
-  std::vector<PoFinding>& Findings;  // where problems go
-  std::vector<RawEntry> Entries;     // the entries read
+  Sink& Findings;                    // where problems go
+  std::function<void(RawEntry&)> Take;  // each entry read whole, as it ends
 
   RawEntry Cur{};                  // the entry being read
   bool InEntry = false;            // Cur is open
@@ -221,7 +306,7 @@ struct Lexer {
     while (!AtEnd() && Peek() != '\n') Advance();
   }
 
-  void Error(PoPlace at, std::string message) { Findings.push_back({true, at, std::move(message)}); }
+  void Error(PoPlace at, std::string message) { Findings.Add({true, at, std::move(message)}); }
   // A syntax error: the entry is lost and reading goes on at the next entry.
   void SyntaxError(PoPlace at, std::string message) {
     Error(at, std::move(message));
@@ -248,7 +333,7 @@ struct Lexer {
     } else if (!Cur.HasStr && !Cur.HasIndexedStr) {
       Error(Cur.Start, "msgid without msgstr");
     } else {
-      Entries.push_back(std::move(Cur));
+      Take(Cur);
     }
   }
 
@@ -333,7 +418,7 @@ struct Lexer {
     static constexpr std::string_view Named = "ntbrfva\\\"", Bytes = "\n\t\b\r\f\v\a\\\"";
     if (const size_t k = Named.find(e); k != std::string_view::npos) {
       Advance();
-      s.Add(Bytes[k], at);
+      s.Add(Bytes[k], at, Column - at.Column);
       return true;
     }
     if (e >= '0' && e <= '7') {
@@ -346,7 +431,7 @@ struct Lexer {
         Error(at, "an octal escape above \\377");
         return false;
       }
-      s.Add(static_cast<char>(value), at);
+      s.Add(static_cast<char>(value), at, Column - at.Column);
       return true;
     }
     if (e == 'x') {
@@ -369,7 +454,7 @@ struct Lexer {
         Error(at, "a hexadecimal escape above \\xFF: it takes every hex digit after it (write \\033 and the like)");
         return false;
       }
-      s.Add(static_cast<char>(value), at);
+      s.Add(static_cast<char>(value), at, Column - at.Column);
       return true;
     }
     const bool printable = e > 0x20 && e < 0x7F;
@@ -402,14 +487,11 @@ struct Lexer {
     if (Recovering) return;
     if (Into == Field::None) return SyntaxError(at, "a string outside an entry (a msgid, msgstr or msgctxt goes before it)");
     ++IntoStrings;
-    if (!good) {
-      Cur.Bad = true;
-      return;
-    }
+    // A string with a fault spoils its field, not its entry: the entry's other checks still run.
     switch (Into) {
-      case Field::Context: Cur.Context.Append(s); break;
-      case Field::Id: Cur.Id.Append(s); break;
-      case Field::Str: Cur.Str.Append(s); break;
+      case Field::Context: Cur.Context.Append(s), Cur.ContextSpoiled |= !good; break;
+      case Field::Id: Cur.Id.Append(s), Cur.IdSpoiled |= !good; break;
+      case Field::Str: Cur.Str.Append(s), Cur.StrSpoiled |= !good; break;
       default: break;
     }
   }
@@ -502,17 +584,18 @@ bool ValidUtf8(std::string_view s, size_t& bad) {
 }
 
 // The header's fields; a charset that is not UTF-8 (or ASCII) is an error.
-void ReadHeader(const RawEntry& entry, PoFile& po) {
+void ReadHeader(const RawEntry& entry, PoFile& po, Sink& findings) {
   po.HasHeader = true;
   po.HeaderAt = entry.Start;
   const std::string& text = entry.Str.Bytes;
   size_t bad = 0;
+  PlaceWalk walk{entry.Str.Marks};
   if (!ValidUtf8(text, bad)) {
-    po.Findings.push_back({true, entry.Str.Places[bad], "the header is not UTF-8 text"});
+    findings.Add({true, walk.Of(bad, text), "the header is not UTF-8 text"});
     return;
   }
   if (const size_t at = text.find_first_of(std::string_view("\0\x04", 2)); at != std::string::npos) {
-    po.Findings.push_back({true, entry.Str.Places[at], "the header holds a NUL or EOT byte"});
+    findings.Add({true, walk.Of(at, text), "the header holds a NUL or EOT byte"});
     return;
   }
   size_t start = 0;
@@ -526,6 +609,7 @@ void ReadHeader(const RawEntry& entry, PoFile& po) {
     const std::string_view name = line.substr(0, colon);
     std::string_view value = line.substr(colon + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    po.Fields.emplace_back(name, value);
     if (SameText(name, "Language")) {
       po.Header.Language = std::string(value);
     } else if (SameText(name, "X-Vlmstr-Source")) {
@@ -548,15 +632,20 @@ bool CharsetReadable(std::string_view charset) {
   return false;
 }
 
-// Converts a string's UTF-8 to code page 437; false, with an error at the character, when
-// a character has no byte (or is NUL, or the bytes are not UTF-8).
-bool ToCp437(const RawString& raw, std::string& out, std::vector<PoPlace>* places, std::vector<PoFinding>& findings) {
+// Converts a string's UTF-8 to code page 437, with marks of where its bytes stand when
+// marks is given; false, with an error at each character that has no byte (or is NUL, or
+// bytes that are not UTF-8): each fault once a string, at its first place.
+bool ToCp437(const RawString& raw, std::string& out, std::vector<PoMark>* marks, Sink& findings) {
   out.clear();
-  if (places) places->clear();
+  if (marks) marks->clear();
   const std::string& s = raw.Bytes;
+  PlaceWalk walk{raw.Marks};
+  std::vector<std::string> said;
+  PoPlace next{};
   for (size_t i = 0; i < s.size();) {
     uint32_t cp = 0;
     const size_t len = Utf8CharAt(s, i, cp);
+    const PoPlace at = walk.Of(i, s);
     std::string why;
     uint8_t b = 0;
     if (len == 0) {
@@ -569,73 +658,109 @@ bool ToCp437(const RawString& raw, std::string& out, std::vector<PoPlace>* place
       why = "the character " + CodePointName(cp) + " has no code page 437 byte";
     }
     if (!why.empty()) {
-      findings.push_back({true, raw.Places[i], why});
-      return false;
+      if (std::find(said.begin(), said.end(), why) == said.end()) {
+        findings.Add({true, at, why});
+        said.push_back(std::move(why));
+      }
+      i += len ? len : 1;
+      continue;
     }
+    const int step = walk.Step();
+    if (marks && (marks->empty() || at.Line != next.Line || at.Column != next.Column || step != marks->back().Step))
+      marks->push_back({static_cast<uint32_t>(out.size()), at, static_cast<uint16_t>(step)});
+    next = {at.Line, at.Column + step};
     out += static_cast<char>(b);
-    if (places) places->push_back(raw.Places[i]);
     i += len;
   }
-  return true;
+  return said.empty();
 }
 
 }  // namespace
 
 PoFile ReadPo(std::string_view text) {
+  // A file whose lines end with CR alone (an old Mac editor's) is read with those line ends.
+  std::string lineFeeds;
+  if (text.find('\n') == std::string_view::npos && text.find('\r') != std::string_view::npos) {
+    lineFeeds.assign(text);
+    std::replace(lineFeeds.begin(), lineFeeds.end(), '\r', '\n');
+    text = lineFeeds;
+  }
   PoFile po{};
-  Lexer lexer{text, 0, 1, 1, po.Findings, {}};
-  lexer.Run();
-
-  // The header first: its charset says how to read the rest.
-  std::vector<const RawEntry*> entries;
+  Sink findings{po};
+  // What converting the strings finds waits for the charset, which the header may give
+  // late: a file in another charset is named as such, not once a character.
+  PoFile converting{};
+  Sink conversion{converting};
   int headerLine = 0;
-  for (const RawEntry& e : lexer.Entries) {
-    if (e.HasContext || !e.Id.Bytes.empty()) {
-      entries.push_back(&e);
-    } else if (headerLine != 0) {
-      po.Findings.push_back({true, e.Start, "a second header (the first is on line " + std::to_string(headerLine) + ")"});
-    } else if (e.HasPlural) {
-      po.Findings.push_back({true, e.Start, "a header with msgid_plural"});
-    } else {
-      headerLine = e.Start.Line;
-      ReadHeader(e, po);
-    }
-  }
-  if (po.HasHeader && !CharsetReadable(po.Charset)) {
-    po.Findings.push_back({true, po.HeaderAt,
-                           "the file is in charset " + po.Charset +
-                               "; only UTF-8 is read (msgconv --to-code=UTF-8 converts it)"});
-    entries.clear();
-  }
-
   // Entries are told apart by their texts as code page 437 has them (a Greek beta typed
-  // for the sharp s is the same character).
-  using Key = std::tuple<bool, std::string, std::string>;
-  std::map<Key, int> seen;  // each entry's key to its line
-  for (const RawEntry* e : entries) {
-    if (e->Fuzzy) {
-      po.Findings.push_back({false, e->Start, "a fuzzy entry is left out, as msgfmt leaves it out"});
-      continue;
-    }
-    if (e->HasPlural) {
-      po.Findings.push_back({true, e->Start, "an entry with plural forms: a prompt has none"});
-      continue;
+  // for the sharp s is the same character): a hash of each key to the messages with it.
+  std::unordered_multimap<size_t, size_t> seen;
+  auto keyOf = [](const PoMessage& m) {
+    return std::hash<std::string>{}(m.Context) * 31 + std::hash<std::string>{}(m.Id) * 7 + m.HasContext;
+  };
+  auto take = [&](RawEntry& e) {
+    if (!e.HasContext && e.Id.Bytes.empty()) {
+      if (headerLine != 0) {
+        findings.Add({true, e.Start, "a second header (the first is on line " + std::to_string(headerLine) + ")"});
+      } else if (e.HasPlural) {
+        findings.Add({true, e.Start, "a header with msgid_plural"});
+      } else {
+        headerLine = e.Start.Line;
+        ReadHeader(e, po, findings);
+      }
+      return;
     }
     PoMessage m{};
-    m.HasContext = e->HasContext;
-    m.Start = e->Start;
-    m.StrAt = e->StrAt;
-    if (!ToCp437(e->Context, m.Context, nullptr, po.Findings) || !ToCp437(e->Id, m.Id, nullptr, po.Findings) ||
-        !ToCp437(e->Str, m.Str, &m.StrPlaces, po.Findings))
-      continue;
-    const auto [it, fresh] = seen.emplace(Key{m.HasContext, m.Context, m.Id}, m.Start.Line);
-    if (!fresh) {
-      po.Findings.push_back({true, m.Start,
-                             "a second entry with this msgctxt and msgid (the first is on line " +
-                                 std::to_string(it->second) + ")"});
-      continue;
+    m.HasContext = e.HasContext;
+    m.Start = e.Start;
+    m.StrAt = e.StrAt;
+    if (e.Fuzzy) {
+      findings.Add({false, e.Start, "a fuzzy entry is left out, as msgfmt leaves it out"});
+      // Kept apart for a comparison; what it cannot carry is not its reader's concern.
+      PoFile ignored{};
+      Sink none{ignored};
+      if (!e.HasPlural && ToCp437(e.Context, m.Context, nullptr, none) && ToCp437(e.Id, m.Id, nullptr, none) &&
+          ToCp437(e.Str, m.Str, nullptr, none))
+        po.Fuzzy.push_back(std::move(m));
+      return;
     }
+    if (e.HasPlural) {
+      findings.Add({true, e.Start, "an entry with plural forms: a prompt has none"});
+      return;
+    }
+    // Every string is converted, so that each one's fault is named.
+    m.ContextSound = ToCp437(e.Context, m.Context, nullptr, conversion) && !e.ContextSpoiled;
+    m.IdSound = ToCp437(e.Id, m.Id, nullptr, conversion) && !e.IdSpoiled;
+    m.StrSound = ToCp437(e.Str, m.Str, &m.StrMarks, conversion) && !e.StrSpoiled;
+    if (!m.ContextSound || !m.IdSound || !m.StrSound) {
+      po.Broken.push_back(std::move(m));
+      return;
+    }
+    const size_t key = keyOf(m);
+    for (auto [it, end] = seen.equal_range(key); it != end; ++it) {
+      const PoMessage& first = po.Messages[it->second];
+      if (first.HasContext == m.HasContext && first.Context == m.Context && first.Id == m.Id) {
+        findings.Add({true, m.Start,
+                      "a second entry with this msgctxt and msgid (the first is on line " +
+                          std::to_string(first.Start.Line) + ")"});
+        return;
+      }
+    }
+    seen.emplace(key, po.Messages.size());
     po.Messages.push_back(std::move(m));
+  };
+  Lexer lexer{text, 0, 1, 1, findings, take};
+  lexer.Run();
+
+  if (po.HasHeader && !CharsetReadable(po.Charset)) {
+    findings.Add({true, po.HeaderAt,
+                  "the file is in charset " + po.Charset + "; only UTF-8 is read (msgconv --to-code=UTF-8 converts it)"});
+    po.Messages.clear();
+    po.Fuzzy.clear();
+    po.Broken.clear();
+  } else {
+    for (PoFinding& f : converting.Findings) findings.Add(std::move(f));
+    po.MoreErrors += converting.MoreErrors;
   }
 
   std::stable_sort(po.Findings.begin(), po.Findings.end(), [](const PoFinding& a, const PoFinding& b) {
@@ -644,8 +769,17 @@ PoFile ReadPo(std::string_view text) {
   return po;
 }
 
+PoPlace PoMessage::StrPlace(size_t i) const {
+  const auto after = std::upper_bound(StrMarks.begin(), StrMarks.end(), i,
+                                      [](size_t index, const PoMark& m) { return index < m.Index; });
+  if (after == StrMarks.begin()) return StrAt;
+  const PoMark& m = *(after - 1);
+  return {m.At.Line, m.At.Column + static_cast<int>(i - m.Index) * m.Step};
+}
+
 bool PoHasErrors(const PoFile& po) {
-  return std::any_of(po.Findings.begin(), po.Findings.end(), [](const PoFinding& f) { return f.IsError; });
+  return po.MoreErrors > 0 ||
+         std::any_of(po.Findings.begin(), po.Findings.end(), [](const PoFinding& f) { return f.IsError; });
 }
 
 std::string PoFindingLine(std::string_view path, const PoFinding& finding) {
@@ -655,8 +789,10 @@ std::string PoFindingLine(std::string_view path, const PoFinding& finding) {
 
 bool LooksLikePo(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  // Lines end with LF (after a CR or not), or with CR alone in a file without a LF.
+  const char lineEnd = text.find('\n') == std::string_view::npos ? '\r' : '\n';
   while (!text.empty()) {
-    const size_t end = text.find('\n');
+    const size_t end = text.find(lineEnd);
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     const size_t first = line.find_first_not_of(" \t\r");

@@ -4,9 +4,9 @@
 
 #include "cli/commands.h"
 #include "text/importparse.h"
-#include "cli/importpo.h"
 #include "text/output.h"
 #include "cli/po.h"
+#include "cli/poimport.h"
 #include "base/halt.h"
 
 namespace {
@@ -45,7 +45,7 @@ bool ReadReferenceFile(const std::string& path, const DefsFile& defs, ReferenceS
   }
   std::vector<ImportLine> lines;
 // Only what keeps a prompt from being read: the reference's own translations are not judged here.
-  const bool good = LooksLikePo(text) ? ParsePoImport(path, text, defs, false, lines, false) : ParseImport(path, text, defs, lines);
+  const bool good = LooksLikePo(text) ? ParsePoImport(path, text, defs, {false, false, nullptr}, lines) : ParseImport(path, text, defs, lines);
   if (!good) {
     Complain(path, "cannot be used as the reference (a STRINGS.DAT, a text export or a PO file)");
     exitCode = ExitFileError;

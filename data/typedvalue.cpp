@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <algorithm>
+
 #include "base/ascii.h"
 #include "data/numbers.h"
 #include "data/slotvalues.h"
@@ -79,45 +81,112 @@ bool DirectoryExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-TypedValue CheckWholeValue(int16_t n, std::string_view text) {
+size_t EditorLineLength(ItemType type) {
+  switch (type) {
+    case ItemType::Int:
+    case ItemType::Word: return 6;
+    case ItemType::sstr:
+    case ItemType::Time: return 15;
+    case ItemType::mstr: return 35;
+    case ItemType::Char: return 1;
+    case ItemType::lstr:
+    case ItemType::Path: return 49;  // 80, clamped so that the line ends by column 79
+    default: return 0;
+  }
+}
+
+namespace {
+
+// The refusal in both wordings.
+TypedValue Refused(std::string message, std::string said) {
+  TypedValue v = Refused(std::move(message));
+  v.Said = std::move(said);
+  return v;
+}
+
+// What an Int item takes, in numbers.
+std::string IntTaken(const ItemDef& item, const std::string& label) {
+  const int lo = std::max<int>(item.Min, IntNoLowerBound), hi = std::min<int>(item.Max, IntNoUpperBound);
+  if (lo > hi)
+    return label + " takes no number: its range in VLM-STR.DAT, " + IntToText(item.Min) + " to " + IntToText(item.Max) +
+           ", holds none";
+  return label + " takes a whole number from " + IntToText(lo) + " to " + IntToText(hi);
+}
+
+}  // namespace
+
+namespace {
+
+// CheckWholeValue without the note of a text longer than the editor's line.
+TypedValue CheckByType(int16_t n, std::string_view text) {
   const ItemDef& item = ItemTable[n];
+  const std::string label = "item " + std::to_string(n);
   if (text.size() > 80)
-    return Refused("a prompt of " + std::to_string(text.size()) + " characters; a prompt holds at most 80");
+    return Refused("a prompt of " + std::to_string(text.size()) + " characters; a prompt holds at most 80",
+                   label + ": a prompt of " + std::to_string(text.size()) + " characters; a prompt holds at most 80");
   if (text == item.Target->View()) return TypedValue{};
   switch (item.Type) {
-    case ItemType::Int:
-      return CheckIntInput(item, text);
+    case ItemType::Int: {
+      TypedValue v = CheckIntInput(item, text);
+      if (!v.Ok()) v.Said = IntTaken(item, label);
+      return v;
+    }
     case ItemType::Boo: {
       const std::string word = UpperText(text);
       if (word == "YES" || word == "Y") return Stored(YesNoSlotText(1));
       if (word == "NO" || word == "N") return Stored(YesNoSlotText(0));
-      return Refused("Yes or No*  ");
+      return Refused("Yes or No*  ", label + " takes yes or no");
     }
     case ItemType::Char:
-      if (text.size() != 1) return Refused("One character*  ");
+      if (text.size() != 1) return Refused("One character*  ", label + " takes one character");
       return Stored(std::string(text));
     case ItemType::Time:
       if (text.empty() || text == "N" || text == "n") return Stored("");
-      if (!TimeInputValid(text)) return Refused("Invalid time*  A time is written as 9:30 AM or 11:05 PM.");
+      if (!TimeInputValid(text))
+        return Refused("Invalid time*  A time is written as 9:30 AM or 11:05 PM.",
+                       label + " takes a time such as 9:30 AM or 11:05 PM, or nothing");
       return Stored(std::string(text));
     case ItemType::Attrib: {
       NumberRead num = ReadNumber(text);
       if (!num.HasDigits || !num.Whole || num.Value < 0 || num.Value > 15)
-        return Refused("Invalid colour*  A colour is a number from 0 to 15.");
+        return Refused("Invalid colour*  A colour is a number from 0 to 15.",
+                       label + " takes a colour, a whole number from 0 to 15");
       return Stored(NumberSlotText(static_cast<int32_t>(num.Value)));
     }
     case ItemType::Path: {
       TypedValue v = Stored(PathInputText(text, ""));
-      if (!DirectoryExists(v.Text)) v.Note = NoSuchPathMessage;
+      if (!DirectoryExists(v.Text)) {
+        v.Note = NoSuchPathMessage;
+        v.SaidNote = "no such directory yet; stored all the same";
+      }
       return v;
     }
     case ItemType::Baud:
     case ItemType::Usertime:
     case ItemType::Word:
-      return Refused("Kept as it is*  The editor does not change this item.");
+      return Refused("Kept as it is*  The editor does not change this item.",
+                     label + " is kept as it is: the editor does not change a " +
+                         TypeKeywords[static_cast<int>(item.Type)] + " item");
     default:
       return Stored(std::string(text));
   }
+}
+
+}  // namespace
+
+TypedValue CheckWholeValue(int16_t n, std::string_view text) {
+  TypedValue v = CheckByType(n, text);
+  // The slot holds 80, and the editor keeps a longer text that is already there; a text
+  // longer than the editor's line and than the one it replaces is stored, and said.
+  const ItemDef& item = ItemTable[n];
+  const size_t line = EditorLineLength(item.Type);
+  if (v.Store && line > 0 && v.Text.size() > line && v.Text.size() > item.Target->View().size()) {
+    if (!v.SaidNote.empty()) v.SaidNote += '\n';
+    v.SaidNote += "warning: " + std::to_string(v.Text.size()) + " characters stored; the editor's line for " +
+                  (item.Type == ItemType::Int ? "an " : "a ") + TypeKeywords[static_cast<int>(item.Type)] +
+                  " item takes " + std::to_string(line) + " (the slot holds 80)";
+  }
+  return v;
 }
 
 void StoreItemText(int16_t n, std::string_view text) {

@@ -14,6 +14,10 @@ struct TypedValue {
   std::string Text;     // the slot's new text, code page 437
   std::string Message;  // the refusal in the editor's words ("Invalid number*  ..."); empty when none
   std::string Note;     // said after a store that went through ("Path doesn't exist*  "); empty when none
+  std::string Said;     // the refusal worded for a shell and a screen reader ("item 12 takes a whole
+                        // number from 1 to 10"): no "*", no doubled blanks; empty when none
+  std::string SaidNote; // the notes worded so, one a line: a missing directory, a text longer
+                        // than the editor's line; empty when none
   bool Ok() const { return Message.empty(); }
 };
 
@@ -34,12 +38,19 @@ std::string PathInputText(std::string_view input, std::string_view stored);
 // True when path names an existing directory (the empty path counts as one).
 bool DirectoryExists(const std::string& path);
 
+// How many characters the editor's line takes for an item of the type (Int 6, sstr 15, mstr
+// 35, lstr 49 and so on, as the value column leaves room); 0 for a type that reads no line.
+size_t EditorLineLength(ItemType type);
+
 // A whole value given for item n (the set command, the line mode): checked by the item's
 // type as the editor checks a line, and at most the slot's 80 characters. Int values are
 // stored as their number, Boo as "Yes" or "No" (yes/no, y/n, any case), Attrib a colour
 // 0 to 15, Char one character, Time a time or empty, Path with a trailing backslash
 // dropped (a missing directory is a Note). Baud, Usertime and Word keep their value, as
-// in the editor. A value equal to the stored text is no change (Store false, Ok).
+// in the editor. A value equal to the stored text is no change (Store false, Ok). A refusal
+// comes in both wordings: the editor's (Message) and a shell's (Said). A text longer than
+// the editor's line for the type and than the text it replaces is stored with a warning
+// in SaidNote that names the limit.
 TypedValue CheckWholeValue(int16_t n, std::string_view text);
 
 // Item n's slot takes text (cut to 80; the bytes behind the new length stay), and the

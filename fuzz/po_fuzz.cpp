@@ -55,13 +55,12 @@ void CheckRead(std::string_view input) {
   }
   for (const PoMessage& m : po.Messages) {
     CheckInside(m.Start, lines);
-    FUZZ_CHECK(m.StrPlaces.size() == m.Str.size());
-    for (const PoPlace& p : m.StrPlaces) CheckInside(p, lines);
+    for (size_t i = 0; i < m.Str.size(); ++i) CheckInside(m.StrPlace(i), lines);
   }
   if (PoHasErrors(po)) return;
 
   std::string again = PoHeaderText(po.Header);
-  for (const PoMessage& m : po.Messages) FUZZ_CHECK(AppendPoEntry(again, m, m.Id, "ref:1"));
+  for (const PoMessage& m : po.Messages) FUZZ_CHECK(AppendPoEntry(again, m, {m.Context, m.Id, "ref:1", PoPlatformFlags(m.Id)}));
   const PoFile back = ReadPo(again);
   FUZZ_CHECK(back.Findings.empty());
   FUZZ_CHECK(SameMessages(po, back));
@@ -101,7 +100,7 @@ void CheckWrite(const uint8_t* data, size_t size) {
   FUZZ_CHECK(po.Messages.size() == items.size());
   std::vector<PoPrompt> prompts;
   std::vector<PoFinding> findings;
-  FUZZ_CHECK(PoPrompts(po, names, sources, false, prompts, findings));
+  FUZZ_CHECK(PoPrompts(po, names, {"the built-in defaults", "built-in default", "the header", sources}, false, prompts, findings));
   for (const PoFinding& f : findings) FUZZ_CHECK(!f.IsError);
   FUZZ_CHECK(prompts.size() == items.size());
   for (size_t i = 0; i < items.size(); ++i) {

@@ -71,10 +71,10 @@ bool LineSet(std::string_view args) {
   const TextForm form = given.front() == '"' ? TextForm::Escaped : TextForm::Plain;
   if (!ReadGivenText(given, form, text, error)) return Fail("Not set: " + error);
   const TypedValue v = CheckWholeValue(n, text);
-  if (!v.Ok()) return Fail("Not set: " + Shown(v.Message));
+  if (!v.Ok()) return Fail("Not set: " + v.Said);
   if (v.Store) StoreItemText(n, v.Text);
   Say(ItemLine(n));
-  if (!v.Note.empty()) Say(Shown(v.Note));
+  if (!v.SaidNote.empty()) Say(v.SaidNote);
   return true;
 }
 

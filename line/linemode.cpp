@@ -23,7 +23,7 @@
 
 LineModeState LineSession{};
 
-std::string Shown(std::string_view cp437) { return LineSession.Utf8 ? EncodeText(cp437) : EncodeTextAscii(cp437); }
+std::string Shown(std::string_view cp437) { return EncodeTextFor(cp437, LineSession.Utf8); }
 
 std::string Quoted(std::string_view cp437) { return '"' + Shown(cp437) + '"'; }
 

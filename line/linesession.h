@@ -15,7 +15,7 @@ struct LineModeState {
   bool TooLong;             // the line NextLine gave was longer than LineCap, and dropped
   bool AnyFailed;           // a command failed
   bool Quit;                // the session ends after this command
-  bool Utf8;                // glyphs as UTF-8; otherwise the ASCII stand-ins
+  bool Utf8;                // glyphs as UTF-8; otherwise bytes above 127 as \xHH
   bool ToldOfNoBackup;      // a save met a STRINGS.BAK that could not be written
   std::string LastSearch;   // the text of the last find, for a find without one
   int16_t LastFound;        // the item the last find stopped at
@@ -28,8 +28,8 @@ extern LineModeState LineSession;
 // whether there was no file.
 int OpenLineSession(bool& missing);
 
-// A text of the board as a line shows it: every code page 437 glyph as UTF-8 (or its ASCII
-// stand-in), the control bytes, the quote and the backslash in the text format's escapes.
+// A text of the board as a line shows it: the text format, every code page 437 glyph as
+// UTF-8, or under a locale without UTF-8 as \xHH, so that set takes back what show shows.
 std::string Shown(std::string_view cp437);
 // The same in quotes.
 std::string Quoted(std::string_view cp437);

@@ -12,9 +12,9 @@ bool ByteIsEscaped(uint8_t b) {
   return !UnicodeToCp437(Cp437ToUnicode(b), back) || back != b;
 }
 
-namespace {
+std::string EncodeText(std::string_view cp437) { return EncodeTextFor(cp437, true); }
 
-std::string Encode(std::string_view cp437, bool utf8) {
+std::string EncodeTextFor(std::string_view cp437, bool utf8) {
   std::string out;
   out.reserve(cp437.size() * 2);
   for (char ch : cp437) {
@@ -22,7 +22,7 @@ std::string Encode(std::string_view cp437, bool utf8) {
     if (b == '"' || b == '\\') {
       out += '\\';
       out += ch;
-    } else if (ByteIsEscaped(b)) {
+    } else if (ByteIsEscaped(b) || (!utf8 && b >= 0x80)) {
       char hex[5];
       std::snprintf(hex, sizeof hex, "\\x%02X", b);
       out += hex;
@@ -30,17 +30,11 @@ std::string Encode(std::string_view cp437, bool utf8) {
       char glyph[4];
       out.append(glyph, Cp437Utf8(b, glyph));
     } else {
-      out += b < 0x80 ? ch : Cp437Ascii(b);
+      out += ch;
     }
   }
   return out;
 }
-
-}  // namespace
-
-std::string EncodeText(std::string_view cp437) { return Encode(cp437, true); }
-
-std::string EncodeTextAscii(std::string_view cp437) { return Encode(cp437, false); }
 
 namespace {
 

@@ -140,7 +140,18 @@ TEST(Check, TableOfCases) {
         "STRINGS.DAT: item 3 \"No downloads here\", column 15: warning: unknown pipe code |~4",
         "STRINGS.DAT: item 43 \"Save message choice\": warning: length byte 90 (offset 3570) is above 80; the "
         "editor uses the first 80 characters",
-        "0 errors, 4 warnings"}},
+        "STRINGS.DAT: item 43 \"Save message choice\": warning: 80 characters, more than the editor's line for a "
+        "lstr item takes (49) and than the built-in default (32)",
+        "0 errors, 5 warnings"}},
+      {"prompts longer than their line: warned only when longer than the default too",
+       [](const Board& b) {
+         // Item 1 (lstr, default of 35) and item 15 (lstr, default of 80) get 60 characters.
+         b.SetStrings(WithSlot(WithSlot(DefaultStrings(), 0, std::string(60, 'x')), 14, std::string(60, 'y')));
+       },
+       ExitOk,
+       {"STRINGS.DAT: item 1 \"Press Enter to go on\": warning: 60 characters, more than the editor's line for a "
+        "lstr item takes (49) and than the built-in default (35)",
+        "0 errors, 1 warning"}},
   };
   for (const Case& c : cases) {
     Board board;

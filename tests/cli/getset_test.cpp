@@ -9,8 +9,8 @@
 
 namespace {
 
-// Item 1 an Int of 1 to 10, 2 a Boo, 3 a Time, 4 a Char, 5 an Attrib, 6 a Baud, 7 a Path;
-// the rest lstr.
+// Item 1 an Int of 1 to 10, 2 a Boo, 3 a Time, 4 a Char, 5 an Attrib, 6 a Baud, 7 a Path,
+// 8 an sstr, 9 an Int without limits; the rest lstr.
 std::string TypedDefs() {
   return DefsText(80, [](int k) -> std::string {
     switch (k) {
@@ -21,6 +21,8 @@ std::string TypedDefs() {
       case 5: return "Attrib";
       case 6: return "Baud";
       case 7: return "Path";
+      case 8: return "sstr";
+      case 9: return "Int";
       default: return "lstr";
     }
   });
@@ -75,25 +77,33 @@ TEST(Set, StoresByTheItemsTypeOrRefusesInTheEditorsWords) {
       {"escapes without quotes", {"12", "--escaped", "a\\x41"}, {0, "aA", ""}},
       {"raw bytes", {"12", "--raw", "\x82\x07"}, {0, "\x82\x07", ""}},
       {"an empty text", {"12", ""}, {0, "", ""}},
-      {"80 characters", {"12", std::string(80, 'z')}, {0, std::string(80, 'z'), ""}},
+      {"80 characters", {"12", std::string(80, 'z')},
+       {0, std::string(80, 'z'), "set: item 12: warning: 80 characters stored; the editor's line for a lstr item takes 49 (the slot holds 80)\n"}},
+      {"longer than an sstr's line", {"8", std::string(16, 's')},
+       {0, std::string(16, 's'), "set: item 8: warning: 16 characters stored; the editor's line for a sstr item takes 15 (the slot holds 80)\n"}},
+      {"longer than the line, not than the text it replaces", {"14", std::string(50, 'y')}, {0, std::string(50, 'y'), ""}},
+      {"a negative number", {"9", "-5"}, {0, "-5", ""}},
+      {"a negative number in hexadecimal, options after it", {"9", "-$1F", "--escaped"}, {0, "-31", ""}},
+      {"a negative number after --", {"9", "--", "-5"}, {0, "-5", ""}},
+      {"a negative number out of range", {"1", "-5"}, {1, "", "set: item 1 takes a whole number from 1 to 10; nothing written\n"}},
       {"81 characters", {"12", std::string(81, 'z')}, {1, "", "a prompt of 81 characters; a prompt holds at most 80"}},
       {"a control character typed", {"12", "a\tb"}, {1, "", "a control character (U+0009); write it as \\x09"}},
       {"a broken escape", {"12", "--escaped", "a\\q"}, {1, "", "broken escape \\q"}},
       {"an Int", {"1", " 7"}, {0, "7", ""}},
-      {"an Int out of range", {"1", "11"}, {1, "", "item 1: Range error*  Must be within the above limits*  "}},
+      {"an Int out of range", {"1", "11"}, {1, "", "set: item 1 takes a whole number from 1 to 10; nothing written\n"}},
       {"an Int that is no number", {"1", "seven"},
-       {1, "", "item 1: Invalid number*  A number must be from -32767 to 32767."}},
+       {1, "", "set: item 1 takes a whole number from 1 to 10; nothing written\n"}},
       {"a Boo", {"2", "no"}, {0, "No", ""}},
-      {"a Boo neither", {"2", "perhaps"}, {1, "", "item 2: Yes or No*  "}},
+      {"a Boo neither", {"2", "perhaps"}, {1, "", "set: item 2 takes yes or no; nothing written\n"}},
       {"a Time", {"3", "11:45 PM"}, {0, "11:45 PM", ""}},
       {"a Time that does not parse", {"3", "25:00"},
-       {1, "", "item 3: Invalid time*  A time is written as 9:30 AM or 11:05 PM."}},
+       {1, "", "set: item 3 takes a time such as 9:30 AM or 11:05 PM, or nothing; nothing written\n"}},
       {"a Char", {"4", "Q"}, {0, "Q", ""}},
-      {"a Char of two", {"4", "QQ"}, {1, "", "item 4: One character*  "}},
+      {"a Char of two", {"4", "QQ"}, {1, "", "set: item 4 takes one character; nothing written\n"}},
       {"an Attrib", {"5", "12"}, {0, "12", ""}},
-      {"an Attrib of 16", {"5", "16"}, {1, "", "item 5: Invalid colour*  "}},
-      {"a Baud", {"6", "9600"}, {1, "", "item 6: Kept as it is*  "}},
-      {"a Path of no directory", {"7", "/no/such/dir\\"}, {0, "/no/such/dir", "item 7: Path doesn't exist*  "}},
+      {"an Attrib of 16", {"5", "16"}, {1, "", "set: item 5 takes a colour, a whole number from 0 to 15; nothing written\n"}},
+      {"a Baud", {"6", "9600"}, {1, "", "set: item 6 is kept as it is: the editor does not change a Baud item; nothing written\n"}},
+      {"a Path of no directory", {"7", "/no/such/dir\\"}, {0, "/no/such/dir", "set: item 7: no such directory yet; stored all the same\n"}},
       {"--escaped and --raw", {"12", "--raw", "--escaped", "x"}, {2, "", "exclude each other"}},
       {"no text", {"12"}, {2, "", "set: which text?"}},
       {"--default with a text", {"12", "--default", "x"}, {2, "", "--default takes no TEXT"}},
@@ -102,6 +112,8 @@ TEST(Set, StoresByTheItemsTypeOrRefusesInTheEditorsWords) {
   for (const SetCase& c : cases) {
     SCOPED_TRACE(CaseTrace(c));
     TypedBoard b;
+    // Item 14's slot holds 70 characters, as a longer default may; item 8's three.
+    b.SetStrings(WithSlot(WithSlot(b.Strings(), SlotOfItem(14), std::string(70, 'x')), SlotOfItem(8), "abc"));
     const std::string before = b.Strings();
     const int item = std::stoi(c.Input[0]) <= 80 ? std::stoi(c.Input[0]) : 12;
     std::vector<std::string> args{"set"};
@@ -113,6 +125,9 @@ TEST(Set, StoresByTheItemsTypeOrRefusesInTheEditorsWords) {
     } else {
       EXPECT_NE(r.Err.find(c.Want.Err), std::string::npos) << r.Err;
     }
+    // Worded for a shell and a screen reader.
+    EXPECT_EQ(r.Err.find('*'), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Err.find("  "), std::string::npos) << r.Err;
     if (c.Want.Code == 0) {
       EXPECT_EQ(b.Prompt(item), c.Want.Stored);
       EXPECT_EQ(r.Out, "STRINGS.DAT: item " + std::to_string(item) + " set\n");

@@ -69,7 +69,7 @@ TEST(LineMode, EveryCommandAnswersAndEndsWithTheStatusLine) {
       "[ok, 0 unsaved]",
       "12 Item 12                             \"H\xC3\xA9llo\"",
       "[ok, 1 unsaved]",
-      "Not set: Range error*  Must be within the above limits*  ",
+      "Not set: item 1 takes a whole number from 1 to 10",
       "[failed, 1 unsaved]",
       " 1 Item 1                              \"10\"",
       "[ok, 2 unsaved]",
@@ -188,7 +188,7 @@ TEST(LineMode, UndoGoesBackToTheFileAsLoaded) {
 }
 
 // Plain text a screen reader speaks in order: no control byte but the line ends, no box
-// drawing, whatever the prompts hold; under a locale without UTF-8 the ASCII stand-ins.
+// drawing, whatever the prompts hold; under a locale without UTF-8 bytes above 127 as \xHH.
 TEST(LineMode, TheWholeOutputIsPlainText) {
   for (const char* lang : {"LANG=C.UTF-8", "LANG=C"}) {
     SCOPED_TRACE(lang);
@@ -212,7 +212,7 @@ TEST(LineMode, TheWholeOutputIsPlainText) {
       EXPECT_FALSE(at + 1 < r.Out.size() && (r.Out[at + 1] == '\x94' || r.Out[at + 1] == '\x95')) << "at " << at;
     EXPECT_NE(r.Out.find("\\x1B[2J\\x1B[H"), std::string::npos);
     const bool utf8 = std::string(lang) == "LANG=C.UTF-8";
-    EXPECT_NE(r.Out.find(utf8 ? "\\x1B[2J\\x1B[H\xC3\xA9\"" : "\\x1B[2J\\x1B[He\""), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find(utf8 ? "\\x1B[2J\\x1B[H\xC3\xA9\"" : "\\x1B[2J\\x1B[H\\x82\""), std::string::npos) << r.Out;
     if (!utf8) {
       for (unsigned char c : r.Out) ASSERT_LT(c, 0x80);
     }

@@ -53,7 +53,7 @@ struct Sample {
   std::vector<Msg> Expected(const std::vector<std::string>& sources, const std::vector<std::string>& prompts) const {
     std::vector<Msg> out;
     for (int item = 1; item <= RequiredItems; ++item)
-      out.push_back({PoContextOf(item, Defs.Items[item - 1].Name), sources[item - 1],
+      out.push_back({PoContextOf(item), sources[item - 1],
                      prompts[item - 1] == sources[item - 1] ? "" : prompts[item - 1]});
     return out;
   }
@@ -183,9 +183,9 @@ TEST(PoGettext, MsgmergeOfAnOldTranslationWithANewTemplateReadsBack) {
   const std::string merged = ReadFile(dir / "merged.po");
   // Item 2's old translation is kept as a guess (fuzzy, with the msgid it was made for);
   // item 3's is obsolete.
-  const size_t entry = merged.find("\nmsgctxt \"2 File to view\"") + 1;
+  const size_t entry = merged.find("\nmsgctxt \"2\"") + 1;
   ASSERT_NE(entry, 0u) << merged;
-  ASSERT_NE(merged.rfind("#, fuzzy\n#| msgctxt \"2 File to view\"\n#| msgid \"|07F|15ile to view|07: |08|**\"\n", entry),
+  ASSERT_NE(merged.rfind("#, fuzzy\n#| msgctxt \"2\"\n#| msgid \"|07F|15ile to view|07: |08|**\"\n", entry),
             std::string::npos)
       << merged;
   ASSERT_NE(merged.find("#~ msgstr \"|09Hier darfst du nichts herunterladen!\""), std::string::npos) << merged;
@@ -196,7 +196,7 @@ TEST(PoGettext, MsgmergeOfAnOldTranslationWithANewTemplateReadsBack) {
                                                      ":1: warning: a fuzzy entry is left out, as msgfmt leaves it out"});
   std::vector<PoPrompt> prompts;
   std::vector<PoFinding> findings;
-  EXPECT_TRUE(PoPrompts(po, s.Names(), next, false, prompts, findings));
+  EXPECT_TRUE(PoPrompts(po, s.Names(), {"the new defaults", "new default", "the header", next}, false, prompts, findings));
   EXPECT_TRUE(findings.empty());
   ASSERT_EQ(prompts.size(), 79u);
   EXPECT_EQ(prompts[0].Item, 1);

@@ -33,9 +33,8 @@ TEST(PoWriter, QuotesGlyphsAndEscapesAsGettextReadsThem) {
       {"glyphs", "\xFE Scanning \xB3", "\"\xE2\x96\xA0 Scanning \xE2\x94\x82\""},
       {"249, 250 and 255 as glyphs", "\xF9\xFA\xFF", "\"\xE2\x88\x99\xC2\xB7\xC2\xA0\""},
       {"quote and backslash", "say \"hi\" \\", "\"say \\\"hi\\\" \\\\\""},
-      {"a control byte before a hex digit stays one byte", "\x07" "d", "\"\\007d\""},
-      {"line feed and tab as gettext writes them", "a\nb\tc", "\"a\\nb\\tc\""},
-      {"the other controls in octal", "\x1B[0m\x7F\r\x01\x18", "\"\\033[0m\\177\\015\\001\\030\""},
+      {"line feed, carriage return and tab escaped", "a\nb\tc\rd", "\"a\\nb\\tc\\rd\""},
+      {"every other control byte raw", "\x1B[0m\x7F\x01\x18\x07" "d\a\b\f\v", "\"\x1B[0m\x7F\x01\x18\x07" "d\a\b\f\v\""},
       {"blanks around kept", "  x  ", "\"  x  \""},
       {"empty", "", "\"\""},
   };
@@ -53,7 +52,7 @@ PoFile ReadOne(const std::string& id, const std::string& str) {
   m.HasContext = true;
   m.Context = "1 x";
   std::string text = PoHeaderText({});
-  EXPECT_TRUE(AppendPoEntry(text, m, "", ""));
+  EXPECT_TRUE(AppendPoEntry(text, m, {}));
   return ReadPo(text);
 }
 
@@ -69,11 +68,13 @@ TEST(PoWriter, EveryByteButNulAndEotRoundTripsAloneAndTogether) {
   }
   const PoFile po = ReadOne(all, all);
   EXPECT_EQ(MessagesOf(po), (std::vector<Msg>{{"1 x", all, all}}));
-  // The file holds no raw control byte but the line ends.
+  // The only escapes in the file are the five that every PO reader reads alike.
   std::string text = PoHeaderText({});
   PoMessage m{true, "1 x", all, all, {}, {}, {}};
-  ASSERT_TRUE(AppendPoEntry(text, m, all, ""));
-  for (unsigned char c : text) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7F)) << int(c);
+  ASSERT_TRUE(AppendPoEntry(text, m, {}));
+  for (size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at + 2))
+    EXPECT_NE(std::string_view("nrt\\\"").find(text[at + 1]), std::string_view::npos) << text.substr(at, 4);
+  EXPECT_EQ(text.find('\r'), std::string::npos);
 }
 
 std::vector<PoItem> TwoItems() {
@@ -85,7 +86,7 @@ TEST(PoWriter, WritesTheHeaderAndEachItemWithItsHelpReferenceAndContext) {
   std::string out, error;
   ASSERT_TRUE(WritePo({"de", PoDefaultsSource}, TwoItems(), false, out, error)) << error;
   EXPECT_EQ(out,
-            "# The prompts of a VELMORAN board for translation: msgctxt is the item number and name,\n"
+            "# The prompts of a VELMORAN board for translation: msgctxt is the item number,\n"
             "# msgid the source prompt, msgstr the board's (empty where it is the source).\n"
             "# vlmstr import reads it back.\n"
             "msgid \"\"\n"
@@ -97,31 +98,41 @@ TEST(PoWriter, WritesTheHeaderAndEachItemWithItsHelpReferenceAndContext) {
             "\"Language: de\\n\"\n"
             "\"X-Vlmstr-Source: built-in defaults\\n\"\n"
             "\n"
+            "#. item 1: Press Enter\n"
             "#. Shown when the board waits\n"
             "#: VLM-STR.DAT:1\n"
-            "msgctxt \"1 Press Enter\"\n"
+            "#, max-length:80, placeholders:\"|**\"\n"
+            "msgctxt \"1\"\n"
             "msgid \"|07Press |15ENTER|**\"\n"
             "msgstr \"|07Dr\xC3\xBC" "cke |15ENTER|**\"\n"
             "\n"
+            "#. item 53: Scanning area\n"
             "#: VLM-STR.DAT:157\n"
-            "msgctxt \"53 Scanning area\"\n"
+            "#, max-length:80, placeholders:\"|~1\"\n"
+            "msgctxt \"53\"\n"
             "msgid \"\xE2\x96\xA0 Scanning |~1|CR\"\n"
             "msgstr \"\"\n");
 
-  // A template: every msgstr empty, no Language when none is given, the other file named.
+  // A template: every msgstr empty, the fields a translation fills in as placeholders, the
+  // other file named.
   ASSERT_TRUE(WritePo({"", PoFileSource("old/STRINGS.DAT")}, TwoItems(), true, out, error)) << error;
-  EXPECT_EQ(out.find("Language"), std::string::npos);
+  EXPECT_NE(out.find("\"Content-Transfer-Encoding: 8bit\\n\"\n\"PO-Revision-Date: YEAR-MO-DA HO:MI+ZONE\\n\"\n"
+                     "\"Last-Translator: FULL NAME <EMAIL@ADDRESS>\\n\"\n\"Language-Team: LANGUAGE <LL@li.org>\\n\"\n"
+                     "\"Language: \\n\"\n"),
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("\"X-Vlmstr-Source: file old/STRINGS.DAT\\n\"\n"), std::string::npos);
   EXPECT_NE(out.find("msgid \"|07Press |15ENTER|**\"\nmsgstr \"\"\n"), std::string::npos);
 }
 
-TEST(PoWriter, HelpLinesOfAnyBytesStayOneCommentLine) {
+TEST(PoWriter, NamesAndHelpLinesOfAnyBytesStayOneCommentLineEach) {
   std::vector<PoItem> items = TwoItems();
   items.resize(1);
-  items[0].Help = std::string("a\nb\rc\0d\x1B", 8);
+  items[0].Name = items[0].Help = std::string("a\nb\rc\0d\x1B", 8);
   std::string out, error;
   ASSERT_TRUE(WritePo({}, items, false, out, error)) << error;
-  EXPECT_NE(out.find("\n#. a\xE2\x97\x99" "b\xE2\x99\xAA" "c d\xE2\x86\x90\n#: "), std::string::npos) << out;
+  const std::string shown = "a\xE2\x97\x99" "b\xE2\x99\xAA" "c d\xE2\x86\x90\n";
+  EXPECT_NE(out.find("\n#. item 1: " + shown + "#. " + shown + "#: "), std::string::npos) << out;
 }
 
 using RefusalCase = TableCase<PoItem, std::string>;
@@ -132,8 +143,6 @@ TEST(PoWriter, RefusesWhatPoCannotCarryNamingTheItem) {
        "item 7 (Item 7): its prompt holds a NUL byte, which PO cannot carry"},
       {"NUL in the source", {8, "Item 8", "", 22, std::string("\0", 1), "x"},
        "item 8 (Item 8): its source prompt holds a NUL byte, which PO cannot carry"},
-      {"NUL in the name", {9, std::string("It\0em", 5), "", 25, "a", "b"},
-       "item 9 (It\\x00em): its name holds a NUL byte, which PO cannot carry"},
       {"EOT in the prompt", {7, "Item 7", "", 19, "src", "a\x04" "b"},
        "item 7 (Item 7): its prompt holds the byte 4 (EOT), gettext's context separator, which PO cannot carry"},
       {"an empty prompt of a source that is not", {10, "Item 10", "", 28, "src", ""},
@@ -174,6 +183,7 @@ TEST(PoReader, TakesWhatGettextWritesBack) {
       {"wrapped anywhere, empty first line",
        "msgctxt \"1 \"\n\"A\"\nmsgid \"\"\n\"|07Pre\"\n  \"ss|**\"\nmsgstr \"\"\n\"x\" \"y\"\n",
        {{{"1 A", "|07Press|**", "xy"}}, {}}},
+      {"CR line ends alone", "# c\rmsgctxt \"1 A\"\rmsgid \"a\"\r\"b\"\rmsgstr \"c\"\r", {{{"1 A", "ab", "c"}}, {}}},
       {"CR LF line ends and a byte order mark", "\xEF\xBB\xBFmsgid \"a\"\r\nmsgstr \"b\"\r\n", {{{"-", "a", "b"}}, {}}},
       {"every C escape", "msgid \"\\a\\b\\f\\n\\r\\t\\v\\\\\\\"\"\nmsgstr \"\\7\\07\\007\\x1b\\x1B\\0101\"\n",
        {{{"-", "\a\b\f\n\r\t\v\\\"", "\x07\x07\x07\x1B\x1B\b1"}}, {}}},
@@ -254,6 +264,18 @@ TEST(PoReader, NamesEachFaultAtItsLineAndColumn) {
   }
 }
 
+TEST(PoReader, KeepsAThousandFindingsOfAKindAndCountsTheRest) {
+  std::string text;
+  for (int k = 0; k < 1500; ++k) text += "msgid \"\\q" + std::to_string(k) + "\"\nmsgstr \"\"\n#, fuzzy\nmsgid \"f" + std::to_string(k) + "\"\nmsgstr \"\"\n";
+  const PoFile po = ReadPo(text);
+  ASSERT_EQ(po.Findings.size(), 2000u);
+  EXPECT_EQ(po.MoreErrors, 500);
+  EXPECT_EQ(po.MoreWarnings, 500);
+  EXPECT_EQ(PoFindingLine("f.po", po.Findings.front()),
+            "f.po:1:8: unknown escape \\q (the escapes are those of C: \\n, \\\", \\\\, \\033 ...)");
+  EXPECT_TRUE(PoHasErrors(po));
+}
+
 TEST(PoReader, ReadsTheHeaderFieldsAndWhereEachByteOfMsgstrStands) {
   const PoFile po = ReadPo(
       "msgid \"\"\nmsgstr \"\"\n\"content-type: text/plain; charset=utf-8\\n\"\n\"Language:  pt_BR\\n\"\n"
@@ -271,7 +293,7 @@ TEST(PoReader, ReadsTheHeaderFieldsAndWhereEachByteOfMsgstrStands) {
   EXPECT_EQ(m.StrAt.Line, 9);
   const std::vector<std::pair<int, int>> want = {{9, 9}, {9, 10}, {10, 4}, {10, 5}, {10, 6}};
   std::vector<std::pair<int, int>> got;
-  for (const PoPlace& p : m.StrPlaces) got.push_back({p.Line, p.Column});
+  for (size_t i = 0; i < m.Str.size(); ++i) got.push_back({m.StrPlace(i).Line, m.StrPlace(i).Column});
   EXPECT_EQ(got, want);
 }
 
@@ -282,6 +304,7 @@ TEST(PoReader, TellsPoFromTheTextFormatByContent) {
       {"comments only", "# a\n#. b\n", false},
       {"header entry", "\xEF\xBB\xBF# c\n\nmsgid \"\"\nmsgstr \"\"\n", true},
       {"msgctxt first, CR LF", "\r\n  msgctxt \"1 A\"\r\n", true},
+      {"a comment first, CR line ends alone", "# c\r\rmsgid \"\"\rmsgstr \"\"\r", true},
       {"a word that begins like a keyword", "msgidx \"a\"\n", false},
   };
   for (const auto& c : cases) {
@@ -290,9 +313,8 @@ TEST(PoReader, TellsPoFromTheTextFormatByContent) {
   }
 }
 
-TEST(PoContext, NumberAndNameBothWays) {
-  EXPECT_EQ(PoContextOf(7, "  Upload  "), "7 Upload");
-  EXPECT_EQ(PoContextOf(12, ""), "12");
+TEST(PoContext, TheNumberAloneIsWrittenAndTheFormWithTheNameRead) {
+  EXPECT_EQ(PoContextOf(7), "7");
   const TableCase<std::string, std::pair<int, std::string>> good[] = {
       {"number and name", "7 Upload here", {7, "Upload here"}},
       {"number alone", "12", {12, ""}},
@@ -326,6 +348,12 @@ std::vector<std::string> Defaults() {
   return d;
 }
 
+// The source a file's header names, as import takes it: these defaults, or none.
+PoSource SourceOf(const PoFile& po) {
+  if (po.Header.Source != PoDefaultsSource) return {};
+  return {"the built-in defaults", "built-in default", "the header", Defaults()};
+}
+
 const std::string DefaultsHeader = "msgid \"\"\nmsgstr \"X-Vlmstr-Source: built-in defaults\\n\"\n";
 
 struct ItemsWant {
@@ -342,14 +370,14 @@ TEST(PoItems, EachEntryIsFoundByItsContextAndChecked) {
                         "msgctxt \"2  Item 2 \"\nmsgid \"|07Default 2|**\"\nmsgstr \"\"\n",
        {{{1, "|07Vorgabe|**"}, {2, "|07Default 2|**"}}, {}, true}},
       {"no context", "msgid \"a\"\nmsgstr \"b\"\n",
-       {{}, {"f.po:1:1: an entry without msgctxt: each prompt's msgctxt is its item number and name"}, false}},
+       {{}, {"f.po:1:1: an entry without msgctxt: each prompt's msgctxt is its item number"}, false}},
       {"no number", "msgctxt \"Item 1\"\nmsgid \"a\"\nmsgstr \"b\"\n",
        {{}, {"f.po:1:1: msgctxt \"Item 1\" does not begin with an item number"}, false}},
       {"no such item", "msgctxt \"81 Item 81\"\nmsgid \"a\"\nmsgstr \"b\"\n",
        {{}, {"f.po:1:1: no item 81; the items are 1 to 80"}, false}},
       {"another name", "msgctxt \"3 Item 4\"\nmsgid \"a\"\nmsgstr \"b\"\n",
        {{}, {"f.po:1:1: item 3 is \"Item 3\" in VLM-STR.DAT, not \"Item 4\""}, false}},
-      {"too long", "msgctxt \"4 Item 4\"\nmsgid \"a\"\nmsgstr \"" + std::string(81, 'x') + "\"\n",
+      {"too long", "msgctxt \"4 Item 4\"\nmsgid \"" + std::string(40, 'x') + "\"\nmsgstr \"" + std::string(81, 'x') + "\"\n",
        {{}, {"f.po:3:1: a prompt of 81 characters; a prompt holds at most 80"}, false}},
       {"set twice", "msgctxt \"5 Item 5\"\nmsgid \"a\"\nmsgstr \"b\"\n\nmsgctxt \"5 Item 5\"\nmsgid \"c\"\nmsgstr \"d\"\n",
        {{{5, "b"}}, {"f.po:5:1: item 5 is set twice (first on line 1)"}, false}},
@@ -357,6 +385,29 @@ TEST(PoItems, EachEntryIsFoundByItsContextAndChecked) {
        DefaultsHeader + "msgctxt \"6 Item 6\"\nmsgid \"|07Old 6|**\"\nmsgstr \"|07Alt|**\"\n",
        {{{6, "|07Alt|**"}},
         {"f.po:3:1: warning: the msgid is not item 6's built-in default: the translation may be out of date"}, true}},
+      {"an entry without a translation is never out of date",
+       DefaultsHeader + "msgctxt \"6\"\nmsgid \"|07Default 6|**\"\nmsgstr \"|07Alt|**\"\n"
+                        "msgctxt \"7\"\nmsgid \"|07Default 7|**\"\nmsgstr \"\"\n",
+       {{{6, "|07Alt|**"}, {7, "|07Default 7|**"}}, {}, true}},
+      {"msgids of another source: said once, at the header, with the fix",
+       DefaultsHeader + "msgctxt \"6\"\nmsgid \"|07Other 6|**\"\nmsgstr \"|07Alt|**\"\n"
+                        "msgctxt \"7\"\nmsgid \"|07Other 7|**\"\nmsgstr \"\"\n"
+                        "msgctxt \"8\"\nmsgid \"|07Other 8|**\"\nmsgstr \"\"\n",
+       {{{6, "|07Alt|**"}, {7, "|07Other 7|**"}, {8, "|07Other 8|**"}},
+        {"f.po:1:1: warning: 3 msgids are not their prompts in the built-in defaults, the source the header names "
+         "(2 of entries without a translation, which import sets to their msgid): if the template was made with "
+         "export --po --source=FILE, import it with --source=FILE; else msgmerge with a template of export --po "
+         "--template brings the file up to date"},
+        true}},
+      {"every error of an entry, not only its first",
+       "msgctxt \"3 Item 4\"\nmsgid \"" + std::string(40, 'x') + "\"\nmsgstr \"" + std::string(81, 'x') + "\"\n"
+       "msgctxt \"3\"\nmsgid \"" + std::string(40, 'x') + "\"\nmsgstr \"" + std::string(82, 'x') + "\"\n",
+       {{},
+        {"f.po:1:1: item 3 is \"Item 3\" in VLM-STR.DAT, not \"Item 4\"",
+         "f.po:3:1: a prompt of 81 characters; a prompt holds at most 80",
+         "f.po:4:1: item 3 is set twice (first on line 1)",
+         "f.po:6:1: a prompt of 82 characters; a prompt holds at most 80"},
+        false}},
       {"no warning when the source is another file",
        "msgid \"\"\nmsgstr \"X-Vlmstr-Source: file x\\n\"\nmsgctxt \"6 Item 6\"\nmsgid \"|07Old 6|**\"\nmsgstr \"|07Alt|**\"\n",
        {{{6, "|07Alt|**"}}, {}, true}},
@@ -373,7 +424,7 @@ TEST(PoItems, EachEntryIsFoundByItsContextAndChecked) {
     ASSERT_EQ(FindingsOf(po.Findings), std::vector<std::string>{});
     std::vector<PoPrompt> prompts;
     std::vector<PoFinding> findings;
-    EXPECT_EQ(PoPrompts(po, Names(), Defaults(), false, prompts, findings), c.Want.Good);
+    EXPECT_EQ(PoPrompts(po, Names(), SourceOf(po), false, prompts, findings), c.Want.Good);
     std::vector<std::pair<int, std::string>> got;
     for (const PoPrompt& p : prompts) got.push_back({p.Item, p.Prompt});
     EXPECT_EQ(got, c.Want.Prompts);
@@ -385,7 +436,7 @@ TEST(PoItems, StrictMakesLostCodesErrors) {
   const PoFile po = ReadPo("msgctxt \"7 Item 7\"\nmsgid \"Name: |**\"\nmsgstr \"Name:\"\n");
   std::vector<PoPrompt> prompts;
   std::vector<PoFinding> findings;
-  EXPECT_FALSE(PoPrompts(po, Names(), Defaults(), true, prompts, findings));
+  EXPECT_FALSE(PoPrompts(po, Names(), SourceOf(po), true, prompts, findings));
   EXPECT_EQ(FindingsOf(findings), std::vector<std::string>{"f.po:3:1: the end code |** of the msgid is missing"});
 }
 

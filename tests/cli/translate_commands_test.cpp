@@ -13,9 +13,11 @@ namespace {
 
 // The PO entry export writes for item 1 from the defaults, with msgstr as given.
 std::string Entry1(const std::string& msgstr, const std::string& msgid = "|07Press |15ENTER|07 to continue|**") {
-  return "#. Pause prompt: asks the caller to press ENTER to continue\n"
+  return "#. item 1: Press Enter to go on\n"
+         "#. Pause prompt: asks the caller to press ENTER to continue\n"
          "#: VLM-STR.DAT:1\n"
-         "msgctxt \"1 Press Enter to go on\"\n"
+         "#, max-length:80, placeholders:\"|**\"\n"
+         "msgctxt \"1\"\n"
          "msgid \"" + msgid + "\"\n"
          "msgstr \"" + msgstr + "\"\n";
 }
@@ -39,15 +41,15 @@ TEST(ExportPo, EntriesOfTheBoardAgainstTheDefaults) {
   EXPECT_NE(r.Out.find("\"Language: de\\n\"\n\"X-Vlmstr-Source: built-in defaults\\n\"\n"), std::string::npos);
   EXPECT_NE(r.Out.find("\n" + Entry1("|07Dr\xC3\xBC""cke |15ENTER|07|**") + "\n"), std::string::npos) << r.Out;
   // Item 2 is untranslated: the board's prompt is the default.
-  EXPECT_NE(r.Out.find("msgctxt \"2 File to view\"\nmsgid \"|07F|15ile to view|07: |08|**\"\nmsgstr \"\"\n"),
+  EXPECT_NE(r.Out.find("msgctxt \"2\"\nmsgid \"|07F|15ile to view|07: |08|**\"\nmsgstr \"\"\n"),
             std::string::npos);
-  // Item 19 ends with the arrow, a control byte: three octal digits.
-  EXPECT_NE(r.Out.find("|B4\\030\"\n"), std::string::npos);
+  // Item 19 ends with the arrow, a control byte: raw, as every PO reader reads it.
+  EXPECT_NE(r.Out.find("|B4\x18\"\n"), std::string::npos);
 
   const RunResult pot = board.Run({"export", "--po", "--template"});
   ASSERT_EQ(pot.Code, ExitOk);
   EXPECT_NE(pot.Out.find("\n" + Entry1("") + "\n"), std::string::npos);
-  EXPECT_EQ(pot.Out.find("Language:"), std::string::npos);
+  EXPECT_NE(pot.Out.find("\"Language: \\n\"\n"), std::string::npos);
 
   // --source: the msgids are another board's prompts, and the header names it.
   WriteFile(board / "en.dat", board.Strings());
@@ -105,7 +107,7 @@ TEST(ImportPo, SetsTranslationsAndTheMsgidOfEmptyOnes) {
                "\n#~ msgctxt \"4 Ratio out of balance\"\n#~ msgid \"a\"\n#~ msgstr \"b\"\n"));
   const RunResult dry = board.Run({"import", "de.txt", "--dry-run"});
   ASSERT_EQ(dry.Code, ExitOk) << dry.Err;
-  EXPECT_EQ(dry.Err, "de.txt:17:1: warning: a fuzzy entry is left out, as msgfmt leaves it out\n");
+  EXPECT_EQ(dry.Err, "de.txt:19:1: warning: a fuzzy entry is left out, as msgfmt leaves it out\n");
   EXPECT_NE(dry.Out.find("STRINGS.DAT: 2 prompts would change (2 listed); nothing written"), std::string::npos);
   const RunResult r = board.Run({"import", "de.txt"});
   ASSERT_EQ(r.Code, ExitOk) << r.Err;
@@ -129,28 +131,28 @@ TEST(ImportPo, ErrorsWarningsAndStrict) {
   const TableCase<In, Want> cases[] = {
       {"a lost end code: a warning",
        {Po(Entry1("|07Dr\xC3\xBC""cke")), false},
-       {ExitOk, "po:10:1: warning: the end code |** of the msgid is missing\n"}},
+       {ExitOk, "po:12:1: warning: the end code |** of the msgid is missing\n"}},
       {"a lost end code with --strict: an error",
        {Po(Entry1("|07Dr\xC3\xBC""cke")), true},
-       {ExitFound, "po:10:1: the end code |** of the msgid is missing\n" + nothing}},
+       {ExitFound, "po:12:1: the end code |** of the msgid is missing\n" + nothing}},
       {"a placeholder too many, at its column",
        {Po(Entry1("|~1 |07x|**")), true},
-       {ExitFound, "po:10:9: |~1 appears once; the msgid does not have it\n" + nothing}},
+       {ExitFound, "po:12:9: |~1 appears once; the msgid does not have it\n" + nothing}},
       {"an out-of-date msgid: a warning",
        {Po(Entry1("|07Weiter|**", "|07Press Enter|**")), false},
-       {ExitOk, "po:8:1: warning: the msgid is not item 1's built-in default: the translation may be out of date\n"}},
+       {ExitOk, "po:10:1: warning: the msgid is not item 1's built-in default: the translation may be out of date\n"}},
       {"another source: no such warning",
        {Po(Entry1("|07Weiter|**", "|07Press Enter|**"), "file en.dat"), false},
        {ExitOk, ""}},
       {"a wrong name",
-       {Po("msgctxt \"1 Press Any Key\"\nmsgid \"a\"\nmsgstr \"\"\n"), false},
+       {Po("msgctxt \"1 Press Any Key\"\nmsgid \"|07Press |15ENTER|07 to continue|**\"\nmsgstr \"\"\n"), false},
        {ExitFound, "po:6:1: item 1 is \"Press Enter to go on\" in VLM-STR.DAT, not \"Press Any Key\"\n" + nothing}},
       {"no item 81",
        {Po("msgctxt \"81 X\"\nmsgid \"a\"\nmsgstr \"\"\n"), false},
        {ExitFound, "po:6:1: no item 81; the items are 1 to 80\n" + nothing}},
       {"no msgctxt",
        {Po("msgid \"a\"\nmsgstr \"b\"\n"), false},
-       {ExitFound, "po:6:1: an entry without msgctxt: each prompt's msgctxt is its item number and name\n" + nothing}},
+       {ExitFound, "po:6:1: an entry without msgctxt: each prompt's msgctxt is its item number\n" + nothing}},
       {"an unclosed string",
        {Po("msgctxt \"1 Press Enter to go on\"\nmsgid \"a\nmsgstr \"\"\n"), false},
        {ExitFound, "po:7:7: the closing quote is missing\n" + nothing}},
@@ -170,6 +172,25 @@ TEST(ImportPo, ErrorsWarningsAndStrict) {
       EXPECT_FALSE(std::filesystem::exists(board / "STRINGS.BAK"));
     }
   }
+}
+
+TEST(ImportPo, EveryErrorOfEveryEntryInOneRunTwentyOfAKind) {
+  Board board;
+  // Item 1's entry has a wrong name and a character without a byte; then 25 entries of no item.
+  std::string entries = "msgctxt \"1 Press Any Key\"\nmsgid \"|07Press |15ENTER|07 to continue|**\"\nmsgstr \"5 \xE2\x82\xAC|**\"\n";
+  for (int k = 0; k < 25; ++k) entries += "\nmsgctxt \"" + std::to_string(90 + k) + "\"\nmsgid \"a\"\nmsgstr \"\"\n";
+  WriteFile(board / "po", Po(entries));
+  const RunResult r = board.Run({"import", "po"});
+  EXPECT_EQ(r.Code, ExitFound);
+  const std::vector<std::string> lines = Lines(r.Err);
+  ASSERT_EQ(lines.size(), 22u) << r.Err;
+  EXPECT_EQ(lines[0], "po:6:1: item 1 is \"Press Enter to go on\" in VLM-STR.DAT, not \"Press Any Key\"");
+  EXPECT_EQ(lines[1], "po:8:11: the character U+20AC has no code page 437 byte");
+  EXPECT_EQ(lines[2], "po:10:1: no item 90; the items are 1 to 80");
+  EXPECT_EQ(lines[19], "po:78:1: no item 107; the items are 1 to 80");
+  EXPECT_EQ(lines[20], "... and 7 more errors (--all lists them all)");
+  EXPECT_EQ(lines[21], "vlmstr: po: nothing imported");
+  EXPECT_EQ(board.Strings(), DefaultStrings());
 }
 
 TEST(CheckLike, CodesAgainstTheReference) {
@@ -279,7 +300,7 @@ TEST(ExportCheck, ExactlyWhatExportWrites) {
             "prompts.txt: not what export writes now (1 item differs); vlmstr export writes it anew\n");
   const RunResult po = board.Run({"export", "--po", "--check", "prompts.po"});
   EXPECT_EQ(po.Code, ExitFound);
-  EXPECT_NE(po.Out.find("prompts.po:20: item 2 (File to view) differs\n"), std::string::npos) << po.Out;
+  EXPECT_NE(po.Out.find("prompts.po:24: item 2 (File to view) differs: its msgstr\n"), std::string::npos) << po.Out;
   // A file that lost a line, and one that cannot be read.
   WriteFile(board / "short.txt", ReadFile(board / "prompts.txt").substr(0, 200));
   const RunResult cut = board.Run({"export", "--check", "short.txt"});
@@ -303,6 +324,64 @@ TEST(ExportCheck, ExactlyWhatExportWrites) {
     EXPECT_EQ(r.Out, k.Out);
   }
   EXPECT_EQ(board.Run({"export", "--check", "a.txt", "b.txt"}).Code, ExitUsage);
+}
+
+// What export --check --po passes and names: entries and header fields, not bytes.
+TEST(ExportCheck, PoFilesAreComparedEntryByEntryAndHeaderFieldByField) {
+  Board board;
+  board.SetStrings(WithSlot(DefaultStrings(), 0, "|07Weiter|**"));
+  ASSERT_EQ(board.Run({"export", "--po", "--language=de", "de.po"}).Code, ExitOk);
+  const std::string exported = ReadFile(board / "de.po");
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string s = exported;
+    const size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? s : s.replace(at, from.size(), to);
+  };
+  struct Want {
+    int Code;
+    std::string Out;
+  };
+  const std::string stale = "de.po: not what export writes now (1 item differs); vlmstr export --po writes it anew\n";
+  const TableCase<std::string, Want> cases[] = {
+      {"as written", exported, {ExitOk, ""}},
+      {"a header field a tool added", replaced("\"MIME-Version: 1.0\\n\"\n", "\"MIME-Version: 1.0\\n\"\n\"X-Generator: x\\n\"\n"),
+       {ExitOk, ""}},
+      {"wrapped anew",
+       replaced("msgstr \"|07Weiter|**\"\n", "msgstr \"\"\n\"|07Wei\"\n\"ter|**\"\n") , {ExitOk, ""}},
+      {"entries in another order",
+       replaced("#. item 1: Press Enter to go on\n#. Pause prompt: asks the caller to press ENTER to continue\n"
+                "#: VLM-STR.DAT:1\n#, max-length:80, placeholders:\"|**\"\nmsgctxt \"1\"\nmsgid \"|07Press |15ENTER|07 "
+                "to continue|**\"\nmsgstr \"|07Weiter|**\"\n\n",
+                "") + "\nmsgctxt \"1\"\nmsgid \"|07Press |15ENTER|07 to continue|**\"\nmsgstr \"|07Weiter|**\"\n",
+       {ExitOk, ""}},
+      {"another translation", replaced("msgstr \"|07Weiter|**\"", "msgstr \"|07Los|**\""),
+       {ExitFound, "de.po:17: item 1 (Press Enter to go on) differs: its msgstr\n" + stale}},
+      {"marked fuzzy", replaced("#, max-length:80, placeholders:\"|**\"\nmsgctxt \"1\"", "#, fuzzy\nmsgctxt \"1\""),
+       {ExitFound, "de.po:17: item 1 (Press Enter to go on) differs: its fuzzy flag\n" + stale}},
+      {"the name in the msgctxt, as written before", replaced("msgctxt \"1\"", "msgctxt \"1 Press Enter to go on\""),
+       {ExitFound, "de.po:17: item 1 (Press Enter to go on) differs: its msgctxt\n" + stale}},
+      {"another language", replaced("Language: de", "Language: fr"),
+       {ExitFound, "de.po: the header's Language: is \"fr\"; export writes \"de\"\n"
+                   "de.po: not what export writes now; vlmstr export --po writes it anew\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CaseTrace(c));
+    WriteFile(board / "de.po", c.Input);
+    const RunResult r = board.Run({"export", "--po", "--language=de", "--check=de.po"});
+    EXPECT_EQ(r.Code, c.Want.Code) << r.Err;
+    EXPECT_EQ(r.Out, c.Want.Out);
+  }
+  // What msgcat makes of it, however wrapped and sorted, passes.
+  if (!std::filesystem::exists("/usr/bin/msgcat")) GTEST_SKIP() << "msgcat is missing (Debian package gettext)";
+  WriteFile(board / "de.po", exported);
+  for (const std::vector<std::string>& how : {std::vector<std::string>{"--width=20"}, {"--no-wrap", "--sort-output"}}) {
+    std::vector<std::string> args = how;
+    args.insert(args.end(), {"-o", "cat.po", "de.po"});
+    ASSERT_EQ(RunProgram("/usr/bin/msgcat", args, {.Cwd = board.Path}).Code, 0);
+    const RunResult r = board.Run({"export", "--po", "--language=de", "--check=cat.po"});
+    EXPECT_EQ(r.Code, ExitOk) << r.Out;
+  }
 }
 
 }  // namespace
