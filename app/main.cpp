@@ -4,6 +4,7 @@
 #include <new>
 #include <string_view>
 
+#include "app/editor_screen.h"
 #include "cli/cli.h"
 #include "text/output.h"
 #include "editor/editor.h"
@@ -41,6 +42,7 @@ char* Reserve = new char[ReserveBytes];
 int main(int argc, char** argv) {
   try {
     // A command ends the process there; without one the editor starts.
+    EditorScreen = DrawEditorScreen;
     RunCommandLine(argc, argv);
     if (LineModeAsked()) {
       const int code = RunLineMode();

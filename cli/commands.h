@@ -20,9 +20,12 @@ int ShowCommand(int argc, char** argv);
 int MergeCommand(int argc, char** argv);
 int GetCommand(int argc, char** argv);
 int SetCommand(int argc, char** argv);
+int RenderCommand(int argc, char** argv);
 
 // Writes the usage (--help) to standard output; and the one-line hint that follows a usage error.
 void WriteUsage();
+// Reads an ITEM argument, "N" or "N-M", into items; false when it is no item or range of items.
+bool AddItems(const std::string& arg, std::vector<int>& items);
 int UsageError(std::string_view message);
 
 // What a value or an argument is, for the usage and the shell's completion.
@@ -56,7 +59,8 @@ struct CommandSpec {
   std::span<const CommandOption> Options;  // its options, -h and --help aside
   int (*Run)(int argc, char** argv);       // runs it (argv[0] is its name)
 };
-extern const CommandSpec ExportSpec, ImportSpec, DiffSpec, CheckSpec, ShowSpec, MergeSpec, GetSpec, SetSpec;
+extern const CommandSpec ExportSpec, ImportSpec, DiffSpec, CheckSpec, ShowSpec, MergeSpec, GetSpec, SetSpec,
+    RenderSpec;
 // Every command, in the order --help lists them.
 extern const std::span<const CommandSpec* const> Commands;
 // The program's own options, before the command.
