@@ -9,7 +9,7 @@
 // The page's fixed layout, in CSS pixels: every item takes ItemHeight, its prompt's row
 // starts PromptTop below the item's top, PageMargin from the page's left edge, and each
 // cell of it is CellWidth x LineHeight. The first item stands ItemsTop below the page's top.
-constexpr int PageMargin = 16, ItemsTop = 160, LineHeight = 20, ItemHeight = 3 * LineHeight,
+constexpr int PageMargin = 16, ItemsTop = 160, LineHeight = 20, ItemHeight = 3 * LineHeight + 10,
               PromptTop = 2 * LineHeight, CellWidth = 10;
 
 // One item of the page, its texts in code page 437.
