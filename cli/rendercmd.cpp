@@ -21,10 +21,10 @@ namespace {
 
 constexpr CommandOption Options[] = {
     {"from", required_argument, 'f', "read STRINGS, a file in STRINGS.DAT format", "STRINGS", ArgKind::File},
-    {"output", required_argument, 'o', "the pictures into DIR (made if missing), the page into FILE", "DIR|FILE",
+    {"output", required_argument, 'o', "pictures into DIR (made if missing); the page into FILE", "DIR|FILE",
      ArgKind::File, nullptr, 'o'},
-    {"html", no_argument, 'H', "one web page of every prompt, to FILE or standard output"},
-    {"screen", optional_argument, 's', "the editor's page PAGE (1 to 5, the first by default) at 80x25", "PAGE"},
+    {"html", no_argument, 'H', "one web page, to FILE or standard output"},
+    {"screen", optional_argument, 's', "the editor's page PAGE (1 to 5; 1) at 80x25", "PAGE"},
 };
 
 constexpr int ItemsPerPage = 18;
@@ -140,7 +140,7 @@ bool ScreenFiles(const std::string& from, ScreenBoard& board) {
 }  // namespace
 
 constinit const CommandSpec RenderSpec = {"render", "[ITEM...]", ArgKind::Item,
-                                          "pictures of the prompts (PNG), the editor's page, or a web page",
+                                          "the prompts as PNG pictures, or as one web page",
                                           Options, RenderCommand};
 
 int RenderCommand(int argc, char** argv) {
