@@ -2,13 +2,13 @@
 // board's files until it waits for the first key.
 #include "app/editor_screen.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "editor/editor.h"
 #include "input/keyboard.h"
@@ -34,6 +34,16 @@ bool WriteAll(const std::string& path, const std::string& bytes) {
     at += static_cast<size_t>(n);
   }
   return ::close(fd) == 0 && at == bytes.size();
+}
+
+// Removes the directory and the files the run left in it (it makes no directories).
+void RemoveRunDirectory(const std::string& dir) {
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) ::unlink((dir + "/" + e->d_name).c_str());
+    ::closedir(d);
+  }
+  ::rmdir(dir.c_str());
 }
 
 }  // namespace
@@ -68,8 +78,7 @@ bool DrawEditorScreen(int page, const ScreenBoard& board, CellGrid& grid, int& e
     }
   }
   if (back >= 0) ::close(back);
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
+  RemoveRunDirectory(dir);
   if (!ready) {
     exitCode = ExitFileError;
     return false;
