@@ -440,3 +440,27 @@ TEST(RenderHtml, TheBrowsersTextAndPixelsAreThePromptsCells) {
 }
 
 }  // namespace
+
+namespace {
+
+// The README's pictures are what the program draws now, from the command it gives.
+TEST(RenderReadme, ThePicturesInTheTreeAreDrawnAgain) {
+  if (!ReaderAvailable()) GTEST_SKIP() << "needs /usr/bin/python3 with Pillow (python3-pil)";
+  ScratchDir out;
+  const std::string samples = VLM_SAMPLES_DIR, doc = samples + "/../doc";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-C", samples, "render", "1", "-o", out.Path},
+        std::vector<std::string>{"-C", samples, "render", "--screen", "-o", out.Path}}) {
+    const RunResult r = RunProgram(VLMSTR_PATH, args);
+    ASSERT_EQ(r.Code, ExitOk) << r.Err;
+  }
+  for (const char* name : {"01-press-enter-to-go-on.png", "screen-1.png"}) {
+    const std::vector<Picture> pictures = Decode({doc + "/" + name, out / name});
+    ASSERT_EQ(pictures.size(), 2u) << name;
+    EXPECT_EQ(pictures[0].Width, pictures[1].Width) << name;
+    EXPECT_EQ(pictures[0].Pixels, pictures[1].Pixels) << name << ": run the commands in README.md's Pictures of prompts";
+  }
+  EXPECT_EQ(ListDir(samples), std::set<std::string>{"VLM-STR.DAT"});
+}
+
+}  // namespace
