@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "editor/editor.h"
 #include "input/keyboard.h"
@@ -36,53 +38,62 @@ bool WriteAll(const std::string& path, const std::string& bytes) {
   return ::close(fd) == 0 && at == bytes.size();
 }
 
-// Removes the directory and the files the run left in it (it makes no directories).
-void RemoveRunDirectory(const std::string& dir) {
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (const dirent* e = ::readdir(d))
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) ::unlink((dir + "/" + e->d_name).c_str());
-    ::closedir(d);
+// The editor's run in a directory of its own: made with the board's files, gone again with
+// the run, and the board's directory and the Halt hook back, however the run ends (running
+// out of memory included: nothing here allocates).
+struct RunDirectory {
+  char Path[4096];  // the directory, empty until it is made
+  int Back = -1;    // the board's directory, to go back to
+  void (*Hook)(int) = HaltHook;
+
+  ~RunDirectory() {
+    HaltHook = Hook;
+    if (Back >= 0) {
+      if (::fchdir(Back) != 0) std::abort();  // the board's directory is open: this cannot fail
+      ::close(Back);
+    }
+    if (!*Path) return;
+    if (DIR* d = ::opendir(Path)) {
+      while (const dirent* e = ::readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) ::unlinkat(dirfd(d), e->d_name, 0);
+      ::closedir(d);
+    }
+    ::rmdir(Path);
   }
-  ::rmdir(dir.c_str());
-}
+};
 
 }  // namespace
 
 bool DrawEditorScreen(int page, const ScreenBoard& board, CellGrid& grid, int& exitCode, std::string& error) {
+  RunDirectory run;
   const char* tmp = std::getenv("TMPDIR");
-  std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/vlmstr-screen-XXXXXX";
-  if (!::mkdtemp(dir.data())) {
+  std::snprintf(run.Path, sizeof run.Path, "%s/vlmstr-screen-XXXXXX", tmp && *tmp ? tmp : "/tmp");
+  const std::string made = run.Path;
+  if (!::mkdtemp(run.Path)) {
+    error = made + ": " + std::strerror(errno);
+    run.Path[0] = 0;
+    exitCode = ExitFileError;
+    return false;
+  }
+  const std::string dir = run.Path;
+  run.Back = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (run.Back < 0 || !WriteAll(dir + "/VLM-STR.DAT", board.Definitions) ||
+      (board.HasStrings && !WriteAll(dir + "/STRINGS.DAT", board.Strings)) || ::chdir(dir.c_str()) != 0) {
     error = dir + ": " + std::strerror(errno);
     exitCode = ExitFileError;
     return false;
   }
-  const int back = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  bool ready = back >= 0 && WriteAll(dir + "/VLM-STR.DAT", board.Definitions) &&
-               (!board.HasStrings || WriteAll(dir + "/STRINGS.DAT", board.Strings)) && ::chdir(dir.c_str()) == 0;
-  if (!ready) error = dir + ": " + std::strerror(errno);
+  ClearKeys();
+  for (int p = 1; p < page; ++p) PushKeyCode(KeyPgDn);
+  HaltHook = ThrowStop;
   int code = ExitOk;
-  if (ready) {
-    ClearKeys();
-    for (int p = 1; p < page; ++p) PushKeyCode(KeyPgDn);
-    void (*hook)(int) = HaltHook;
-    HaltHook = ThrowStop;
-    try {
-      RunEditor();
-    } catch (const EditorStopped& stop) {
-      code = stop.Code;
-    }
-    HaltHook = hook;
-    if (::fchdir(back) != 0) {
-      error = std::string("cannot go back to the board's directory: ") + std::strerror(errno);
-      ready = false;
-    }
+  try {
+    RunEditor();
+  } catch (const EditorStopped& stop) {
+    code = stop.Code;
   }
-  if (back >= 0) ::close(back);
-  RemoveRunDirectory(dir);
-  if (!ready) {
-    exitCode = ExitFileError;
-    return false;
-  }
+  // Out of memory in the editor is out of memory in the command.
+  if (code == HeapOverflowExit) throw std::bad_alloc();
   // Headless, the editor's first wait for a key ends its run: that is the screen it shows.
   if (code != KeysExhaustedExit) {
     error = "the editor stopped at its start with exit code " + std::to_string(code);
