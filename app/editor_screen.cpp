@@ -15,7 +15,7 @@
 #include "editor/editor.h"
 #include "input/keyboard.h"
 #include "screen/engine.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 
 namespace {
 

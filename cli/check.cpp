@@ -11,7 +11,10 @@
 #include "cli/pipecodes.h"
 #include "text/prompttext.h"
 #include "cli/reffile.h"
-#include "screen/halt.h"
+#include "data/board_lock.h"
+#include "data/git_tree.h"
+#include "data/merge.h"
+#include "base/halt.h"
 
 namespace {
 
@@ -83,6 +86,24 @@ void CheckLike(CheckTally& tally, const DefsFile& defs, const StringsRecord& rec
   }
 }
 
+// The items whose conflicts a merge left after the record ("items 1, 5"); empty when the
+// bytes after it are not that.
+std::string ConflictItems(off_t size) {
+  std::string bytes, error;
+  std::vector<SlotConflict> conflicts;
+  if (size <= static_cast<off_t>(sizeof(StringsRecord)) || !ReadWholeFile(StringsFileName, 1 << 16, bytes, error) ||
+      bytes.size() <= sizeof(StringsRecord) ||
+      !ReadConflictTrailer(std::string_view(bytes).substr(sizeof(StringsRecord)), conflicts))
+    return "";
+  std::vector<int> items;
+  for (int item = 1; item <= RequiredItems; ++item)
+    for (const SlotConflict& c : conflicts)
+      if (c.Slot == SlotOfItem(item)) items.push_back(item);
+  std::string list = items.size() == 1 ? "item " : "items ";
+  for (size_t i = 0; i < items.size(); ++i) list += (i ? ", " : "") + std::to_string(items[i]);
+  return list;
+}
+
 void CheckStrings(CheckTally& tally, const DefsFile& defs, const LikeCheck& like) {
   const std::string file = StringsFileName;
   // Read as the editor reads it, so that the first problem is the one the editor meets.
@@ -119,14 +140,22 @@ void CheckStrings(CheckTally& tally, const DefsFile& defs, const LikeCheck& like
   constexpr size_t RecordSize = sizeof(StringsRecord);
   // What the editor only works round is a warning, so that check's verdict is the editor's;
   // --strict makes a board's CI fail on it too.
+  // In a git work tree a line-end conversion is the likely cause of another size.
+  const std::string git = InGitWorkTree() ? "; in this git work tree git's line-end conversion may have changed it: add \"" +
+                                                KeepBytesAttribute(file) + "\" at the end of .gitattributes"
+                                          : "";
   if (read.Size < static_cast<off_t>(RecordSize))
     Report(tally, file, false,
            std::to_string(read.Size) + " bytes, not " + std::to_string(RecordSize) +
-               "; the editor reads what is missing as empty prompts");
+               "; the editor reads what is missing as empty prompts" + git);
+  else if (std::string conflicts = ConflictItems(read.Size); !conflicts.empty())
+    Report(tally, file, false,
+           "merge conflicts in " + conflicts + " not resolved (the sides that vlmstr merge left after the "
+           "record); the editor shows our side's prompts; vlmstr resolve takes a side for each");
   else if (read.Size > static_cast<off_t>(RecordSize))
     Report(tally, file, false,
            std::to_string(read.Size) + " bytes, not " + std::to_string(RecordSize) +
-               "; the editor ignores the rest and drops it at the next save");
+               "; the editor ignores the rest and drops it at the next save" + git);
   for (int item = 1; item <= RequiredItems; ++item) {
     const int slot = SlotOfItem(item);
     const PromptSlot& prompt = image.Record.Prompts[slot];
@@ -140,6 +169,11 @@ void CheckStrings(CheckTally& tally, const DefsFile& defs, const LikeCheck& like
              "unknown pipe code " + EncodeText(code.Code) + (code.Hint.empty() ? "" : " (" + code.Hint + ")"));
   }
   if (like.On) CheckLike(tally, defs, image.Record, like);
+  // Layouts where a reader may keep the writers out, or another user plant the lock file.
+  if (const int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    for (const std::string& risk : BoardLockRisks(dir, file)) Report(tally, file, false, risk);
+    ::close(dir);
+  }
 }
 
 constexpr CommandOption Options[] = {
@@ -170,6 +204,9 @@ int CheckCommand(int argc, char** argv) {
     return std::string();
   });
   if (rc >= 0) return rc;
+  // "--like FILE" as two words, as a shell user writes an option's value: check takes no
+  // other argument, so the one word is --like's file.
+  if (like.On && like.Path.empty() && args.size() == 1 && !args[0].empty()) like.Path = args[0], args.clear();
   if (!args.empty()) return UsageError("check: no arguments (its options: --strict, --all, --like)");
 
   const DefsFile defs = CheckDefinitions(tally);

@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include <signal.h>
 #include <getopt.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +13,8 @@
 #include "cli/font.h"
 #include "text/output.h"
 #include "cli/reffile.h"
-#include "screen/halt.h"
+#include "base/halt.h"
+#include "base/quote.h"
 
 #ifndef VLM_VERSION
 #define VLM_VERSION "0"
@@ -35,7 +37,7 @@ constexpr CommandOption ProgramOptionList[] = {
 bool LineAsked = false;
 
 constexpr const CommandSpec* CommandList[] = {&ExportSpec, &ImportSpec, &DiffSpec, &CheckSpec, &ShowSpec, &MergeSpec,
-                                               &GetSpec, &SetSpec, &RenderSpec};
+                                               &GetSpec, &SetSpec, &ResolveSpec, &RenderSpec, &HelpSpec};
 
 // An option as --help shows it: "-C, --directory=DIR", "    --color[=WHEN]".
 std::string OptionNames(std::span<const CommandOption> options, size_t first) {
@@ -95,6 +97,24 @@ void WriteUsage() {
   Out << "\n"
          "The files are STRINGS.DAT (the prompts) and VLM-STR.DAT (names, help lines and\n"
          "types) in the current directory, or in DIR. See vlmstr(1).\n";
+}
+
+const CommandSpec* FindCommand(std::string_view name) {
+  for (const CommandSpec* command : Commands)
+    if (name == command->Name) return command;
+  return nullptr;
+}
+
+void WriteCommandUsage(const CommandSpec& command) {
+  Out << "Usage: vlmstr [-C DIR] " << command.Name << (command.Options.empty() ? "" : " [OPTIONS]")
+      << (*command.Args ? " " : "") << command.Args << "\n"
+      << "vlmstr " << command.Name << ": " << command.Help << ".\n"
+      << "\n"
+      << "Options:\n";
+  WriteOptions(command.Options, "  ");
+  WriteOptions(std::span(&CommandHelpOption, 1), "  ");
+  Out << "\n"
+         "See vlmstr --help for the other commands, vlmstr(1) for the whole manual.\n";
 }
 
 int UsageError(std::string_view message) {
@@ -193,14 +213,15 @@ void RunCommandLine(int argc, char** argv) {
   if (LineAsked) Finish(UsageError(std::string("--line takes no command (") + argv[optind] + ")"));
 
   const std::string name = argv[optind];
-  for (const CommandSpec* command : Commands)
-    if (name == command->Name) {
-      char** args = argv + optind;
-      const int count = argc - optind;
-      optind = 0;
-      Finish(command->Run(count, args));
-    }
-  std::string message = "unknown command " + name;
+  // A file-size limit is an error a command reports ("File too large"), not its silent end.
+  ::signal(SIGXFSZ, SIG_IGN);
+  if (const CommandSpec* command = FindCommand(name)) {
+    char** args = argv + optind;
+    const int count = argc - optind;
+    optind = 0;
+    Finish(command->Run(count, args));
+  }
+  std::string message = "unknown command " + QuoteName(name);
   if (IsDirectory(name.c_str())) message += " (to edit the board in that directory: vlmstr -C " + name + ")";
   Finish(UsageError(message));
 }
@@ -218,7 +239,8 @@ int ParseCommandOptions(int argc, char** argv, std::span<const CommandOption> op
   int c;
   while ((c = getopt_long(argc, argv, shorts.c_str(), longs.data(), nullptr)) != -1) {
     if (c == CommandHelpOption.Id) {
-      WriteUsage();
+      if (const CommandSpec* spec = FindCommand(command)) WriteCommandUsage(*spec);
+      else WriteUsage();
       return ExitOk;
     }
     if (c == ':') return UsageError(command + ": option " + argv[optind - 1] + " needs a value");
@@ -228,3 +250,22 @@ int ParseCommandOptions(int argc, char** argv, std::span<const CommandOption> op
   for (int i = optind; i < argc; ++i) positionals.emplace_back(argv[i]);
   return -1;
 }
+
+// help [COMMAND]: the program's usage, or that command's.
+int HelpCommand(int argc, char** argv) {
+  std::vector<std::string> args;
+  int rc = ParseCommandOptions(argc, argv, {}, args, [](int, const char*) { return std::string(); });
+  if (rc >= 0) return rc;
+  if (args.size() > 1) return UsageError("help: one command at most");
+  if (args.empty()) {
+    WriteUsage();
+    return ExitOk;
+  }
+  const CommandSpec* command = FindCommand(args[0]);
+  if (!command) return UsageError("help: no command " + QuoteName(args[0]));
+  WriteCommandUsage(*command);
+  return ExitOk;
+}
+
+constinit const CommandSpec HelpSpec = {"help", "[COMMAND]", ArgKind::None, "the usage, or COMMAND's", {},
+                                        HelpCommand};

@@ -20,7 +20,9 @@ int ShowCommand(int argc, char** argv);
 int MergeCommand(int argc, char** argv);
 int GetCommand(int argc, char** argv);
 int SetCommand(int argc, char** argv);
+int ResolveCommand(int argc, char** argv);
 int RenderCommand(int argc, char** argv);
+int HelpCommand(int argc, char** argv);
 
 // Writes the usage (--help) to standard output; and the one-line hint that follows a usage error.
 void WriteUsage();
@@ -59,14 +61,19 @@ struct CommandSpec {
   std::span<const CommandOption> Options;  // its options, -h and --help aside
   int (*Run)(int argc, char** argv);       // runs it (argv[0] is its name)
 };
-extern const CommandSpec ExportSpec, ImportSpec, DiffSpec, CheckSpec, ShowSpec, MergeSpec, GetSpec, SetSpec,
-    RenderSpec;
+extern const CommandSpec ExportSpec, ImportSpec, DiffSpec, CheckSpec, ShowSpec, MergeSpec, GetSpec, SetSpec, HelpSpec;
+extern const CommandSpec ResolveSpec, RenderSpec;
 // Every command, in the order --help lists them.
 extern const std::span<const CommandSpec* const> Commands;
 // The program's own options, before the command.
 extern const std::span<const CommandOption> ProgramOptions;
 // -h and --help, which every command takes as well.
 extern const CommandOption CommandHelpOption;
+
+// One command's usage (COMMAND --help, help COMMAND): its synopsis, what it does, its options.
+void WriteCommandUsage(const CommandSpec& command);
+// The command of that name; null when there is none.
+const CommandSpec* FindCommand(std::string_view name);
 
 // Reads a command's options (anywhere among its arguments) and its other arguments.
 // -h and --help print the usage. The handler answers an error message, empty when the

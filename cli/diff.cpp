@@ -1,7 +1,7 @@
 // diff: the prompts that differ from the built-in defaults or from another STRINGS.DAT.
 #include "cli/commands.h"
 #include "text/output.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 
 constinit const CommandSpec DiffSpec = {"diff", "[OTHER]", ArgKind::File,
                                         "the prompts that differ from the defaults (or OTHER)", {}, DiffCommand};

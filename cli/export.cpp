@@ -1,7 +1,5 @@
 // export: every prompt as a line of UTF-8 text, in item order.
-#include <fcntl.h>
 #include <getopt.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -10,7 +8,9 @@
 #include "cli/exportpo.h"
 #include "text/output.h"
 #include "cli/po.h"
-#include "screen/halt.h"
+#include "data/merge.h"
+#include "base/halt.h"
+#include "data/safe_write.h"
 
 namespace {
 constexpr CommandOption Options[] = {
@@ -23,7 +23,50 @@ constexpr CommandOption Options[] = {
     {"template", no_argument, 't', "with --po: every msgstr empty (a POT)"},
     {"check", required_argument, 'c', "exit 0 if FILE is what export writes now, else 1",
      "FILE", ArgKind::File},
+    {"definitions", required_argument, 'd', "the item names from DEFS, not VLM-STR.DAT", "DEFS", ArgKind::File},
 };
+
+// The definitions for the names. A textconv (--from) must not fail on them: without any,
+// or with ones the editor would refuse, the items go by number.
+bool LoadNamesFrom(const std::string& path, bool tolerant, DefsFile& defs) {
+  defs = ReadDefinitions(path);
+  if (DefinitionsUsable(defs)) return true;
+  if (!tolerant) {
+    ReportDefinitionErrors(defs, path);
+    return false;
+  }
+  if (defs.Editor.Stop != DefsStop::NotFound)
+    Complain(path, "has errors (see vlmstr check); the items go by number");
+  defs.Items.clear();
+  return true;
+}
+
+// The text export's lines. A file that a merge left during a conflict shows each
+// conflicting item as its three sides between markers, as git marks a text file's.
+std::string ExportLines(const DefsFile& defs, const StringsImage& image, const std::string& path) {
+  const StringsRecord& record = image.Record;
+  std::vector<SlotConflict> conflicts;
+  std::string bytes, error;
+  if (image.Read.Size > static_cast<off_t>(sizeof(StringsRecord)) && ReadWholeFile(path, 1 << 16, bytes, error) &&
+      bytes.size() > sizeof(StringsRecord))
+    ReadConflictTrailer(std::string_view(bytes).substr(sizeof(StringsRecord)), conflicts);
+  std::string text = std::string(ExportHeader) + "\n";
+  for (int item = 1; item <= RequiredItems; ++item) {
+    const int slot = SlotOfItem(item);
+    const std::string name = NameOf(defs, item);
+    const SlotConflict* c = nullptr;
+    for (const SlotConflict& each : conflicts)
+      if (each.Slot == slot) c = &each;
+    if (!c) {
+      text += PromptLine(item, name, record.Prompts[slot].View()) + "\n";
+      continue;
+    }
+    text += "<<<<<<< ours\n" + PromptLine(item, name, c->Ours.View()) + "\n";
+    if (c->HasBase) text += "||||||| base\n" + PromptLine(item, name, c->Base.View()) + "\n";
+    text += "=======\n" + PromptLine(item, name, c->Theirs.View()) + "\n>>>>>>> theirs\n";
+  }
+  return text;
+}
 }  // namespace
 
 constinit const CommandSpec ExportSpec = {"export", "[FILE]", ArgKind::File,
@@ -31,8 +74,8 @@ constinit const CommandSpec ExportSpec = {"export", "[FILE]", ArgKind::File,
                                           ExportCommand};
 
 int ExportCommand(int argc, char** argv) {
-  std::string from = StringsFileName, check;
-  bool po = false, checking = false, poOnly = false;
+  std::string from = StringsFileName, check, defsPath = DefinitionsFileName;
+  bool po = false, checking = false, poOnly = false, fromGiven = false;
   PoExportOptions poOptions;
   std::vector<std::string> args;
   int rc = ParseCommandOptions(argc, argv, ExportSpec.Options, args, [&](int id, const char* arg) {
@@ -41,11 +84,12 @@ int ExportCommand(int argc, char** argv) {
       case 's': poOptions.SourcePath = arg, poOnly = true; break;
       case 't': poOptions.Template = true, poOnly = true; break;
       case 'c': check = arg, checking = true; break;
+      case 'd': defsPath = arg; break;
       case 'l':
         if (!PoLanguageValid(arg)) return "--language: " + QuoteName(arg) + " is no language code (de, pt_BR, sr@latin)";
         poOptions.Language = arg, poOnly = true;
         break;
-      default: from = arg;
+      default: from = arg, fromGiven = true;
     }
     return std::string();
   });
@@ -57,15 +101,14 @@ int ExportCommand(int argc, char** argv) {
   DefsFile defs;
   StringsImage image;
   int exitCode = ExitOk;
-  if (!LoadBoard(from, defs, image, exitCode)) return exitCode;
+  if (!LoadNamesFrom(defsPath, fromGiven && !po && !checking, defs)) return ExitDefinitions;
+  if (!LoadImage(from, image, exitCode)) return exitCode;
 
   std::string text;
   if (po) {
     if (!PoExportText(defs, image.Record, poOptions, text, exitCode)) return exitCode;
   } else {
-    text = std::string(ExportHeader) + "\n";
-    for (int item = 1; item <= RequiredItems; ++item)
-      text += PromptLine(item, NameOf(defs, item), image.Record.Prompts[SlotOfItem(item)].View()) + "\n";
+    text = ExportLines(defs, image, from);
   }
   if (checking) return CheckExportFile(check, text, po, defs);
 
@@ -74,22 +117,13 @@ int ExportCommand(int argc, char** argv) {
     return ExitOk;
   }
   const std::string& path = args[0];
-  // The text is in place before the file is opened: nothing is allocated between the
-  // truncation and the write, so running out of memory cannot leave an empty file.
-  TextOut file{-1, std::move(text), false, 0};
-  file.Fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (file.Fd < 0) {
-    Complain(path, std::strerror(errno));
+  // Text over a board's STRINGS.DAT would leave the board unreadable.
+  if (IsBoardStringsName(path)) {
+    Complain(path, std::string("is a board's ") + StringsFileName + ", which export does not write over; nothing written");
     return ExitFileError;
   }
-  bool ok = Flush(file);
-  int saved = file.Errno;
-  if (::close(file.Fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (!ok) {
-    Complain(path, std::strerror(saved));
+  if (const int err = SafeWriteFile(path, text)) {
+    Complain(path, std::strerror(err));
     return ExitFileError;
   }
   return ExitOk;

@@ -6,7 +6,7 @@
 #include "text/output.h"
 #include "cli/po.h"
 #include "text/prompttext.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 
 bool PoExportText(const DefsFile& defs, const StringsRecord& board, const PoExportOptions& options, std::string& out,
                   int& exitCode) {

@@ -8,7 +8,8 @@
 #include "text/prompttext.h"
 #include "data/itemtable.h"
 #include "data/typedvalue.h"
-#include "screen/halt.h"
+#include "base/halt.h"
+#include "base/quote.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ constexpr CommandOption SetOptions[] = {
 };
 
 std::string ItemArgError(const char* command, const std::string& given) {
-  return std::string(command) + ": no item " + given + "; the items are 1 to 80";
+  return std::string(command) + ": no item " + QuoteName(given) + "; " + ItemRangeText();
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "cli/importsave.h"
 #include "text/output.h"
 #include "text/prompttext.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 
 namespace {
 
@@ -19,6 +19,7 @@ constexpr CommandOption Options[] = {
     {"dry-run", no_argument, 'n', "list what would change, write nothing"},
     {"strict", no_argument, 's', "a PO translation that lost a code is an error"},
     {"no-backup", no_argument, 'B', "save even when STRINGS.BAK cannot be written"},
+    {"all", no_argument, 'a', "every error of FILE, not the first 20 of each kind"},
 };
 }  // namespace
 
@@ -26,10 +27,10 @@ constinit const CommandSpec ImportSpec = {"import", "FILE", ArgKind::File, "sets
                                           Options, ImportCommand};
 
 int ImportCommand(int argc, char** argv) {
-  bool dryRun = false, strict = false, noBackup = false;
+  bool dryRun = false, strict = false, noBackup = false, all = false;
   std::vector<std::string> args;
   int rc = ParseCommandOptions(argc, argv, ImportSpec.Options, args, [&](int id, const char*) {
-    (id == 's' ? strict : id == 'B' ? noBackup : dryRun) = true;
+    (id == 's' ? strict : id == 'B' ? noBackup : id == 'a' ? all : dryRun) = true;
     return std::string();
   });
   if (rc >= 0) return rc;
@@ -46,8 +47,8 @@ int ImportCommand(int argc, char** argv) {
   }
   std::vector<ImportLine> lines;
   // A PO file is known by its content, whatever its name.
-  const bool parsed = LooksLikePo(text) ? ParsePoImport(path, text, defs, strict, lines)
-                                        : ParseImport(path, text, defs, lines);
+  const bool parsed = LooksLikePo(text) ? ParsePoImport(path, text, defs, strict, lines, true, all)
+                                        : ParseImport(path, text, defs, lines, all);
   if (!parsed) {
     Complain(path, "nothing imported");
     return ExitFound;

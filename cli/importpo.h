@@ -11,4 +11,4 @@
 // is written to standard error, the warnings only with warnings. With strict the codes it
 // lost are errors. False on an error.
 bool ParsePoImport(const std::string& path, const std::string& text, const DefsFile& defs, bool strict,
-                   std::vector<ImportLine>& lines, bool warnings = true);
+                   std::vector<ImportLine>& lines, bool warnings = true, bool all = false);

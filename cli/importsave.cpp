@@ -1,8 +1,9 @@
 #include "cli/importsave.h"
 
 #include "text/boardfiles.h"
+#include "data/session.h"
 #include "data/strings_store.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 
 namespace {
 
@@ -20,10 +21,10 @@ bool ReadImportTarget(bool look, StringsRecord& into, bool& fresh, std::string& 
   if (look) {
     image.Read = ReadBoardStrings(image.Record);
   } else {
-    image.Read = LockStrings();
+    // The editor's own session: the lock, the links checked, the descriptors the save
+    // goes through kept.
+    image.Read = OpenBoardSession(false).Read;
     if (!image.Read.Ok()) return Refused(image, message, exitCode);
-    // The store's own open: the links checked, the descriptors the save goes through kept.
-    image.Read = OpenSessionStrings(false);
     image.Record = *Strings;
   }
   if (!image.Read.Ok()) return Refused(image, message, exitCode);

@@ -8,18 +8,28 @@
 #include <cstring>
 
 #include "cli/commands.h"
+#include "data/safe_write.h"
 #include "cli/importsave.h"
 #include "text/output.h"
 #include "text/prompttext.h"
 #include "data/merge.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 
 namespace {
 
 constexpr CommandOption Options[] = {
     {"output", required_argument, 'o', "write the result to OUT, not to OURS", "OUT", ArgKind::File, nullptr, 'o'},
     {"no-backup", no_argument, 'B', "save even when STRINGS.BAK cannot be written"},
+    {"path", required_argument, 'p', "the file as git names it (%P): its VLM-STR.DAT, its name", "PATH", ArgKind::File},
 };
+
+// Whether the bytes of the file after its record are what a merge leaves for its conflicts.
+bool HasConflictTrailer(const std::string& path) {
+  std::string bytes, error;
+  std::vector<SlotConflict> conflicts;
+  return ReadWholeFile(path, 1 << 16, bytes, error) && bytes.size() > sizeof(StringsRecord) &&
+         ReadConflictTrailer(std::string_view(bytes).substr(sizeof(StringsRecord)), conflicts);
+}
 
 // Reads one of the three files whole; an empty base is none (has is cleared).
 bool ReadSide(const std::string& path, bool isBase, StringsRecord& record, bool& has, int& exitCode) {
@@ -34,6 +44,8 @@ bool ReadSide(const std::string& path, bool isBase, StringsRecord& record, bool&
     exitCode = ExitFileError;
     return false;
   }
+  // A file that a merge left during a conflict, committed as it was: its record.
+  if (read.Size > static_cast<off_t>(sizeof(StringsRecord)) && HasConflictTrailer(path)) return true;
   if (read.Size != static_cast<off_t>(sizeof(StringsRecord))) {
     Complain(path, std::to_string(read.Size) + " bytes, not the " + std::to_string(sizeof(StringsRecord)) +
                        " of a STRINGS.DAT; nothing merged");
@@ -43,32 +55,16 @@ bool ReadSide(const std::string& path, bool isBase, StringsRecord& record, bool&
   return true;
 }
 
-// Whether out names the board's own STRINGS.DAT (the one in the current directory).
-bool IsBoardStrings(const std::string& out) {
-  if (out == StringsFileName || out == std::string("./") + StringsFileName) return true;
-  struct stat a {}, b {};
-  return ::stat(out.c_str(), &a) == 0 && ::stat(StringsFileName, &b) == 0 && a.st_dev == b.st_dev &&
-         a.st_ino == b.st_ino;
-}
-
-// Writes the record to a file that is not the board's: the bytes in place before the file
-// is opened and truncated.
-bool WriteRecord(const std::string& path, const StringsRecord& record, int& exitCode) {
-  TextOut file{-1, std::string(reinterpret_cast<const char*>(&record), sizeof record), false, 0};
-  file.Fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (file.Fd < 0) {
-    Complain(path, std::strerror(errno));
+// Writes the record (and the conflicts' sides after it) to a file that is not a board's,
+// whole or not at all.
+bool WriteRecord(const std::string& path, const StringsRecord& record, const std::string& trailer, int& exitCode) {
+  const std::string bytes = std::string(reinterpret_cast<const char*>(&record), sizeof record) + trailer;
+  if (const int err = SafeWriteFile(path, bytes)) {
+    Complain(path, std::strerror(err));
     exitCode = ExitFileError;
     return false;
   }
-  bool ok = Flush(file);
-  int saved = file.Errno;
-  if (::close(file.Fd) != 0 && ok) ok = false, saved = errno;
-  if (!ok) {
-    Complain(path, std::strerror(saved));
-    exitCode = ExitFileError;
-  }
-  return ok;
+  return true;
 }
 
 }  // namespace
@@ -78,12 +74,14 @@ constinit const CommandSpec MergeSpec = {"merge", "BASE OURS THEIRS", ArgKind::F
                                          MergeCommand};
 
 int MergeCommand(int argc, char** argv) {
-  std::string out;
+  std::string out, shownPath;
   bool hasOut = false, noBackup = false;
   std::vector<std::string> args;
   int rc = ParseCommandOptions(argc, argv, MergeSpec.Options, args, [&](int id, const char* arg) {
     if (id == 'B')
       noBackup = true;
+    else if (id == 'p')
+      shownPath = arg;
     else
       out = arg, hasOut = true;
     return std::string();
@@ -93,9 +91,13 @@ int MergeCommand(int argc, char** argv) {
   if (!hasOut) out = args[1];
   if (out.empty()) return UsageError("merge: -o needs a file name");
 
-  // The names are for the report only: git runs its driver at the top of the work tree,
-  // where the board's VLM-STR.DAT may not be; without it the items go by number.
-  DefsFile defs = ReadDefinitions(DefinitionsFileName);
+  // The names are for the report only. git runs its driver at the top of the work tree:
+  // the board's VLM-STR.DAT is the one beside the file's path there. Without it the items
+  // go by number.
+  const size_t slash = shownPath.rfind('/');
+  const std::string defsPath =
+      slash == std::string::npos ? DefinitionsFileName : shownPath.substr(0, slash + 1) + DefinitionsFileName;
+  DefsFile defs = ReadDefinitions(defsPath);
   if (!DefinitionsUsable(defs)) defs.Items.clear();
   StringsRecord records[3];
   bool has[3];
@@ -109,17 +111,31 @@ int MergeCommand(int argc, char** argv) {
     return ExitVersion;
   }
 
-  if (IsBoardStrings(out)) {
-    // The board's own file: locked and saved as F10 saves it, STRINGS.BAK kept.
+  if (std::string boardDir; IsBoardStringsName(out, &boardDir)) {
+    // A board's own file (this one's, or another's): locked and saved in its directory as
+    // F10 saves it, STRINGS.BAK kept.
+    const int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (boardDir != "." && ::chdir(boardDir.c_str()) != 0) {
+      Complain(boardDir, std::strerror(errno));
+      if (here >= 0) ::close(here);
+      return ExitFileError;
+    }
     StringsRecord current;
     bool fresh = false;
     std::string message;
-    if (!ReadImportTarget(false, current, fresh, message, exitCode) ||
-        !SaveBoardStrings(merged.Record, noBackup, message, exitCode)) {
-      Complain(message);
+    const bool saved = ReadImportTarget(false, current, fresh, message, exitCode) &&
+                       SaveBoardStrings(merged.Record, noBackup, message, exitCode);
+    if (here >= 0) {
+      (void)!::fchdir(here);
+      ::close(here);
+    }
+    if (!saved) {
+      Complain(boardDir == "." ? message : QuoteName(boardDir) + ": " + message);
       return exitCode;
     }
-  } else if (!WriteRecord(out, merged.Record, exitCode)) {
+  } else if (!WriteRecord(out, merged.Record,
+                          ConflictTrailer(has[0] ? &records[0] : nullptr, records[1], records[2], merged.ConflictSlots),
+                          exitCode)) {
     return exitCode;
   }
 
@@ -138,8 +154,12 @@ int MergeCommand(int argc, char** argv) {
     Out << "theirs: " << PromptLine(item, name, records[2].Prompts[slot].View()) << '\n';
   }
   if (merged.ConflictSlots.empty()) return ExitOk;
+  // The board as git shows it, never git's temporary file; then what to do next.
   const size_t n = merged.ConflictSlots.size();
-  Complain("merge: " + std::to_string(n) + (n == 1 ? " conflict" : " conflicts") + "; " + QuoteName(out) +
-           " keeps our side's prompt for " + (n == 1 ? "it" : "each"));
+  const std::string name = QuoteName(shownPath.empty() ? out : shownPath);
+  Complain("merge: " + std::to_string(n) + (n == 1 ? " conflict" : " conflicts") + " in " + name +
+           ", which keeps our side's prompt for " + (n == 1 ? "it" : "each"));
+  Complain("next: git diff shows " + std::string(n == 1 ? "it" : "them") + "; vlmstr resolve " + name +
+           " (or git mergetool) takes a side for each, then git add " + name + " and commit");
   return ExitFound;
 }

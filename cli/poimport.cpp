@@ -5,6 +5,7 @@
 
 #include "cli/codecheck.h"
 #include "cli/commands.h"
+#include "text/giventext.h"
 #include "text/prompttext.h"
 #include "data/strings_file.h"
 
@@ -36,7 +37,7 @@ bool PoPrompts(const PoFile& po, const std::vector<std::string>& names, const st
       continue;
     }
     if (item < 1 || item > RequiredItems) {
-      error(m.Start, "no item " + std::to_string(item) + "; the items are 1 to 80");
+      error(m.Start, "no item " + std::to_string(item) + "; " + ItemRangeText());
       continue;
     }
     const std::string wrong =

@@ -7,7 +7,7 @@
 #include "cli/importpo.h"
 #include "text/output.h"
 #include "cli/po.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 // render: pictures of the prompts as a caller sees them, one PNG each, the editor's page as
 // a PNG, or the whole board as one web page.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +11,8 @@
 #include "cli/render_html.h"
 #include "cli/render_png.h"
 #include "cli/render_screen.h"
-#include "screen/halt.h"
+#include "data/safe_write.h"
+#include "base/halt.h"
 #include "text/output.h"
 
 EditorScreenDrawer EditorScreen = nullptr;
@@ -48,39 +48,6 @@ std::string PictureName(int item, std::string_view name) {
   return out + ".png";
 }
 
-// Writes bytes to path through a temporary file beside it, renamed over path once whole,
-// so that path holds the old file or the new one, never a part. The new file gets the
-// mode a plain create would give. False with error set (the system's reason).
-bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error) {
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temp = dir + "." + base + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
-  size_t at = 0;
-  while (ok && at < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) at += static_cast<size_t>(n);
-  }
-  int saved = errno;
-  if (::close(fd) != 0 && ok) ok = false, saved = errno;
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false, saved = errno;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    error = std::strerror(saved);
-  }
-  return ok;
-}
-
 // The directory the pictures go into, made when it is missing (one level, as mkdir makes it).
 bool ReadyDirectory(const std::string& dir) {
   struct stat st {};
@@ -102,8 +69,8 @@ bool WritePicture(const std::string& path, const CellGrid& grid) {
     Complain(path, "the picture cannot be made: " + error);
     return false;
   }
-  if (!WriteReplacing(path, png, error)) {
-    Complain(path, error);
+  if (const int err = SafeWriteFile(path, png)) {
+    Complain(path, std::strerror(err));
     return false;
   }
   return true;
@@ -190,9 +157,8 @@ int RenderCommand(int argc, char** argv) {
       Out << text;
       return ExitOk;
     }
-    std::string error;
-    if (!WriteReplacing(output, text, error)) {
-      Complain(output, error);
+    if (const int err = SafeWriteFile(output, text)) {
+      Complain(output, std::strerror(err));
       return ExitFileError;
     }
     return ExitOk;

@@ -4,10 +4,12 @@
 #include <cstdlib>
 
 #include "cli/commands.h"
+#include "text/giventext.h"
 #include "text/output.h"
 #include "cli/render.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "screen/terminal.h"
+#include "base/quote.h"
 
 bool AddItems(const std::string& arg, std::vector<int>& items) {
   const size_t dash = arg.find('-', 1);
@@ -54,7 +56,7 @@ int ShowCommand(int argc, char** argv) {
   if (rc >= 0) return rc;
   std::vector<int> items;
   for (const std::string& arg : args)
-    if (!AddItems(arg, items)) return UsageError("show: no item " + arg + " (the items are 1 to 80)");
+    if (!AddItems(arg, items)) return UsageError("show: no item " + QuoteName(arg) + " (" + ItemRangeText() + ")");
   if (items.empty())
     for (int i = 1; i <= RequiredItems; ++i) items.push_back(i);
 

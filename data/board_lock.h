@@ -5,14 +5,17 @@
 // open only to the classes of users that may write STRINGS.DAT, so someone who may only
 // read the board cannot take it, nor block it with flock or a read lock. The file is
 // never removed: the kernel drops the lock with its holder, so a killed editor leaves
-// nothing stale, and the file's existence alone means nothing. Where the directory
-// cannot take a new file, the lock is on STRINGS.DAT itself (the save then writes in
-// place, so its inode stays); readers may lock that file for reading, so where only
-// read locks stand in the way it is used without a lock rather than refused.
+// nothing stale, and the file's existence alone means nothing. Where no lock file serves
+// (the directory cannot take a new file, or the one there may not be trusted), the lock
+// is on STRINGS.DAT itself and the save writes in place, so its inode stays; a reader
+// may lock that file for reading, and then keeps writers out: never does a writer pass
+// unlocked. The same lock on STRINGS.DAT itself joins the lock file where other names
+// reach the file (hard links, mounts of it), since each name's directory has its own.
 #pragma once
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include "data/strings_reader.h"
 
@@ -29,11 +32,36 @@ struct BoardLock {
 // Takes the lock in dir for the file dat there (its name in dir; "" when it has none).
 // where is the directory as shown in messages ("" for the current one). Refused with
 // ExitLocked when another process holds it ("STRINGS.DAT is in use by another process
-// (pid N, uid M).") or when the lock file there may not be trusted: another user's
-// (root and STRINGS.DAT's owner aside), or one that others than the writers of
-// STRINGS.DAT may open. A directory where no lock can be had at all (neither the lock
-// file nor STRINGS.DAT can be opened for writing) gives no lock and no refusal: the
-// save will meet the same wall. Lets go of what lock held before.
+// (pid N, uid M)."), when a reader's lock on STRINGS.DAT stands where no lock file serves
+// (the message names him and the change of layout that ends it), or when a lock file
+// that may be trusted cannot be opened by this user. A lock file is trusted when it is
+// a regular file of one name, owned by a writer of STRINGS.DAT (root, its owner, a member
+// of its group where the group may write it), and open to no class holding others than
+// writers; this user's own is mended to fit. A directory where no lock can be had at all
+// (neither the lock file nor STRINGS.DAT can be opened for writing) gives no lock and no
+// refusal: the save will meet the same wall. Lets go of what lock held before.
 StringsOutcome TakeBoardLock(int dir, const std::string& dat, const std::string& where, BoardLock& lock);
 
 void ReleaseBoardLock(BoardLock& lock);
+
+// Mends the lock file held (this user's own) to fit STRINGS.DAT as dat now is: made while
+// there was no STRINGS.DAT, it is open to its maker alone until the first save makes one.
+void FitBoardLock(const BoardLock& lock, const struct stat& dat);
+
+// A write lock on the whole of fd's file (open for writing); false when it cannot be had.
+bool WriteLockWhole(int fd);
+
+// The write lock on STRINGS.DAT itself, open for writing as fd (locked tells whether it
+// was taken). Another's write lock refuses (ExitLocked, naming him). A reader's read lock
+// refuses when required, with why (the layout change that ends it) after his pid and uid;
+// otherwise it is passed over and nothing is locked.
+StringsOutcome LockFileItself(int fd, bool required, const std::string& why, bool& locked);
+
+// Whether names in other directories may reach fd's file: more than one hard link, or a
+// mount of the file (a bind mount of it, or it bind-mounted elsewhere in this namespace).
+bool NamedElsewhere(int fd);
+
+// What of the board's layout in dir (STRINGS.DAT named dat there, its links followed) may
+// let a reader keep writers out, or another user plant a lock file: one line each, for
+// check to warn about. Empty for a layout where the lock file serves.
+std::vector<std::string> BoardLockRisks(int dir, const std::string& dat);

@@ -11,6 +11,8 @@
 // gives it back byte for byte.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/strings_file.h"
@@ -33,3 +35,38 @@ struct MergeResult {
 // the three records are not of one version (the version bytes differ).
 bool MergeStrings(const StringsRecord* base, const StringsRecord& ours, const StringsRecord& theirs,
                   MergeResult& result);
+
+// What a merge that met conflicts leaves after the record, for the work tree's file
+// during the conflict: the three sides of each conflicting slot, so that a look at the
+// file (export, git diff through the textconv) shows them. The editor reads the record
+// and ignores what follows; a save drops it. Layout: ConflictMark, a count byte N (1 to
+// 80), then N entries of the slot number, a byte 1 when there is a base (else 0), and the
+// base, ours and theirs slots whole (81 bytes each).
+inline constexpr std::string_view ConflictMark = "\r\n\x1Avlmstr merge conflicts\r\n";
+
+struct SlotConflict {
+  int Slot;         // the prompt slot
+  bool HasBase;     // both sides added the file: no base
+  PromptSlot Base;  // the three sides' slots, whole
+  PromptSlot Ours;
+  PromptSlot Theirs;
+};
+
+// The bytes that follow the record for the merge's conflicts (none without a conflict).
+std::string ConflictTrailer(const StringsRecord* base, const StringsRecord& ours, const StringsRecord& theirs,
+                            const std::vector<int>& slots);
+// Reads the bytes after a record: true with the conflicts when they are exactly such a
+// trailer, false (conflicts empty) for anything else.
+bool ReadConflictTrailer(std::string_view after, std::vector<SlotConflict>& conflicts);
+
+// One conflicting item as resolve offers it, and the side taken for it.
+enum class TakenSide : uint8_t { None, Ours, Theirs, Base };
+struct ItemConflict {
+  int Item;          // the item number
+  std::string Name;  // its name from the definitions, code page 437; empty when none
+  bool HasBase;      // both sides added the file: no base
+  PromptSlot Base;   // the three sides' slots, whole
+  PromptSlot Ours;
+  PromptSlot Theirs;
+  TakenSide Taken;   // the side taken, None until one is
+};

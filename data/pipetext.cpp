@@ -8,6 +8,13 @@ bool BeginsCode(std::string_view text, size_t i) {
   return text[i] == '|' && i + 2 < text.size() && TextToInt(text.substr(i + 1, 2)) >= 0;
 }
 
+std::string BoardCodesText(const PipeCodeFamily& f) {
+  std::string codes(f.Example);
+  if (codes.empty())
+    for (int b = f.Low; b <= f.High; ++b) codes += std::string(codes.empty() ? "|" : " |") + f.First + char(b);
+  return codes;
+}
+
 std::string_view ColourName(int colour) {
   std::string_view name = ColourNames[colour];
   return name.substr(0, name.find_last_not_of(' ') + 1);

@@ -50,6 +50,16 @@ inline constexpr const char* ColourNames[16] = {
 // Colour c's name (0 to 15) without its trailing blanks.
 std::string_view ColourName(int colour);
 
+// The heading of each kind's codes in the keys-and-codes reference, by PipeKind.
+inline constexpr std::string_view PipeKindHeadings[] = {
+    "Colour codes, as the preview applies them",
+    "Background codes",
+    "The board's codes, stored as typed",
+};
+// How the reference shows a family of the board's codes: by its example, or by its codes
+// one after the other ("|~1 |~2 |~3").
+std::string BoardCodesText(const PipeCodeFamily& f);
+
 // The family of the code "|" a b; nullptr for a code the board does not know.
 constexpr const PipeCodeFamily* FindPipeCode(char a, char b) {
   for (const PipeCodeFamily& f : PipeCodes)

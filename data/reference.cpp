@@ -11,8 +11,6 @@ void SetReference(const ReferenceState& reference) {
 
 bool ReferenceGiven() { return State.Given; }
 
-const std::string& ReferenceName() { return State.Name; }
-
 std::string_view ReferenceSlotText(int slot) {
   if (State.Given && slot >= 0 && slot < PromptCount && State.Has[slot]) return State.Texts[slot];
   return DefaultSlotText(slot);

@@ -16,8 +16,7 @@ struct ReferenceState {
 
 // Takes the prompts of a reference file (by slot; slots without one keep the default).
 void SetReference(const ReferenceState& reference);
-// Whether --reference was given, and its file's name.
+// Whether --reference was given.
 bool ReferenceGiven();
-const std::string& ReferenceName();
 // The reference's prompt of slot k: the file's where it has one, else the built-in default.
 std::string_view ReferenceSlotText(int slot);

@@ -33,6 +33,10 @@ struct StoreState {
   int DirFd = -1;               // the directory that holds the file the link chain ends in
   BoardLock DirLock;            // the lock in DirFd too, when that is another directory
   int FileFd = -1;              // that file, open for reading and writing; -1 when it did not exist
+  bool FileLocked = false;      // FileFd holds the write lock on the file itself (moved to the new
+                                // file of a save by rename)
+  bool InPlace = false;         // saves write the file in place: its lock is on the file, or
+                                // other names reach it (hard links, mounts of it)
   std::string Name;             // the file's name in DirFd
   bool Open = false;            // the descriptors above are valid
   bool Existed = false;         // a file was read (false: the name did not exist)
@@ -63,6 +67,8 @@ void CloseStore() {
   CloseFd(Store.DirFd);
   ReleaseBoardLock(Store.DirLock);
   CloseFd(Store.FileFd);
+  Store.FileLocked = false;
+  Store.InPlace = false;
   Store.Open = false;
   Store.Existed = false;
   Store.Got = 0;
@@ -209,9 +215,20 @@ int StatName(struct stat& st) {
   return ::fstatat(Store.DirFd, Store.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
+// Lets go of the lock on the file itself that the session's descriptor holds.
+void DropFileLock() {
+  if (!Store.FileLocked) return;
+  struct flock l {};
+  l.l_type = F_UNLCK;
+  l.l_whence = SEEK_SET;
+  ::fcntl(Store.FileFd, F_OFD_SETLK, &l);
+  Store.FileLocked = false;
+}
+
 }  // namespace
 
 StringsOutcome LockStrings() {
+  DropFileLock();
   ReleaseBoardLock(Store.Lock);
   Store.Swept = false;
   Store.Locking = true;
@@ -224,12 +241,22 @@ StringsOutcome LockStrings() {
   if (fd < 0) return {};
   struct stat st;
   if (::fstat(fd, &st) == 0) Store.TriedDev = st.st_dev, Store.TriedIno = st.st_ino;
+  // A link of another user is refused before anything is made, the lock file included.
+  StringsChainEnd end;
+  StringsOutcome walk;
+  if (WalkStringsChain(fd, end, walk))
+    ::close(end.Dir);
+  else if (walk.Exit == ExitUnsafeLink) {
+    ::close(fd);
+    return walk;
+  }
   StringsOutcome outcome = TakeBoardLock(fd, StringsFileName, "", Store.Lock);
   ::close(fd);
   return outcome;
 }
 
 void UnlockStrings() {
+  DropFileLock();
   ReleaseBoardLock(Store.Lock);
   ReleaseBoardLock(Store.DirLock);
   Store.Locking = false;
@@ -317,6 +344,29 @@ StringsOutcome ReadKept() {
     return outcome;
   }
   Store.FileFd = fd;
+  if (Store.Locking) {
+    // Where other names reach the file, each name's directory has a lock file of its own:
+    // the file itself is locked too, and written in place. Elsewhere the file is left
+    // unlocked, so that programs that read it under a read lock never wait on an editor.
+    struct stat mine {}, held;
+    ::fstat(fd, &mine);
+    bool onFile = false;
+    for (const BoardLock* l : {&Store.Lock, &Store.DirLock})
+      if (l->OnFile && ::fstat(l->Fd, &held) == 0 && SameFile(held, mine)) onFile = true;
+    const bool elsewhere = NamedElsewhere(fd);
+    Store.InPlace = onFile || elsewhere;
+    if (!onFile && elsewhere) {
+      StringsOutcome taken = LockFileItself(
+          fd, elsewhere,
+          "STRINGS.DAT has names in other directories (hard links or mounts), so a reader's lock on it keeps "
+          "writers out; give it one name to end this.",
+          Store.FileLocked);
+      if (!taken.Ok()) {
+        CloseStore();
+        return taken;
+      }
+    }
+  }
   struct stat st;
   const size_t got = ReadStringsFrom(fd, *Strings, st, outcome);
   if (outcome.Exit == ExitNoStrings) {
@@ -451,6 +501,8 @@ RenameResult SaveByRename(const uint8_t* data, bool exists, const struct stat& o
     errno = err;
     return result;
   };
+  // The lock on the file itself goes with it to the new file, before that has a name.
+  if (Store.FileLocked && !WriteLockWhole(fd)) return abandon(true, RenameResult::Failed);
   if (!WriteAll(fd, data, RecordSize)) return abandon(true, RenameResult::Failed);
   if (SaveSys.Fsync(fd) != 0) return abandon(true, RenameResult::Failed);
   if (exists) {
@@ -621,7 +673,7 @@ SaveOutcome SaveStringsRecord(bool overChanges, std::string& message, bool witho
   struct stat old {};
   const int statErr = StatName(old);
   if (!overChanges && ChangedSinceRead(statErr, old)) {
-    message = "STRINGS.DAT changed on disk since it was loaded.";
+    message = std::string(ChangedOnDiskText) + ".";
     return SaveOutcome::Changed;
   }
   IgnoreFileSizeSignal noSignal;
@@ -643,7 +695,10 @@ SaveOutcome SaveStringsRecord(bool overChanges, std::string& message, bool witho
     return notSaved(SaveOutcome::Failed, "Cannot write STRINGS.DAT: " + reason, reason);
   }
   // The backup comes first: a save that cannot keep the old file says so before it writes.
-  if (!withoutBackup && !Store.BackupDone && Store.Existed && Store.Got > 0) {
+  // A save that changes nothing keeps the backup of the last real change.
+  const bool unchanged = Store.Existed && Store.Got == RecordSize && Store.Size == static_cast<off_t>(RecordSize) &&
+                         std::memcmp(Store.Bytes, data, RecordSize) == 0;
+  if (!withoutBackup && !unchanged && !Store.BackupDone && Store.Existed && Store.Got > 0) {
     if (const int backupErr = WriteBackup()) {
       const std::string reason = SystemReason(backupErr);
       return notSaved(SaveOutcome::NoBackup, std::string("Cannot write ") + StringsBackupName + ": " + reason, reason);
@@ -657,7 +712,7 @@ SaveOutcome SaveStringsRecord(bool overChanges, std::string& message, bool witho
   }
   int err = 0;
   bool saved = false;
-  bool inPlace = same && OtherLinks(old) > 1;
+  bool inPlace = same && (Store.InPlace || OtherLinks(old) > 1);
   if (!inPlace) {
     int newFd = -1;
     RenameResult r = SaveByRename(data, exists, old, newFd, err);
@@ -670,6 +725,15 @@ SaveOutcome SaveStringsRecord(bool overChanges, std::string& message, bool witho
     }
   }
   if (inPlace) saved = OverwriteInPlace(Store.FileFd, data, err);
+  if (!saved && inPlace) {
+    // Put back as it was read, the file is still the one read: its new modification
+    // time alone must not make the next save take it for a file changed on disk.
+    struct stat now;
+    uint8_t back[RecordSize];
+    if (::fstat(Store.FileFd, &now) == 0 && now.st_size == Store.Size &&
+        ReadAt(Store.FileFd, back, RecordSize) == Store.Got && std::memcmp(back, Store.Bytes, Store.Got) == 0)
+      Store.Mtime = now.st_mtim;
+  }
   if (!saved) {
     const std::string reason = SystemReason(err ? err : EIO);
     return notSaved(SaveOutcome::Failed, "Cannot write STRINGS.DAT: " + reason, reason);
@@ -678,8 +742,10 @@ SaveOutcome SaveStringsRecord(bool overChanges, std::string& message, bool witho
   if (::fstat(Store.FileFd, &now) == 0) {
     // What was saved is now the file read; the backup keeps the file of the first read.
     RememberRead(now, data, RecordSize);
+    // A lock file made before there was a STRINGS.DAT now gets its writers' mode.
+    if (!exists) FitBoardLock(Store.Lock, now);
   }
-  Store.BackupDone = true;
+  if (!unchanged) Store.BackupDone = true;
   return SaveOutcome::Saved;
 }
 

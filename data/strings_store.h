@@ -4,6 +4,7 @@
 // ends the process; a refusal comes back as an outcome, or a save's as a message.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "data/strings_reader.h"
 
@@ -40,6 +41,9 @@ unsigned StringsSessionNumber();
 // Whether the file at the kept place is no longer the one read: another file under
 // the name (or none), or the same file with another size, modification time or content.
 bool StringsChangedOnDisk();
+
+// What a save refused for a change on disk says, in every front end's words around it.
+inline constexpr std::string_view ChangedOnDiskText = "STRINGS.DAT changed on disk since it was loaded";
 
 enum class SaveOutcome {
   Saved,       // *Strings is on disk where it was read from

@@ -7,10 +7,12 @@
 #include <string>
 
 #include "data/defs_read.h"
+#include "data/git_tree.h"
 #include "data/itemtable.h"
+#include "data/sample_defs.h"
 #include "screen/console.h"
 #include "base/cp437.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "screen/windows.h"
 
 namespace {
@@ -46,7 +48,13 @@ void ReadItemDefs() {
   // The count is BindItemsToSlots' to report.
   if (defs.Editor.Stop == DefsStop::None || defs.Editor.Stop == DefsStop::ItemCount) return;
   for (const std::string& line : DefsStopLines(defs.Editor)) WriteMessageLine(line);
-  HaltWithCheckHint(ExitDefinitions);
+  // After the refusal's own lines and the hint: where a missing file can come from, and
+  // what git did to lines that lost their CR.
+  Con << CheckHint << LineEnd;
+  if (defs.Editor.Stop == DefsStop::NotFound) Con << SampleDefinitionsHint() << LineEnd;
+  if (defs.LfOnly && InGitWorkTree())
+    for (const std::string& line : GitLineEndLines(DefinitionsFileName)) WriteMessageLine(line);
+  Halt(ExitDefinitions);
 }
 
 void BindItemsToSlots() {

@@ -55,8 +55,8 @@ void DrawKeys() {
 
 // Each colour code of the table in its colour, by number in columns of four.
 void DrawColourCodes() {
-  BoxText(2, 7, AttrWhite, "Colour codes, as the preview applies them");
-  BoxText(2, 12, AttrWhite, "Background codes");
+  BoxText(2, 7, AttrWhite, PipeKindHeadings[static_cast<int>(PipeKind::Foreground)]);
+  BoxText(2, 12, AttrWhite, PipeKindHeadings[static_cast<int>(PipeKind::Background)]);
   for (const PipeCodeFamily& f : PipeCodes) {
     if (f.Kind == PipeKind::Board) continue;
     for (int b = f.Low; b <= f.High; ++b) {
@@ -78,13 +78,11 @@ void DrawColourCodes() {
 // The board's codes of the table with their words: a family by an example of it, or by
 // its codes one after the other.
 void DrawBoardCodes() {
-  BoxText(2, 15, AttrWhite, "The board's codes, stored as typed");
+  BoxText(2, 15, AttrWhite, PipeKindHeadings[static_cast<int>(PipeKind::Board)]);
   size_t i = 0;
   for (const PipeCodeFamily& f : PipeCodes) {
     if (f.Kind != PipeKind::Board) continue;
-    std::string code(f.Example);
-    if (code.empty())
-      for (int b = f.Low; b <= f.High; ++b) code += std::string(code.empty() ? "|" : " |") + f.First + char(b);
+    const std::string code = BoardCodesText(f);
     uint8_t column = CodeColumns[i % 4], row = static_cast<uint8_t>(16 + i / 4);
     BoxText(column, row, AttrWhite, code);
     BoxText(static_cast<uint8_t>(column + code.size() + 1), row, AttrLightGrey, f.Word);

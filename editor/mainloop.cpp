@@ -1,6 +1,7 @@
 // The main key loop, the abort question and the end of the run.
 #include "screen/console.h"
 
+#include "base/halt.h"
 #include "data/itemdefs.h"
 #include "data/numbers.h"
 #include "data/strings_file.h"
@@ -12,8 +13,8 @@
 #include "editor/pageview.h"
 #include "editor/typedchecks.h"
 #include "input/keyboard.h"
+#include "screen/fieldview.h"
 #include "screen/engine.h"
-#include "screen/halt.h"
 #include "screen/windows.h"
 #include "screen/winout.h"
 
@@ -27,6 +28,9 @@ void EditNumbered() {
   Con << IntToText(Editor.CurrentField);
   EditItem(Editor.CurrentField, true);
 }
+
+// A printable key: the edit from the present text takes it as the first character typed.
+void EditTyped() { EditItem(Editor.CurrentField, true); }
 
 void PreviousPage() { ShowPage(static_cast<int16_t>(PageView.CurrentPage - 1)); }
 
@@ -55,17 +59,21 @@ void RedoChange() {
   if (HighlightedItem()) RedoOnPage();
 }
 
-// The key bar's keys first, in its order.
+// The key bar's keys first, in its order. The keys box names the arrow keys by their glyphs
+// (code page 437: up, down, left, right).
 constexpr ListKey ListKeyTable[] = {
-    {KeyF1, EditNumbered, "F1: edit  ", 3, "F1, or a letter", "edit the text"},
+    {KeyF1, EditNumbered, "F1: edit  ", 3, "F1,", "edit the text"},
     {KeyF10, SaveAndExit, "F10: save  ", 5, "F10", "save and leave"},
     {KeyPgUp, PreviousPage, "PGUP: prev page ", 4, "PgUp", "turn the page"},
     {KeyPgDn, NextPage, "PGDN: next page  ", 4, "PgDn", {}},
-    {KeyEsc, AbortBox, "ESC: exit", 6, "Esc", "leave without saving"},
-    {KeyUp, nullptr, {}, 1, "Up", "move"},
-    {KeyDown, nullptr, {}, 1, "Down", {}},
-    {KeyHome, nullptr, {}, 1, "Home", {}},
-    {KeyEnd, nullptr, {}, 1, "End", {}},
+    {KeyEsc, AbortBox, "ESC: exit", 6, "Esc", "leave without saving", FieldMove::Away},
+    {' ', EditTyped, {}, 3, "or a letter", {}, FieldMove::Stay, '~', true},
+    {KeyUp, nullptr, {}, 1, "\x18", "move", FieldMove::Prev},
+    {KeyDown, nullptr, {}, 1, "\x19", {}, FieldMove::Next},
+    {KeyLeft, nullptr, {}, 1, "\x1B", {}, FieldMove::Prev},
+    {KeyRight, nullptr, {}, 1, "\x1A", {}, FieldMove::Next},
+    {KeyHome, nullptr, {}, 1, "Home", {}, FieldMove::First},
+    {KeyEnd, nullptr, {}, 1, "End", {}, FieldMove::Last},
     {KeyEnter, EditFromEmpty, {}, 2, "Enter", "edit from an empty line"},
     {DefaultKey, Default, {}, 7, "F2", "default, put it back"},
     {FindKey, Find, {}, 8, "F3", "find a text or number"},
@@ -80,13 +88,21 @@ constexpr ListKey ListKeyTable[] = {
 
 constexpr std::span<const ListKey> ListKeys{ListKeyTable};
 
+const ListKey* FindListKey(KeyCode k) {
+  for (const ListKey& key : ListKeys)
+    if (k == key.Key || (key.LastKey != 0 && k >= key.Key && k <= key.LastKey)) return &key;
+  return nullptr;
+}
+
 int16_t HighlightedItem() {
   return Editor.CurrentField == 0 ? 0 : static_cast<int16_t>(PageView.FirstItem + Editor.CurrentField - 1);
 }
 
 void MainLoop() {
   for (;;) {
-    Editor.CurrentField = RunFieldList(PageView.PageFields);
+    // The highlight shows while the key is awaited; the key is still waiting.
+    const ListKey* key = FindListKey(RunFieldList(PageView.PageFields));
+    Editor.CurrentField = MoveHighlight(PageView.PageFields, key != nullptr ? key->Move : FieldMove::Stay);
     ClearNotice();
     SelectWindow(Editor.StatusWindow);
     WinGotoXY(1, 1);
@@ -96,32 +112,29 @@ void MainLoop() {
       WriteHelpLine(ItemTable[PageView.FirstItem + Editor.CurrentField - 1].Help.View());
     SelectWindow(Editor.MainWindow);
 
-    KeyCode k = PollKeyCode();
-    if (k >= 32 && k <= 126) {
-      EditItem(Editor.CurrentField, true);
-      continue;
-    }
-    k = ReadKeyCode();
-    for (const ListKey& key : ListKeys) {
-      if (key.Key != k) continue;
-      if (key.Action) key.Action();
-      break;
-    }
+    // Taken, but for a typed key: the edit takes that one as its first character.
+    if (key == nullptr || !key->Typed) ReadKeyCode();
+    if (key != nullptr && key->Action != nullptr) key->Action();
   }
 }
 
 namespace {
 
+// The columns of the message row a text may fill: one reaching the row's last inner column,
+// the 78th, would scroll the window.
+constexpr size_t MessageRowWidth = 77;
+// "Press any key..." after a message that waits.
+constexpr size_t PressAnyKeyWidth = 16;
+
 // The message row's text: head, the cause and tail, the cause cut so that the whole stays
-// within width columns (a message reaching the row's last inner column, the 78th, would
-// scroll the window).
-std::string Fitted(std::string_view head, std::string_view cause, std::string_view tail, size_t width = 77) {
-  const size_t Row = width;
-  const size_t room = Row > head.size() + tail.size() ? Row - head.size() - tail.size() : 0;
+// within width columns.
+std::string Fitted(std::string_view head, std::string_view cause, std::string_view tail,
+                   size_t width = MessageRowWidth) {
+  const size_t room = width > head.size() + tail.size() ? width - head.size() - tail.size() : 0;
   std::string text(head);
   text.append(cause.substr(0, room));
   text.append(tail);
-  if (text.size() > Row) text.resize(Row);
+  if (text.size() > width) text.resize(width);
   return text;
 }
 
@@ -142,21 +155,20 @@ void SaveAndExit() {
   // Nothing was lost: every edit is still in memory, so the sysop can fix the
   // cause and save again, or leave with Esc.
   if (outcome == SaveOutcome::Failed) {
-    // "Press any key..." follows: 16 columns.
-    // The cause in the system's words, then "Press any key..." (16 columns).
-    MessageAndWait(SaveCause().empty() ? std::string("Error saving STRINGS.DAT*  ")
-                                       : Fitted("Error saving STRINGS.DAT*  ", SaveCause(), "*  ", 77 - 16));
+    // The cause in the system's words, then "Press any key...".
+    const std::string_view head = "Error saving STRINGS.DAT*  ";
+    MessageAndWait(SaveCause().empty() ? std::string(head)
+                                       : Fitted(head, SaveCause(), "*  ", MessageRowWidth - PressAnyKeyWidth));
   } else {
     if (outcome == SaveOutcome::Changed) {
       toldOfChanges = true;
-      message = "STRINGS.DAT changed on disk since it was loaded* F10: save anyway, ESC: exit";
+      message = std::string(ChangedOnDiskText) + "* F10: save anyway, ESC: exit";
     }
     if (outcome == SaveOutcome::NoBackup) {
       toldOfNoBackupIn = StringsSessionNumber();
       message = Fitted("No backup, STRINGS.BAK: ", SaveCause(), "* F10: save anyway, ESC: exit");
     }
-    // Within the row: a message reaching the last inner column would scroll the window.
-    if (message.size() > 77) message.resize(77);
+    if (message.size() > MessageRowWidth) message.resize(MessageRowWidth);
     SelectWindow(Editor.StatusWindow);
     WinGotoXY(1, 2);
     SetAttr(AttrDarkGrey);

@@ -13,6 +13,7 @@
 #include "editor/preview.h"
 #include "data/slotvalues.h"
 #include "screen/engine.h"
+#include "screen/fieldview.h"
 #include "screen/windows.h"
 
 PageViewState PageView{};

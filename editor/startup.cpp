@@ -2,17 +2,14 @@
 #include "screen/console.h"
 
 #include "data/itemdefs.h"
-#include "data/strings_store.h"
+#include "data/session.h"
 #include "editor/boxes.h"
-#include "data/changes.h"
 #include "editor/colours.h"
 #include "editor/itemdefs_screen.h"
 #include "editor/editor.h"
 #include "editor/pageview.h"
-#include "data/undo.h"
-#include "input/lineeditor.h"
 #include "screen/engine.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "screen/windows.h"
 
 EditorState Editor{};
@@ -80,12 +77,11 @@ namespace {
 }  // namespace
 
 void StartEditor() {
+  // The window manager first, so that whatever stops the start (memory, too) can write its line.
   InitWindows();
-  InstallLineEditor();
-
   AllocStringsRecord();
+  // The switch to colour text only clears the cells: the window manager is not set up again.
   SetColourTextMode();
-  InitWindows();
   DefaultWindow.ValueAttr = AttrLightBlue;
   DefaultWindow.PromptAttr = AttrLightGrey;
   DefaultWindow.HighlightAttr = AttrWhiteOnCyan;
@@ -99,17 +95,14 @@ void StartEditor() {
   BindItemsToSlots();
   Con << ".";
   // One editor at a time: the lock is held from before STRINGS.DAT is created or read
-  // until the process ends.
-  if (const StringsOutcome locked = LockStrings(); !locked.Ok()) RefuseStrings(locked);
-  // A link of another user stops the start before anything is created, without the dot
-  // of the file made sure of; every other refusal comes when the file is read.
-  const StringsOutcome opened = OpenSessionStrings(true);
-  if (opened.Exit != ExitUnsafeLink) Con << ".";
-  if (!opened.Ok()) RefuseStrings(opened);
+  // until the process ends. Undo goes back to what was read, and F4 compares with it.
+  const BoardSession session = OpenBoardSession(true);
+  // A refused lock, or a link of another user, stops the start before anything is
+  // created, without the dot of the file made sure of; every other refusal comes when
+  // the file is read.
+  if (session.ReadTried && session.Read.Exit != ExitUnsafeLink) Con << ".";
+  if (!session.Read.Ok()) RefuseStrings(session.Read);
   Con << ".";
-  // Undo goes back to here, and F4 compares with this.
-  RememberLoadedPrompts();
-  ResetUndo();
   ResetBoxKeys();
 
   ResetPageView();

@@ -27,7 +27,7 @@
 #include "fuzz/cli_fuzz_support.h"
 #include "fuzz/data_fuzz_support.h"
 #include "fuzz/fuzz_check.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "screen/windows.h"
 #include "tests/support/halt_catch.h"
 

@@ -23,7 +23,7 @@
 #include "text/output.h"
 #include "data/itemdefs.h"
 #include "data/strings_file.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "fuzz/cli_fuzz_support.h"
 #include "fuzz/data_fuzz_support.h"
 #include "fuzz/fuzz_check.h"

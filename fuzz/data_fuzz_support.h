@@ -11,7 +11,7 @@
 #include <string>
 
 #include "screen/engine.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "screen/windows.h"
 
 struct FuzzHalt {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor/itemdefs_screen.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "fuzz/data_fuzz_support.h"
 #include "fuzz/fuzz_check.h"
 

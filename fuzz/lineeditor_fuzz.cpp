@@ -23,8 +23,9 @@
 #include "fuzz/fuzz_check.h"
 #include "input/keyboard.h"
 #include "input/lineeditor.h"
+#include "screen/console.h"
 #include "screen/engine.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "screen/terminal.h"
 #include "screen/windows.h"
 
@@ -129,7 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HaltHook = &NoHalt;
   SetColourTextMode();
   InitWindows();
-  InstallLineEditor();
   ClearKeys();
 
   Reader in{data, size};

@@ -6,7 +6,7 @@
 
 #include "data/strings_reader.h"
 #include "data/strings_store.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "fuzz/data_fuzz_support.h"
 #include "fuzz/fuzz_check.h"
 

@@ -1,33 +1,14 @@
-// The field list: a ring of prompts with boxes behind them on the current window; the
-// cursor keys move a highlight among them.
+// The field list's ring: fields linked in the order they were added, and the highlight
+// moved round it.
 #include "input/fieldlist.h"
 
 #include <algorithm>
 #include <new>
 #include <unordered_set>
 
-#include "input/keyboard.h"
-#include "screen/console.h"
-#include "screen/halt.h"
-#include "screen/windows.h"
-#include "screen/winout.h"
+#include "base/halt.h"
 
 namespace {
-
-constexpr int MinBoxWidth = 3;
-constexpr int MaxBoxWidth = 80;
-
-void Write(std::string_view text) {
-  if (text.empty()) return;
-  ConWrite(text.data(), text.size());
-}
-
-// The prompt's cells on its row; a prompt of no characters has none.
-void PaintPrompt(const FieldNode& f, uint16_t attr) {
-  if (f.PromptLength <= 0) return;
-  HighlightSpan(static_cast<uint8_t>(f.Col), static_cast<uint8_t>(f.Col + f.PromptLength - 1),
-                static_cast<uint8_t>(f.Row), static_cast<uint8_t>(attr));
-}
 
 // The place of the field on the ring, counted from First; a field off the ring ends the program.
 int16_t FieldNumber(const FieldList& list, const FieldNode* field) {
@@ -42,14 +23,14 @@ int16_t FieldNumber(const FieldList& list, const FieldNode* field) {
 
 }  // namespace
 
-void InitFieldList(FieldList& list) {
-  list.HighlightColour = static_cast<uint16_t>(CurrentWindow->HighlightAttr);
-  list.ValueColour = static_cast<uint16_t>(CurrentWindow->ValueAttr);
-  list.PromptColour = static_cast<uint16_t>(CurrentWindow->PromptAttr);
+void InitFieldList(FieldList& list, uint16_t highlight, uint16_t value, uint16_t prompt) {
+  list.HighlightColour = highlight;
+  list.ValueColour = value;
+  list.PromptColour = prompt;
   list.First = list.Last = list.Current = nullptr;
 }
 
-void AddField(FieldList& list, int16_t col, int16_t row, std::string_view prompt) {
+void LinkField(FieldList& list, int16_t col, int16_t row, std::string_view prompt, int16_t width) {
   FieldNode* node = new (std::nothrow) FieldNode{};
   if (node == nullptr) Halt(HeapOverflowExit);
 
@@ -68,63 +49,25 @@ void AddField(FieldList& list, int16_t col, int16_t row, std::string_view prompt
   node->Row = row;
   node->PromptLength = static_cast<int16_t>(std::min<size_t>(prompt.size(), 32767));
   node->Prompt.Assign(prompt);
-
-  int width = CurrentWindow->Width - col - node->PromptLength;
-  node->BoxWidth = static_cast<int16_t>(width);
-  if (width < MinBoxWidth) {
-    Con << "Not enough room for input box for prompt" << LineEnd;
-    Halt(ExitLimit);
-  }
+  node->BoxWidth = static_cast<int16_t>(width - col - node->PromptLength);
 }
 
 void SetLastBoxWidth(FieldList& list, int16_t width) {
   if (list.Last != nullptr) list.Last->BoxWidth = width;
 }
 
-void DrawField(const FieldList& list, const FieldNode& field) {
-  if (field.BoxWidth > MaxBoxWidth) {
-    Con << "Invalid prompt" << LineEnd;
-    Halt(ExitLimit);
-  }
-  SetAttr(list.PromptColour);
-  WinGotoXY(static_cast<uint8_t>(field.Col), static_cast<uint8_t>(field.Row));
-  Write(field.Prompt.View());
-
-  WinGotoXY(static_cast<uint8_t>(field.Col + field.PromptLength), static_cast<uint8_t>(field.Row));
-  // The box holds no value: blanks in the value colour.
-  static constexpr std::string_view Blanks(
-      "                                                                                ", MaxBoxWidth);
-  SetAttr(list.ValueColour);
-  Write(Blanks.substr(0, field.BoxWidth > 0 ? static_cast<size_t>(field.BoxWidth) : 0));
-}
-
-void DrawLastField(const FieldList& list) {
-  if (list.Last != nullptr) DrawField(list, *list.Last);
-}
-
-int16_t RunFieldList(FieldList& list) {
+int16_t MoveHighlight(FieldList& list, FieldMove move) {
   FieldNode* work = list.Current != nullptr ? list.Current : list.First;
   if (work == nullptr) return 0;
-
-  PaintPrompt(*work, list.HighlightColour);
-  const KeyCode key = WaitKeyCode();
-  PaintPrompt(*work, list.PromptColour);
-
-  switch (key) {
-    case KeyUp:
-    case KeyLeft:
-      work = work->Prev;
-      break;
-    case KeyRight:
-    case KeyDown:
-      work = work->Next;
-      break;
-    case KeyHome: work = list.First; break;
-    case KeyEnd: work = list.Last; break;
-    case KeyEsc:
+  switch (move) {
+    case FieldMove::Stay: break;
+    case FieldMove::Prev: work = work->Prev; break;
+    case FieldMove::Next: work = work->Next; break;
+    case FieldMove::First: work = list.First; break;
+    case FieldMove::Last: work = list.Last; break;
+    case FieldMove::Away:
       list.Current = work;
       return 0;
-    default: break;  // any other key ends the call where the highlight stands
   }
   list.Current = work;
   return FieldNumber(list, work);

@@ -1,8 +1,10 @@
-// The field list: a ring of labels on the current window with a highlight that the
-// cursor keys move among them.
+// The field list: a ring of labelled fields with a highlight on one of them. This is the
+// model, the ring and its moves; the window side (screen/fieldview.h) draws the fields and
+// shows the highlight while a key is awaited.
 #pragma once
 #include <cstdint>
 #include <string_view>
+
 #include "base/pstring.h"
 
 struct FieldNode {
@@ -23,13 +25,23 @@ struct FieldList {
   FieldNode* Current;        // where the highlight stands, kept between runs
 };
 
-void InitFieldList(FieldList& list);
-// A field at window (col, row) showing prompt, its box as wide as the window leaves.
-void AddField(FieldList& list, int16_t col, int16_t row, std::string_view prompt);
+// What a key does to the highlight.
+enum class FieldMove : uint8_t {
+  Stay,   // it stays where it stands
+  Prev,   // to the field before, round the ring (from the first to the last)
+  Next,   // to the field after, round the ring
+  First,  // to the first field
+  Last,   // to the last field
+  Away,   // it stays, and no field is chosen (Esc)
+};
+
+// An empty list with these colours.
+void InitFieldList(FieldList& list, uint16_t highlight, uint16_t value, uint16_t prompt);
+// Links a field at window (col, row) showing prompt at the end of the ring; its box gets
+// the rest of a window width cells wide (less than 3 is the caller's to refuse).
+void LinkField(FieldList& list, int16_t col, int16_t row, std::string_view prompt, int16_t width);
 void SetLastBoxWidth(FieldList& list, int16_t width);
-void DrawField(const FieldList& list, const FieldNode& field);
-void DrawLastField(const FieldList& list);
-// Moves the highlight until a key other than a move ends the call (that key stays
-// waiting): the number of the field under the highlight, or 0 after Esc or on an empty list.
-int16_t RunFieldList(FieldList& list);
+// Moves the highlight: the number of the field it then stands on (1 for the first), or 0
+// after Away or on an empty list. A highlight off the ring ends the program (BrokenRingExit).
+int16_t MoveHighlight(FieldList& list, FieldMove move);
 void FreeFields(FieldList& list);

@@ -1,11 +1,11 @@
-// The keyboard buffer: key presses from the terminal (or a test script), looked at
+// The keyboard buffer: key presses from the key source (or a test script), looked at
 // and taken in order by the KeyCode reads and the line editor.
 #include "input/keyboard.h"
 
 #include <deque>
 
-#include "screen/halt.h"
-#include "screen/terminal.h"
+#include "base/halt.h"
+#include "base/keysource.h"
 
 namespace {
 
@@ -14,12 +14,13 @@ struct KeyboardState {
 };
 KeyboardState Keyboard;
 
-constexpr size_t FetchChunk = 64;  // presses taken from the terminal per fetch
+constexpr size_t FetchChunk = 64;  // presses taken from the source per fetch
 
-// Moves what the terminal has into the buffer; timeoutMs as TermFetchKeys takes it.
-size_t FetchFromTerminal(int timeoutMs) {
+// Moves what the source has into the buffer; timeoutMs as KeySource takes it.
+size_t FetchFromSource(int timeoutMs) {
+  if (KeySource == nullptr) return 0;
   KeyPress got[FetchChunk];
-  size_t n = TermFetchKeys(got, FetchChunk, timeoutMs);
+  size_t n = KeySource(got, FetchChunk, timeoutMs);
   for (size_t i = 0; i < n; ++i) Keyboard.Keys.push_back(got[i]);
   return n;
 }
@@ -31,11 +32,11 @@ void DropPasted(bool typedOnly) {
 }
 
 // Fetches what has come without waiting, until a press is in front (a typed one when
-// typedOnly) or the terminal has nothing more. True when one is.
+// typedOnly) or the source has nothing more. True when one is.
 bool FetchWaiting(bool typedOnly) {
   DropPasted(typedOnly);
   while (Keyboard.Keys.empty()) {
-    if (FetchFromTerminal(0) == 0) return false;
+    if (FetchFromSource(0) == 0) return false;
     DropPasted(typedOnly);
   }
   return true;
@@ -46,7 +47,7 @@ void AwaitKey(bool typedOnly) {
   if (FetchWaiting(typedOnly)) return;  // keys already typed are taken without a present
   // A fetch that may wait presents the screen first.
   while (Keyboard.Keys.empty()) {
-    if (FetchFromTerminal(-1) == 0 && !TermIsReal()) Halt(KeysExhaustedExit);
+    if (FetchFromSource(-1) == 0) Halt(KeysExhaustedExit);
     DropPasted(typedOnly);
   }
 }

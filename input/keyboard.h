@@ -2,19 +2,19 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include "screen/halt.h"
-#include "screen/keypress.h"
+#include "base/keypress.h"
 
 KeyCode KeyCodeOf(KeyPress k);
 
-// Adds a key press at the end of the buffer (scripted keys in tests; the terminal at run time).
+// Adds a key press at the end of the buffer (scripted keys in tests). At run time the presses
+// come from the KeySource the terminal layer installs (base/keysource.h).
 void PushKey(KeyPress k);
 void PushKeyCode(KeyCode c);   // convenience: a code >= 128 (not 255) becomes Char 0 + Scan c-128
 void ClearKeys();
-size_t KeysWaiting();          // presses in the buffer now, pasted ones too, without asking the terminal
+size_t KeysWaiting();          // presses in the buffer now, pasted ones too, without asking the source
 
 // The line editor's reads: typed keys and pasted characters alike, in order.
-// True when a press is waiting; asks the terminal without blocking.
+// True when a press is waiting; asks the source without blocking.
 bool KeyPressed();
 // The next press, left waiting (presents the screen and blocks when none is waiting).
 KeyPress PeekKey();
@@ -27,5 +27,5 @@ KeyCode PollKeyCode();
 KeyCode WaitKeyCode();
 KeyCode ReadKeyCode();
 
-// A blocking read that finds nothing waiting and no terminal that could give more
-// (headless runs) ends the process with Halt(KeysExhaustedExit); tests' Halt hooks throw.
+// A blocking read that finds nothing waiting and no source that could give more (headless
+// runs) ends the process with Halt(KeysExhaustedExit); tests' Halt hooks throw.

@@ -60,7 +60,8 @@ _vlmstr_option() {
 # The directory named by DIR, taken from the one before as the program takes -C.
 _vlmstr_join() {
   local dir=$1 next=$2
-  [[ $next == "~" || $next == "~/"* ]] && next=$HOME${next#"~"}
+  # The word as typed: a leading ~ is the home directory, which the shell has not expanded.
+  [[ $next == \~ || $next == \~/* ]] && next=$HOME${next#\~}
   if [[ -z $dir || $next == /* ]]; then
     printf '%s' "$next"
   else
@@ -96,6 +97,8 @@ _vlmstr_values() {
         done
       fi
       mapfile -t COMPREPLY < <(compgen -W "$words" -- "$cur")
+      # Shown as offered, in numeric order (1, 2, ... 10), not sorted as text (1, 10, 11).
+      compopt -o nosort 2>/dev/null
       ;;
     *)
       COMPREPLY=()
@@ -136,7 +139,7 @@ _vlmstr() {
       words+=("$w")
     fi
   done
-  local cur=${words[-1]} command= dir= pending= name value
+  local cur=${words[-1]} command='' dir='' pending='' name value
   # What comes before the cursor: the program's options, the command, the command's options.
   for ((i = 1; i < ${#words[@]} - 1; i++)); do
     w=${words[i]}

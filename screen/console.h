@@ -1,5 +1,6 @@
 // The console: text written to it lands at the current window's cursor in its colour
 // (through WindowWrite), wrapping and scrolling there. Write `Con << "text" << n << LineEnd`.
+// A line read from it is typed there, in the line editor's field (input/lineeditor.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -41,3 +42,17 @@ ConsoleOut& operator<<(ConsoleOut& c, T n) {
   ConWriteInt(static_cast<long long>(n));
   return c;
 }
+
+// Reads one line from the console: the line editor's field, at the window cursor unless a
+// span is set, takes keys until Enter, drawn in the window's input colour whenever no key is
+// waiting. The line's characters, cut to capacity; the window and its cursor as they were.
+std::string ReadConsoleLine(size_t capacity);
+
+// Redraws of the field since start-up (a burst of waiting keys is taken with one).
+extern uint32_t LineRedrawCount;
+// Where the last finished read left its cursor and scroll (1-based positions in the line).
+struct LineEditOutcome {
+  int16_t Cursor;
+  int16_t Scroll;
+};
+extern LineEditOutcome LastLineOutcome;

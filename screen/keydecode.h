@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-#include "screen/keypress.h"
+#include "base/keypress.h"
 
 constexpr int EscTimeoutMs = 25;
 // A bracketed paste (ESC [ 200 ~ ... ESC [ 201 ~) that has had no byte for this long is

@@ -17,7 +17,8 @@
 #include <string>
 
 #include "base/cp437.h"
-#include "screen/halt.h"
+#include "base/halt.h"
+#include "base/keysource.h"
 #include "screen/terminal_internal.h"
 
 TermState Term = [] {
@@ -27,7 +28,7 @@ TermState Term = [] {
   t.Utf8 = true;
   t.Cols = ScreenColumns;
   t.Rows = ScreenRows;
-  t.Caps = {true, {}, true, true, "\x1b[?1049h", "\x1b[?1049l"};
+  t.Caps = {true, {}, true, true, "\x1b[?1049h", "\x1b[?1049l", false};
   t.ViewTop = 0;
   t.ViewRows = ScreenRows;
   t.Clear = "\x1b[H\x1b[2J";
@@ -329,8 +330,10 @@ bool NamesUtf8Locale() {
   return false;
 }
 
-void TermStart() {
-  if (Active) return;
+namespace {
+
+bool StartTerminal(bool mayDecline) {
+  if (Active) return true;
   const char* me = program_invocation_short_name;
   Term.InFd = STDIN_FILENO;
   Term.OutFd = STDOUT_FILENO;
@@ -345,6 +348,7 @@ void TermStart() {
   }
   std::string why;
   if (!QueryTerminal(why)) {
+    if (mayDecline && Term.Caps.Known && Term.Caps.Cup.empty()) return false;
     std::fprintf(stderr, "%s: %s\n", me, why.c_str());
     Halt(ExitNoTerminal);
   }
@@ -385,7 +389,17 @@ void TermStart() {
   tcsetattr(Term.InFd, TCSADRAIN, &Term.Raw);
   Entered = 0;
   Active = 1;
+  // From now on the keyboard reads this terminal, and the end of the process gives it back.
+  KeySource = &TermFetchKeys;
+  HaltFinish = &TermFinish;
+  return true;
 }
+
+}  // namespace
+
+void TermStart() { StartTerminal(false); }
+
+bool TermStartFullScreen() { return StartTerminal(true); }
 
 bool TermIsReal() { return Active; }
 

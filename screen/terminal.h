@@ -2,7 +2,7 @@
 // Headless (the default) it shows nothing and gives no keys; tests read the cells.
 #pragma once
 #include <cstddef>
-#include "screen/keypress.h"
+#include "base/keypress.h"
 
 // Takes the real terminal: refuses with a one-line message and ExitNoTerminal, before
 // anything is drawn, when standard input or output is not a terminal (or cannot be
@@ -12,6 +12,9 @@
 // (SIGTSTP, SIGTTIN, SIGTTOU), taking it again on SIGCONT in the foreground. The entry's
 // enter and leave strings are sent whole, whatever their length.
 void TermStart();
+// TermStart for a program that has the line mode to fall back on: a terminal whose entry
+// cannot place the cursor is not refused but left as it was found, and the answer is false.
+bool TermStartFullScreen();
 bool TermIsReal();
 
 // Whether the locale the environment asks for (LC_ALL, then LC_CTYPE, then LANG) names

@@ -148,6 +148,7 @@ struct Entry {
 }  // namespace
 
 bool QueryTerminal(std::string& why) {
+  Term.Caps.Known = false;
   const char* name = std::getenv("TERM");
   if (name == nullptr || *name == '\0') {
     why = "TERM is not set; set it to the terminal's type (for example TERM=xterm-256color).";
@@ -160,6 +161,7 @@ bool QueryTerminal(std::string& why) {
   }
   const unibi_term* t = entry.T;
   TermCaps& c = Term.Caps;
+  c.Known = true;
   // cup is kept as the entry has it, padding and all: it is expanded for every move.
   const char* cup = unibi_get_str(t, unibi_cursor_address);
   c.Cup = cup != nullptr ? cup : "";

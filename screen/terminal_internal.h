@@ -11,7 +11,7 @@
 #include "screen/ansi.h"  // AppendNumber, and the colours of the frames
 #include "screen/engine.h"
 #include "screen/keydecode.h"
-#include "screen/keypress.h"
+#include "base/keypress.h"
 
 // What the terminal's terminfo entry says it can do; filled once when the terminal is taken.
 struct TermCaps {
@@ -23,6 +23,7 @@ struct TermCaps {
   std::string EnterAlt;     // enter the alternate screen (smcup); empty: the terminal has none,
                             // and the screen is painted on the primary one
   std::string LeaveAlt;     // leave it (rmcup)
+  bool Known;               // TERM names an entry of the terminfo database
 };
 
 // What the renderer knows of the terminal between frames; RenderFrame reads and updates it.

@@ -7,7 +7,7 @@
 
 #include "screen/console.h"
 #include "screen/engine.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "screen/winout.h"
 
 Window DefaultWindow;

@@ -11,7 +11,9 @@
 
 #include "text/output.h"
 #include "text/prompttext.h"
+#include "data/git_tree.h"
 #include "data/real6.h"
+#include "data/sample_defs.h"
 #include "base/exit_codes.h"
 
 namespace {
@@ -91,11 +93,19 @@ std::string DefinitionFindingText(const DefsFinding& f, const std::string& path)
   const std::string types = " (the types are " + TypeList() + ")";
   switch (f.Problem) {
     case DefsProblem::CannotRead:
-      return "cannot be read: " + std::string(std::strerror(static_cast<int>(f.Number))) + "; the editor refuses it";
+      return "cannot be read: " + std::string(std::strerror(static_cast<int>(f.Number))) + "; the editor refuses it" +
+             (f.Number == ENOENT ? ". " + SampleDefinitionsHint() : "");
     case DefsProblem::NotRegular: return "cannot be read: not a regular file; the editor refuses it";
     case DefsProblem::TooLarge:
       return "cannot be read: " + TooLarge(static_cast<size_t>(f.Number)) + "; the editor refuses it";
     case DefsProblem::LfOnly:
+      // In a git work tree git's own conversion is the likely cause, and converting the
+      // file alone would not last past the next clone.
+      if (InGitWorkTree())
+        return "the lines end with LF alone; the editor needs CR LF line ends and reads this file as one line. "
+               "In this git work tree git's line-end conversion (a text attribute such as \"* text=auto\", or "
+               "core.autocrlf) is the likely cause: add \"" + KeepBytesAttribute(path) +
+               "\" at the end of .gitattributes, then run " + RestoreCrLfCommand(path) + " and commit";
       return "the lines end with LF alone; the editor needs CR LF line ends and reads this file as one line "
              "(convert it with: sed -i 's/$/\\r/' " + path + ")";
     case DefsProblem::StrayLf: return "a line feed without a carriage return; the editor keeps it inside the line";

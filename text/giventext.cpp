@@ -14,6 +14,8 @@ int ParseItemNumber(std::string_view text) {
   return n >= 1 && n <= RequiredItems ? n : 0;
 }
 
+std::string ItemRangeText() { return "the items are 1 to " + std::to_string(RequiredItems); }
+
 bool ReadGivenText(std::string_view given, TextForm form, std::string& cp437, std::string& error) {
   if (form == TextForm::Raw) {
     cp437 = std::string(given);

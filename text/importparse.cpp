@@ -4,8 +4,10 @@
 #include <map>
 
 #include "text/boardtext.h"
+#include "text/giventext.h"
 #include "text/output.h"
 #include "text/prompttext.h"
+#include "base/quote.h"
 
 std::string ParseLine(std::string_view line, const DefsFile& defs, ImportLine& into, size_t& at) {
   size_t pos = 0;
@@ -21,7 +23,7 @@ std::string ParseLine(std::string_view line, const DefsFile& defs, ImportLine& i
   }
   if (digits == 0) return "expected an item number at the start of the line";
   if (item < 1 || item > RequiredItems || digits > 4)
-    return "no item " + std::string(line.substr(at, pos - at)) + "; the items are 1 to 80";
+    return "no item " + QuoteName(line.substr(at, pos - at)) + "; " + ItemRangeText();
   if (pos >= line.size() || line[pos] != ' ') {
     at = pos;
     return "expected a blank after the item number";
@@ -62,8 +64,9 @@ std::string ParseLine(std::string_view line, const DefsFile& defs, ImportLine& i
 }
 
 bool ParseImport(const std::string& path, const std::string& text, const DefsFile& defs,
-                 std::vector<ImportLine>& lines) {
+                 std::vector<ImportLine>& lines, bool all) {
   bool good = true;
+  int64_t bad = 0;
   std::map<int, int> seen;  // item to the line that set it
   size_t start = 0;
   // A byte order mark at the start, as some editors write it, is no part of the text.
@@ -88,8 +91,12 @@ bool ParseImport(const std::string& path, const std::string& text, const DefsFil
       error = "item " + std::to_string(parsed.Item) + " is set twice (first on line " + std::to_string(it->second) + ")";
       at = first;
     }
-    Err << QuoteName(path) << ':' << number << ':' << static_cast<long long>(ColumnOf(line, at)) << ": " << error << '\n';
+    if (all || ++bad <= static_cast<int64_t>(FindingsListed))
+      Err << QuoteName(path) << ':' << number << ':' << static_cast<long long>(ColumnOf(line, at)) << ": " << error
+          << '\n';
     good = false;
   }
+  if (bad > static_cast<int64_t>(FindingsListed))
+    Err << MoreFindingsLine(bad - static_cast<int64_t>(FindingsListed), true) << " (--all lists them all)\n";
   return good;
 }

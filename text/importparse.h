@@ -16,7 +16,8 @@ struct ImportLine {
 // at is the byte offset in line that the message is about.
 std::string ParseLine(std::string_view line, const DefsFile& defs, ImportLine& into, size_t& at);
 
-// Reads the whole file: the good lines go to lines, each bad one is reported on standard
-// error as "PATH:LINE:COLUMN: why". False when there is a bad line.
+// Reads the whole file: the good lines go to lines, the bad ones are reported on standard
+// error as "PATH:LINE:COLUMN: why", the first FindingsListed of them and then their count
+// (every one with all). False when there is a bad line.
 bool ParseImport(const std::string& path, const std::string& text, const DefsFile& defs,
-                 std::vector<ImportLine>& lines);
+                 std::vector<ImportLine>& lines, bool all = false);

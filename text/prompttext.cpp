@@ -12,7 +12,9 @@ bool ByteIsEscaped(uint8_t b) {
   return !UnicodeToCp437(Cp437ToUnicode(b), back) || back != b;
 }
 
-std::string EncodeText(std::string_view cp437) {
+namespace {
+
+std::string Encode(std::string_view cp437, bool utf8) {
   std::string out;
   out.reserve(cp437.size() * 2);
   for (char ch : cp437) {
@@ -24,13 +26,21 @@ std::string EncodeText(std::string_view cp437) {
       char hex[5];
       std::snprintf(hex, sizeof hex, "\\x%02X", b);
       out += hex;
-    } else {
+    } else if (utf8) {
       char glyph[4];
       out.append(glyph, Cp437Utf8(b, glyph));
+    } else {
+      out += b < 0x80 ? ch : Cp437Ascii(b);
     }
   }
   return out;
 }
+
+}  // namespace
+
+std::string EncodeText(std::string_view cp437) { return Encode(cp437, true); }
+
+std::string EncodeTextAscii(std::string_view cp437) { return Encode(cp437, false); }
 
 namespace {
 

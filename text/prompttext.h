@@ -20,6 +20,8 @@ bool ByteIsEscaped(uint8_t b);
 
 // The UTF-8 form of a code page 437 text, without the surrounding quotes.
 std::string EncodeText(std::string_view cp437);
+// The same with each glyph beyond ASCII as its ASCII stand-in, for a locale without UTF-8.
+std::string EncodeTextAscii(std::string_view cp437);
 
 // Reads a quoted text's inside from line[pos] up to the first unescaped quote, which
 // pos is left on. False on a broken escape, text that is not UTF-8, a character without

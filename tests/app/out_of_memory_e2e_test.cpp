@@ -5,28 +5,18 @@
 
 #include <string>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/pty/ptyprogram.h"
-#include "tests/support/files.h"
-#include "tests/support/scratch.h"
-#include "tests/support/strings_dat.h"
+#include "tests/support/board.h"
 
 namespace {
 
-struct Board : ScratchDir {
+struct Board : BoardDir {
   std::string Strings = StringsBytes({{0, "|07Board's own"}});
-  Board() {
-    WriteFile(*this / "VLM-STR.DAT", ReadFile(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT"));
-    WriteFile(*this / "STRINGS.DAT", Strings);
+  Board() : BoardDir({.Definitions = SampleDefinitions()}) {
+    SetStrings(Strings);
   }
 };
-
-// The screen holds text (UTF-8) anywhere.
-bool Shows(const VtView& v, const std::string& text) {
-  for (int r = 0; r < v.Rows; ++r)
-    if (v.RowText(r).find(text) != std::string::npos) return true;
-  return false;
-}
 
 // Memory runs out while a line is typed, after the editor has taken the terminal: the
 // message stands on the final screen, which is left on the terminal as text.
@@ -48,7 +38,7 @@ TEST(OutOfMemoryE2E, WhileEditingTheTerminalIsGivenBack) {
   EXPECT_EQ(p.TermSignal(), 0);
   EXPECT_EQ(p.ExitCode(), HeapOverflowExit);
   EXPECT_FALSE(p.View.AltScreen);
-  EXPECT_TRUE(Shows(p.View, "Not enough memory")) << p.View.Dump();
+  EXPECT_TRUE(p.View.Contains("Not enough memory")) << p.View.Dump();
   EXPECT_TRUE(SameModes(before, p.Modes()));
   const size_t pasteOn = p.Output.rfind("\x1b[?2004h");
   EXPECT_NE(p.Output.find("\x1b[?2004l", pasteOn), std::string::npos) << "bracketed paste left on";

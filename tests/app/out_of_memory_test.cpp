@@ -8,22 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/pty/run.h"
-#include "tests/support/files.h"
-#include "tests/support/scratch.h"
-#include "tests/support/strings_dat.h"
+#include "tests/support/board.h"
 
 namespace {
 
 constexpr const char* Message = "vlmstr: not enough memory; stopped\n";
 
 // A board with the shipped definitions, a STRINGS.DAT and an import file.
-struct Board : ScratchDir {
+struct Board : BoardDir {
   std::string Strings = StringsBytes({{0, "|07Board's own"}});
-  Board() {
-    WriteFile(*this / "VLM-STR.DAT", ReadFile(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT"));
-    WriteFile(*this / "STRINGS.DAT", Strings);
+  Board() : BoardDir({.Definitions = SampleDefinitions()}) {
+    SetStrings(Strings);
     WriteFile(*this / "p.txt", " 1 Press Enter to go on \"|07Imported\"\n");
   }
 };

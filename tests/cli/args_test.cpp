@@ -1,7 +1,7 @@
 // The program's arguments: help, version, -C and --directory, and every usage error with its exit code.
 #include <gtest/gtest.h>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/cli/board_support.h"
 
 namespace {
@@ -15,7 +15,12 @@ TEST(Arguments, TableOfCases) {
   } cases[] = {
       {{"--help"}, ExitOk, "Usage: vlmstr [-C DIR] [COMMAND [ARGS]]\n", ""},
       {{"-h"}, ExitOk, "Usage: vlmstr [-C DIR] [COMMAND [ARGS]]\n", ""},
-      {{"show", "--help"}, ExitOk, "Usage: vlmstr", ""},
+      {{"show", "--help"}, ExitOk, "Usage: vlmstr [-C DIR] show [OPTIONS] [ITEM...]\n", ""},
+      {{"export", "--help"}, ExitOk, "Usage: vlmstr [-C DIR] export [OPTIONS] [FILE]\n", ""},
+      {{"help"}, ExitOk, "Usage: vlmstr [-C DIR] [COMMAND [ARGS]]\n", ""},
+      {{"help", "import"}, ExitOk, "Usage: vlmstr [-C DIR] import [OPTIONS] FILE\n", ""},
+      {{"help", "frob"}, ExitUsage, "", "vlmstr: help: no command frob"},
+      {{"help", "show", "diff"}, ExitUsage, "", "vlmstr: help: one command at most"},
       {{"--version"},
        ExitOk,
        "vlmstr 1.0\n"
@@ -47,6 +52,14 @@ TEST(Arguments, TableOfCases) {
   };
   for (const Case& c : cases) {
     std::string shown;
+    for (const std::string& a : c.Args) shown += a + " ";
+    // A command's usage is its own: no other command's line in it.
+    if (c.Code == ExitOk && c.Args.size() == 2 && c.Args[0] != "help" && c.Args[1] == "--help") {
+      const RunResult r = RunProgram(VLMSTR_PATH, c.Args);
+      EXPECT_EQ(r.Out.find("\n  diff"), std::string::npos) << shown;
+      EXPECT_EQ(r.Out, RunProgram(VLMSTR_PATH, {"help", c.Args[0]}).Out) << shown;
+    }
+    shown.clear();
     for (const std::string& a : c.Args) shown += a + " ";
     const RunResult r = RunProgram(VLMSTR_PATH, c.Args);
     EXPECT_EQ(r.Code, c.Code) << shown << r.Err;

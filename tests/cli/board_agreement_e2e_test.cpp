@@ -16,18 +16,14 @@
 
 #include "tests/pty/ptyprogram.h"
 #include "tests/pty/run.h"
-#include "tests/support/files.h"
-#include "tests/support/scratch.h"
-#include "tests/support/strings_dat.h"
+#include "tests/support/board.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-constexpr uid_t Nobody = 65534;
-const std::vector<std::string> AsNobody = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+constexpr uid_t Nobody = OtherUser;
 
 // The sample definitions and a STRINGS.DAT whose item 1 is not its default.
-std::string Sample() { return ReadFile(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT"); }
 std::string OwnPrompts() { return StringsBytes({{0, "Board's own"}}); }
 
 struct Board {
@@ -86,8 +82,8 @@ struct Editor {
 Editor RunEditor(const std::string& dir, bool nobody, const std::string& first) {
   PtyProgram p;
   PtyOptions o;
-  if (nobody) o.Argv = AsNobody;
-  o.Argv.push_back(VLMSTR_PATH);
+  o.Argv = {VLMSTR_PATH};
+  if (nobody) o.User = OtherUser;
   o.Cwd = dir;
   Editor e;
   if (!p.Start(o)) {
@@ -108,18 +104,13 @@ Editor RunEditor(const std::string& dir, bool nobody, const std::string& first) 
 }
 
 RunResult RunCommand(const std::string& dir, bool nobody, const std::vector<std::string>& args) {
-  if (!nobody) return RunProgram(VLMSTR_PATH, args, {.Cwd = dir});
-  std::vector<std::string> all(AsNobody.begin() + 1, AsNobody.end());
-  all.push_back(VLMSTR_PATH);
-  all.insert(all.end(), args.begin(), args.end());
-  return RunProgram(AsNobody[0], all, {.Cwd = dir});
+  return RunProgram(VLMSTR_PATH, args, {.Cwd = dir, .User = nobody ? OtherUser : -1});
 }
 
 // A fresh board for every program, so that what one of them makes (the editor creates a
 // missing STRINGS.DAT) is not what the next one reads.
-struct FreshBoard : ScratchDir {
-  explicit FreshBoard(const Board& b) : ScratchDir("vlmstr-agree", 0755) {
-    WriteFile(*this / "VLM-STR.DAT", Sample());
+struct FreshBoard : BoardDir {
+  explicit FreshBoard(const Board& b) : BoardDir({.Definitions = SampleDefinitions()}, "vlmstr-agree") {
     WriteFile(*this / "p.txt", " 1 Press Enter to go on \"|15Go\"\n");
     b.Make(Path);
   }
@@ -172,14 +163,14 @@ void Strings(const std::string& dir, const std::string& bytes) { WriteFile(dir +
 // The sample with its line ends cut to LF.
 std::string LfOnly() {
   std::string lf;
-  for (char c : Sample())
+  for (char c : SampleDefinitions())
     if (c != '\r') lf += c;
   return lf;
 }
 
 // The sample with item 12's type line replaced.
 std::string BadType() {
-  std::string s = Sample();
+  std::string s = SampleDefinitions();
   size_t at = 0;
   for (int line = 0; line < 3 * 11 + 2; ++line) at = s.find("\r\n", at) + 2;
   return s.substr(0, at) + "Integer" + s.substr(s.find("\r\n", at));
@@ -187,7 +178,7 @@ std::string BadType() {
 
 // The sample without its last item.
 std::string SeventyNine() {
-  std::string s = Sample();
+  std::string s = SampleDefinitions();
   size_t at = 0;
   for (int line = 0; line < 3 * 79; ++line) at = s.find("\r\n", at) + 2;
   return s.substr(0, at);
@@ -221,7 +212,7 @@ const std::vector<Board> StringsBoards = {
      OtherVersion,
      "STRINGS.DAT: error: version 1.2000000000E+00, not the current 1.3000000000E+00; the editor refuses it", 4, 4,
      4, 4},
-    {"the definitions file in STRINGS.DAT's place", [](const std::string& d) { Strings(d, Sample()); }, false, false,
+    {"the definitions file in STRINGS.DAT's place", [](const std::string& d) { Strings(d, SampleDefinitions()); }, false, false,
      4, OtherVersion,
      "STRINGS.DAT: error: not a STRINGS.DAT (a file of 6150 bytes; a STRINGS.DAT has 6486); the editor refuses it", 4,
      4, 4, 4},
@@ -293,7 +284,7 @@ const std::vector<Board> HugeDefinitionBoards = {
 // Runs the boards that can be had here; the others are skipped, and said so.
 void CheckBoards(const std::vector<Board>& boards) {
   int skipped = 0;
-  const bool canBeNobody = ::geteuid() == 0 && ::access(AsNobody[0].c_str(), X_OK) == 0;
+  const bool canBeNobody = ::geteuid() == 0;
   for (const Board& b : boards) {
     if ((b.NeedsRoot && ::geteuid() != 0) || (b.Nobody && !canBeNobody)) {
       ++skipped;
@@ -302,7 +293,7 @@ void CheckBoards(const std::vector<Board>& boards) {
     CheckBoard(b);
   }
   if (skipped)
-    GTEST_SKIP() << skipped << " boards need root and /usr/bin/setpriv: a link of uid 65534, or a run as uid 65534";
+    GTEST_SKIP() << skipped << " boards need root: a link of uid 65534, or a run as uid 65534";
 }
 
 TEST(BoardAgreement, WhatStringsDatIsAndWhetherItMayBeRead) { CheckBoards(StringsBoards); }

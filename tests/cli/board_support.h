@@ -7,9 +7,7 @@
 #include "text/boardfiles.h"
 #include "data/changes.h"
 #include "tests/pty/run.h"
-#include "tests/support/files.h"
-#include "tests/support/scratch.h"
-#include "tests/support/strings_dat.h"
+#include "tests/support/board.h"
 
 // A definitions file of count items, CR LF line ends; item k is "Item k", "Help k" and type(k).
 inline std::string DefsText(int count, const std::function<std::string(int)>& type = nullptr) {
@@ -25,18 +23,20 @@ inline std::string DefaultStrings() {
 }
 
 // A scratch board: the shipped VLM-STR.DAT and, unless told otherwise, the default STRINGS.DAT.
-struct Board : ScratchDir {
-  // Open to every user, so that a test can run a command as another.
-  explicit Board(bool withStrings = true) : ScratchDir("vlmstr-cli", 0755) {
-    WriteFile(*this / "VLM-STR.DAT", ReadFile(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT"));
-    if (withStrings) WriteFile(*this / "STRINGS.DAT", DefaultStrings());
-  }
-  std::string Strings() const { return ReadFile(*this / "STRINGS.DAT"); }
-  void SetStrings(const std::string& bytes) const { WriteFile(*this / "STRINGS.DAT", bytes); }
+struct Board : BoardDir {
+  explicit Board(bool withStrings = true)
+      : BoardDir({.Definitions = SampleDefinitions(),
+                  .Strings = withStrings ? std::optional(DefaultStrings()) : std::nullopt},
+                 "vlmstr-cli") {}
   // Runs vlmstr -C on this board from another directory.
   RunResult Run(std::vector<std::string> args, const std::vector<std::string>& env = {}) const {
     args.insert(args.begin(), {"-C", Path});
     return RunProgram(VLMSTR_PATH, args, {.Cwd = "/", .Env = env});
+  }
+  // The same as another user (root may).
+  RunResult RunAs(int user, std::vector<std::string> args) const {
+    args.insert(args.begin(), {"-C", Path});
+    return RunProgram(VLMSTR_PATH, args, {.Cwd = "/", .User = user});
   }
 };
 

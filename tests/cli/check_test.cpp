@@ -1,7 +1,7 @@
 // check: every problem of both files in one run, each with its place, and the exit codes.
 #include <gtest/gtest.h>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/cli/board_support.h"
 
 namespace {
@@ -79,7 +79,8 @@ TEST(Check, TableOfCases) {
        {"VLM-STR.DAT:242: error: item 81 is incomplete: the file ends after its help line (an item is three lines)",
         "VLM-STR.DAT: error: 81 items; the editor needs exactly 80", "2 errors, 0 warnings"}},
       {"no VLM-STR.DAT", [](const Board& b) { ::unlink((b / "VLM-STR.DAT").c_str()); }, ExitFound,
-       {"VLM-STR.DAT: error: cannot be read: No such file or directory; the editor refuses it",
+       {"VLM-STR.DAT: error: cannot be read: No such file or directory; the editor refuses it. A sample VLM-STR.DAT "
+        "is in share/doc/vlmstr/ where vlmstr is installed.",
         "1 error, 0 warnings"}},
       // Pipes in place of the files read as empty instead of hanging; a huge file is refused unread.
       {"pipes for both files",
@@ -112,6 +113,19 @@ TEST(Check, TableOfCases) {
        {"STRINGS.DAT: error: version 1.2000000000E+00, not the current 1.3000000000E+00; the editor refuses it",
         "STRINGS.DAT: warning: 6490 bytes, not 6486; the editor ignores the rest and drops it at the next save",
         "1 error, 1 warning"}},
+      {"the sides of two conflicts left by a merge",
+       [](const Board& b) {
+         const std::string ours = WithSlot(DefaultStrings(), 44, "ours"), theirs = WithSlot(DefaultStrings(), 44, "x");
+         WriteFile(b / "base", DefaultStrings());
+         WriteFile(b / "ours", WithSlot(ours, 0, "ours"));
+         WriteFile(b / "theirs", WithSlot(theirs, 0, "theirs"));
+         EXPECT_EQ(b.Run({"merge", "base", "ours", "theirs", "-o", b.Path + "/merged"}).Code, ExitFound);
+         ::rename((b / "merged").c_str(), (b / "STRINGS.DAT").c_str());
+       },
+       ExitOk,
+       {"STRINGS.DAT: warning: merge conflicts in items 1, 43 not resolved (the sides that vlmstr merge left after "
+        "the record); the editor shows our side's prompts; vlmstr resolve takes a side for each",
+        "0 errors, 1 warning"}},
       {"a length byte of 90 and unknown codes",
        [](const Board& b) {
          std::string s = WithSlot(DefaultStrings(), 2, "|16Hi |b4there|~4");
@@ -148,23 +162,14 @@ TEST(Check, StrictTurnsWarningsIntoFailure) {
 }
 
 TEST(Check, ReadOnlyStringsFileIsAnErrorForAnotherUser) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as uid 65534";
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
   Board board;
   ::chmod((board / "STRINGS.DAT").c_str(), 0444);
-  const std::string vlmstr = VLMSTR_PATH;
-  const std::string path = board.Path;
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
-    const RunResult r = RunProgram(VLMSTR_PATH, {"-C", path, "check"}, {.Cwd = "/"});
-    const bool ok = r.Code == ExitFound && r.Out.find("STRINGS.DAT: error: cannot be opened for writing "
-                                                      "(Permission denied); the editor refuses to start") !=
-                                               std::string::npos;
-    ::_exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  const RunResult r = board.RunAs(OtherUser, {"check"});
+  EXPECT_EQ(r.Code, ExitFound) << r.Err;
+  EXPECT_NE(r.Out.find("STRINGS.DAT: error: cannot be opened for writing (Permission denied); the editor refuses to start"),
+            std::string::npos)
+      << r.Out;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/cli/board_support.h"
 
 namespace {

@@ -2,14 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/pty/ptyprogram.h"
-#include "tests/support/files.h"
-#include "tests/support/scratch.h"
+#include "tests/support/board.h"
 
 namespace {
 
 TEST(EditorInDirectory, ReadsAndSavesTheBoardInDirAndNowhereElse) {
-  ScratchDir board("vlmstr-cli"), elsewhere("vlmstr-cli");
-  WriteFile(board / "VLM-STR.DAT", ReadFile(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT"));
+  BoardDir board({.Definitions = SampleDefinitions()}, "vlmstr-cli");
+  ScratchDir elsewhere("vlmstr-cli");
   PtyProgram p;
   PtyOptions o;
   o.Argv = {VLMSTR_PATH, "-C", board.Path};

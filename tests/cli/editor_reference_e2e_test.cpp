@@ -7,24 +7,17 @@
 
 #include "tests/pty/ptyprogram.h"
 #include "tests/pty/run.h"
-#include "tests/support/files.h"
-#include "tests/support/scratch.h"
+#include "tests/support/board.h"
 
 namespace {
 
-struct RefBoard : ScratchDir {
-  RefBoard() : ScratchDir("vlmstr-cli") {
-    WriteFile(*this / "VLM-STR.DAT", ReadFile(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT"));
-  }
+struct RefBoard : BoardDir {
+  RefBoard() : BoardDir({.Definitions = SampleDefinitions()}, "vlmstr-cli") {}
 };
 
 // Waits until no row of the screen shows text.
 bool Gone(PtyProgram& p, const std::string& text) {
-  return p.WaitFor([&] {
-    for (int r = 0; r < p.View.Rows; ++r)
-      if (p.View.RowText(r).find(text) != std::string::npos) return false;
-    return true;
-  });
+  return p.WaitFor([&] { return !p.View.Contains(text); });
 }
 
 TEST(EditorReference, F2AndF4UseTheReferenceFile) {

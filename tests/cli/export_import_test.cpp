@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/cli/board_support.h"
 
 namespace {
@@ -300,21 +300,15 @@ TEST(Import, SavesOnlyUnderTheEditorsLockAndThroughSafeLinks) {
 // A file its user may read but not write: a look reads it, an import that would save it
 // says why it cannot, and writes nothing.
 TEST(Import, AFileThatMayNotBeWrittenIsReadForALookOnly) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as uid 65534";
-  if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs /usr/bin/setpriv to run as uid 65534";
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
   Board board;
   const std::string before = board.Strings();
   ASSERT_EQ(::chmod((board / "STRINGS.DAT").c_str(), 0444), 0);
   WriteFile(board / "p.txt", " 1 Press Enter to go on \"|15Go\"\n");
-  auto asNobody = [&](const std::vector<std::string>& args) {
-    std::vector<std::string> all = {"--reuid=65534", "--regid=65534", "--clear-groups", VLMSTR_PATH, "-C", board.Path};
-    all.insert(all.end(), args.begin(), args.end());
-    return RunProgram("/usr/bin/setpriv", all, {.Cwd = "/"});
-  };
-  const RunResult look = asNobody({"import", "--dry-run", "p.txt"});
+  const RunResult look = board.RunAs(OtherUser, {"import", "--dry-run", "p.txt"});
   EXPECT_EQ(look.Code, ExitOk) << look.Err;
   EXPECT_EQ(Lines(look.Out).back(), "STRINGS.DAT: 1 prompt would change (1 listed); nothing written");
-  const RunResult save = asNobody({"import", "p.txt"});
+  const RunResult save = board.RunAs(OtherUser, {"import", "p.txt"});
   EXPECT_EQ(save.Code, ExitNoStrings);
   EXPECT_EQ(save.Err, "vlmstr: STRINGS.DAT: cannot be opened for reading and writing: Permission denied\n");
   EXPECT_EQ(save.Out, "");

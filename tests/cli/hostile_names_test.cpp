@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/cli/board_support.h"
 #include "tests/support/table_case.h"
 

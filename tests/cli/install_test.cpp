@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/cli/board_support.h"
 
 namespace {
@@ -93,7 +93,7 @@ TEST(Install, InstalledProgramRunsOnTheInstalledSample) {
   EXPECT_FALSE(std::filesystem::exists(root / "usr/share/man/man1/vlmstr.1"));
   EXPECT_FALSE(std::filesystem::exists(root / "usr/share/lintian"));
   EXPECT_EQ(ReadFile(root / "usr/share/doc/vlmstr/VLM-STR.DAT"),
-            ReadFile(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT"));
+            SampleDefinitions());
   ExpectDebianGzip(root / "usr/share/man/man1/vlmstr.1.gz", SourceDir + "/cli/vlmstr.1");
   ExpectDebianGzip(root / "usr/share/doc/vlmstr/changelog.gz", SourceDir + "/packaging/changelog");
   EXPECT_EQ(ReadFile(root / "usr/share/bash-completion/completions/vlmstr"),
@@ -107,6 +107,17 @@ TEST(Install, InstalledProgramRunsOnTheInstalledSample) {
   EXPECT_EQ(r.Code, ExitOk) << r.Out << r.Err;
   EXPECT_EQ(r.Out, "STRINGS.DAT: warning: not found; the editor creates it with the default prompts\n"
                    "0 errors, 1 warning\n");
+
+  // A board without VLM-STR.DAT is told where the installed sample is, and the command
+  // that copies it; run as told, the board then has its definitions.
+  ScratchDir board;
+  r = RunProgram(installed, {"-C", board.Path, "check"});
+  const std::string sample = root / "usr/share/doc/vlmstr/VLM-STR.DAT";
+  const std::string told = "The sample is " + sample + "; to start from it: cp " + sample + " .";
+  ASSERT_NE(r.Out.find(told), std::string::npos) << r.Out;
+  r = RunProgram("/bin/sh", {"-c", told.substr(told.find("cp "))}, {.Cwd = board.Path});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_EQ(RunProgram(installed, {"-C", board.Path, "check"}).Code, ExitOk);
 }
 
 // man finds the compressed page where the prefix puts it.

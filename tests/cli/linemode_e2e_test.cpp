@@ -1,25 +1,28 @@
 // vlmstr --line at a terminal: lines read in the terminal's own canonical mode, a save that
-// meets a file changed on disk; and set refused while an editor holds the board.
+// meets a file changed on disk; the line mode without --line where the full screen cannot
+// serve or is not wanted; and set refused while an editor holds the board.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include "base/halt.h"
 #include "tests/pty/ptyprogram.h"
 #include "tests/pty/run.h"
-#include "tests/support/files.h"
-#include "tests/support/scratch.h"
+#include "tests/support/board.h"
+#include "tests/support/terminfo.h"
 
 namespace {
 
-struct PtyBoard : ScratchDir {
-  PtyBoard() : ScratchDir("vlmstr-cli") {
-    WriteFile(*this / "VLM-STR.DAT", ReadFile(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT"));
-  }
-  bool Start(PtyProgram& p, std::vector<std::string> args) const {
+struct PtyBoard : BoardDir {
+  PtyBoard() : BoardDir({.Definitions = SampleDefinitions()}, "vlmstr-cli") {}
+  bool Start(PtyProgram& p, std::vector<std::string> args, const std::string& term = "xterm-256color",
+             const std::vector<std::string>& env = {}) const {
     PtyOptions o;
     args.insert(args.begin(), VLMSTR_PATH);
     o.Argv = args;
     o.Cwd = Path;
+    o.Term = term;
+    o.Env = env;
     return p.Start(o);
   }
   // Item 12's slot (slot 11) as stored: its length byte and text.
@@ -81,6 +84,71 @@ TEST(LineModeAtATerminal, ASaveThatMeetsAFileChangedOnDiskSaysSoAndSaveBangSaves
     const auto c = static_cast<unsigned char>(p.Output[i]);
     ASSERT_TRUE(c >= 32 || c == '\r' || c == '\n') << "byte " << static_cast<int>(c) << " at " << i;
   }
+}
+
+// Started without --line: the line mode after one line saying why (said, else the full
+// screen), the terminal's modes untouched; quit ends it.
+void ExpectStart(const PtyBoard& b, const std::string& term, const std::vector<std::string>& env, const char* said) {
+  PtyProgram p;
+  ASSERT_TRUE(b.Start(p, {}, term, env)) << p.Error;
+  if (said == nullptr) {
+    ASSERT_TRUE(p.WaitForText("Press Enter to go on")) << p.View.Dump();
+    EXPECT_EQ(p.Output.find("line mode"), std::string::npos);
+    return;
+  }
+  ASSERT_TRUE(p.WaitForText("[ok, 0 unsaved]")) << p.View.Dump();
+  EXPECT_EQ(p.Output.rfind(std::string(said) + "\r\nvlmstr line mode: STRINGS.DAT", 0), 0u) << p.Output;
+  p.Send("quit\r");
+  ASSERT_TRUE(p.WaitExit());
+  EXPECT_EQ(p.ExitCode(), 0);
+  EXPECT_TRUE(SameModes(p.Initial, p.Modes()));
+}
+
+TEST(LineModeAtATerminal, StartsWithoutAskingForADumbTerminalOrWhereAccessibleIsSet) {
+  const char* const dumb = "vlmstr: TERM=dumb cannot place the cursor: the line mode in place of the full screen";
+  const char* const accessible = "vlmstr: ACCESSIBLE is set: the line mode (ACCESSIBLE=0 gives the full screen)";
+  struct Case {
+    const char* Name;
+    std::string Term;
+    std::vector<std::string> Env;
+    const char* Said;  // null: the full screen
+  } cases[] = {
+      {"TERM=dumb", "dumb", {}, dumb},
+      {"ACCESSIBLE=1", "xterm-256color", {"ACCESSIBLE=1"}, accessible},
+      {"ACCESSIBLE=yes on a dumb terminal", "dumb", {"ACCESSIBLE=yes"}, accessible},
+      {"ACCESSIBLE=0", "xterm-256color", {"ACCESSIBLE=0"}, nullptr},
+      {"ACCESSIBLE=false", "xterm-256color", {"ACCESSIBLE=false"}, nullptr},
+      {"ACCESSIBLE=False", "xterm-256color", {"ACCESSIBLE=False"}, nullptr},
+      {"ACCESSIBLE empty", "xterm-256color", {"ACCESSIBLE="}, nullptr},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    PtyBoard b;
+    ExpectStart(b, k.Term, k.Env, k.Said);
+  }
+  // Not at a terminal the full screen's refusal stands, whatever asks for the line mode.
+  for (const std::vector<std::string>& env :
+       {std::vector<std::string>{"ACCESSIBLE=1"}, std::vector<std::string>{"TERM=dumb"}}) {
+    SCOPED_TRACE(env[0]);
+    PtyBoard b;
+    const std::string none;
+    const RunResult r = RunProgram(VLMSTR_PATH, {}, {.Cwd = b.Path, .Env = env, .Input = &none});
+    EXPECT_EQ(r.Code, ExitNoTerminal);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_NE(r.Err.find("must be a terminal"), std::string::npos) << r.Err;
+  }
+}
+
+// A terminal type of the sysop's own whose entry has no cursor addressing.
+TEST(LineModeAtATerminal, StartsWithoutAskingWhereTheTerminalCannotPlaceTheCursor) {
+  PtyBoard b;
+  const std::string terminfo = b / "terminfo";
+  std::string why;
+  if (!CompileTerminfo(terminfo, "vlm-nocup|a printing terminal,\n  am, cols#80, lines#25, bel=^G, cr=\\r, cud1=\\n,\n",
+                       why))
+    GTEST_SKIP() << why;
+  ExpectStart(b, "vlm-nocup", {"TERMINFO=" + terminfo},
+              "vlmstr: TERM=vlm-nocup cannot place the cursor: the line mode in place of the full screen");
 }
 
 // The editor holds the board: set refuses with the lock's code and writes nothing.

@@ -11,6 +11,7 @@
 
 #include <chrono>
 
+#include "line/linecommands.h"
 #include "tests/support/table_case.h"
 
 namespace {
@@ -116,14 +117,25 @@ TEST(LineMode, EveryCommandAnswersAndEndsWithTheStatusLine) {
   EXPECT_TRUE(std::filesystem::exists(b / "STRINGS.BAK"));
 }
 
-TEST(LineMode, HelpListsEveryCommand) {
+// help and ? list the table: a line for each command, its word and what may follow it
+// first, then its words; nothing else.
+TEST(LineMode, HelpListsEveryCommandOfTheTable) {
   LineBoard b;
-  const RunResult r = b.Session("help\n");
+  const RunResult r = b.Session("help\n?\n");
   EXPECT_EQ(r.Code, 0) << r.Err;
-  for (const char* word : {"list [RANGE]", "show ITEM", "set ITEM TEXT", "default ITEM", "find [TEXT]", "changes",
-                           "undo, redo", "save, save!", "quit, quit!", "help"}) {
-    SCOPED_TRACE(word);
-    EXPECT_NE(r.Out.find(std::string("\n") + word), std::string::npos) << r.Out;
+  const std::vector<std::string> lines = Lines(r.Out);
+  const size_t count = LineCommands.size();
+  ASSERT_EQ(lines.size(), 2 + 2 * (count + 1) + 1) << r.Out;  // greeting, status; two answers; the end's status
+  for (const size_t answer : {size_t{2}, 3 + count}) {
+    for (size_t i = 0; i < count; ++i) {
+      const LineCommand& c = LineCommands[i];
+      const std::string& got = lines[answer + i];
+      SCOPED_TRACE(got);
+      const std::string head = std::string(c.Name) + (c.Args.empty() ? "" : " " + std::string(c.Args)) + " ";
+      EXPECT_EQ(got.rfind(head, 0), 0u);
+      EXPECT_EQ(got.substr(got.size() - c.Help.size()), c.Help);
+    }
+    EXPECT_EQ(lines[answer + count], "[ok, 0 unsaved]");
   }
 }
 

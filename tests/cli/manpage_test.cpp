@@ -2,6 +2,8 @@
 // man uses, it names every option the program takes, and its examples work as shown.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "cli/commands.h"
 #include "tests/cli/board_support.h"
 
@@ -56,3 +58,40 @@ TEST(ManualPage, ShowIntoAPagerAsksForColour) {
 }
 
 }  // namespace
+
+// The synopsis and the commands' headings as man shows them: a blank between options,
+// and between an option and its value, whatever roff macros the page is written with.
+TEST(ManualPage, OptionsStandApartAsShown) {
+  if (RunProgram("/usr/bin/env", {"groff", "--version"}).Code != 0)
+    GTEST_SKIP() << "no groff (scripts/deps installs it)";
+  const RunResult r = RunProgram("/usr/bin/env", {"groff", "-man", "-Tascii", "-P-cbou", Page},
+                                 {.Env = {"LC_ALL=C", "LANG=C", "MANWIDTH=200"}});
+  ASSERT_EQ(r.Code, 0);
+  std::istringstream lines(r.Out);
+  std::string line;
+  int headings = 0;
+  while (std::getline(lines, line)) {
+    // A synopsis line or a command's heading: indented by seven, starting with a word.
+    if (line.rfind("       ", 0) != 0 || line.size() < 8 || line[7] == ' ') continue;
+    if (line.find('[') == std::string::npos) continue;
+    ++headings;
+    EXPECT_EQ(line.find("]["), std::string::npos) << line;
+    EXPECT_EQ(line.find("[-o" + std::string("O")), std::string::npos) << line;
+  }
+  EXPECT_GT(headings, 10);
+}
+
+// The package's changelog tells of every command the program has.
+TEST(Changelog, NamesEveryCommand) {
+  const std::string log = ReadFile(std::string(VLM_SAMPLES_DIR) + "/../packaging/changelog");
+  ASSERT_NE(log, "");
+  for (const CommandSpec* command : Commands) {
+    const std::string name = command->Name;
+    bool named = false;
+    for (size_t at = log.find(name); at != std::string::npos && !named; at = log.find(name, at + 1)) {
+      const auto apart = [](char c) { return !(c >= 'a' && c <= 'z') && c != '-'; };
+      named = (at == 0 || apart(log[at - 1])) && (at + name.size() >= log.size() || apart(log[at + name.size()]));
+    }
+    EXPECT_TRUE(named) << name;
+  }
+}

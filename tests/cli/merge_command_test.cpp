@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/cli/board_support.h"
 #include "tests/support/table_case.h"
 
@@ -56,7 +56,10 @@ TEST(MergeCommand, ResultsConflictsAndExitCodes) {
     EXPECT_EQ(r.Code, c.Want.Code) << r.Err;
     EXPECT_EQ(r.Out, c.Want.Out);
     const bool toOut = !c.Input.Extra.empty();
-    EXPECT_EQ(ReadFile(board / (toOut ? "out" : "ours")), c.Want.Result);
+    // On a conflict the record is followed by its three sides, for a look during the conflict.
+    const std::string result = ReadFile(board / (toOut ? "out" : "ours"));
+    EXPECT_EQ(result.substr(0, 6486), c.Want.Result);
+    EXPECT_EQ(result.size() > 6486, c.Want.Code == ExitFound) << result.size();
     if (toOut) {
       EXPECT_EQ(ReadFile(board / "ours"), c.Input.Ours);
     }
@@ -78,8 +81,36 @@ TEST(MergeCommand, MergesWithoutTheDefinitionsNamingItemsByNumber) {
             "base:    1                                     \"base 1\"\n"
             "ours:    1                                     \"ours 1\"\n"
             "theirs:  1                                     \"theirs 1\"\n");
-  EXPECT_EQ(r.Err, "vlmstr: merge: 1 conflict; ours keeps our side's prompt for it\n");
-  EXPECT_EQ(ReadFile(board / "ours"), WithSlot(WithSlot(WithSlot(Base, 0, "ours 1"), 3, "ours 4"), 5, "theirs 6"));
+  EXPECT_EQ(Lines(r.Err).at(0), "vlmstr: merge: 1 conflict in ours, which keeps our side's prompt for it");
+  EXPECT_EQ(ReadFile(board / "ours").substr(0, 6486), WithSlot(WithSlot(WithSlot(Base, 0, "ours 1"), 3, "ours 4"), 5, "theirs 6"));
+}
+
+// On a conflict the file written holds the sides after its record: export shows them
+// between markers (without a base section when there is none), and the file, committed
+// as it was, still merges as its record.
+TEST(MergeCommand, TheSidesLeftOnAConflictShowInExportAndTheFileStillMerges) {
+  Board board;
+  WriteFile(board / "base", Base);
+  WriteFile(board / "none", "");
+  WriteFile(board / "ours", WithSlot(Base, 0, "ours 1"));
+  WriteFile(board / "theirs", WithSlot(Base, 0, "theirs 1"));
+  ASSERT_EQ(board.Run({"merge", "base", "ours", "theirs", "-o", "with"}).Code, ExitFound);
+  ASSERT_EQ(board.Run({"merge", "none", "ours", "theirs", "-o", "without"}).Code, ExitFound);
+  const std::string marked = "<<<<<<< ours\n 1 Press Enter to go on                \"ours 1\"\n";
+  const std::string others = "=======\n 1 Press Enter to go on                \"theirs 1\"\n>>>>>>> theirs\n"
+                             " 2 File to view                        \"base 2\"\n";
+  const RunResult with = board.Run({"export", "--from", "with"});
+  EXPECT_EQ(Lines(with.Out).size(), 87u);
+  EXPECT_NE(with.Out.find(marked + "||||||| base\n 1 Press Enter to go on                \"base 1\"\n" + others),
+            std::string::npos)
+      << with.Out;
+  const RunResult without = board.Run({"export", "--from", "without"});
+  EXPECT_NE(without.Out.find(marked + others), std::string::npos) << without.Out;
+
+  WriteFile(board / "theirs2", WithSlot(WithSlot(Base, 0, "ours 1"), 2, "theirs 3"));
+  const RunResult again = board.Run({"merge", "with", "with", "theirs2", "-o", "again"});
+  EXPECT_EQ(again.Code, ExitOk) << again.Err;
+  EXPECT_EQ(ReadFile(board / "again"), WithSlot(WithSlot(Base, 0, "ours 1"), 2, "theirs 3"));
 }
 
 TEST(MergeCommand, ErrorsBeforeAnythingIsWritten) {
@@ -179,7 +210,7 @@ TEST(MergeCommand, GitMergesTwoBranchesThroughTheDriver) {
             std::string::npos)
       << clash.Out;
   EXPECT_NE(clash.Out.find("CONFLICT (content): Merge conflict in STRINGS.DAT"), std::string::npos) << clash.Out;
-  EXPECT_EQ(repo.Strings(), WithSlot(WithSlot(Base, 0, "a 1"), 1, "b 2"));
+  EXPECT_EQ(repo.Strings().substr(0, 6486), WithSlot(WithSlot(Base, 0, "a 1"), 1, "b 2"));
   EXPECT_NE(Git(dir, {"status", "--porcelain"}).Out.find("UU STRINGS.DAT"), std::string::npos);
 }
 

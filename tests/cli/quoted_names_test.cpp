@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "text/output.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/cli/board_support.h"
 #include "tests/support/table_case.h"
 

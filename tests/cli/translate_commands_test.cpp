@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/cli/board_support.h"
 #include "tests/support/table_case.h"
 
@@ -178,7 +178,7 @@ TEST(CheckLike, CodesAgainstTheReference) {
   const std::string refText = "# a text export\n" + Line1("|07Press|**") +
                               "\n 4 Ratio out of balance              \"|~1 of |08ratio|CR\"\n";
   struct In {
-    std::string Like;  // the option as given
+    std::string Like;  // the option as given (a blank parts two words)
     std::string Ref;   // the file ref's bytes, when not empty
   };
   struct Want {
@@ -201,6 +201,7 @@ TEST(CheckLike, CodesAgainstTheReference) {
                    "default does not have it\n"
                    "2 errors, 0 warnings\n"}},
       {"a text export", {"--like=ref", refText}, {ExitFound, listed}},
+      {"its file as the next word", {"--like ref", refText}, {ExitFound, listed}},
       {"a PO file", {"--like=ref", refPo}, {ExitFound, listed}},
       {"a STRINGS.DAT",
        {"--like=ref", WithSlot(WithSlot(DefaultStrings(), 0, "|07x|**"), 3, "|~1 of |08ratio|CR")},
@@ -212,7 +213,12 @@ TEST(CheckLike, CodesAgainstTheReference) {
     Board b;
     b.SetStrings(board);
     if (!c.Input.Ref.empty()) WriteFile(b / "ref", c.Input.Ref);
-    const RunResult r = b.Run({"check", c.Input.Like});
+    std::vector<std::string> args{"check"};
+    for (size_t at = 0, blank; at <= c.Input.Like.size(); at = blank + 1) {
+      blank = std::min(c.Input.Like.find(' ', at), c.Input.Like.size());
+      args.push_back(c.Input.Like.substr(at, blank - at));
+    }
+    const RunResult r = b.Run(args);
     EXPECT_EQ(r.Code, c.Want.Code) << r.Err;
     EXPECT_EQ(r.Out, c.Want.Out);
   }

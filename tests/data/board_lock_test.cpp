@@ -1,7 +1,8 @@
 // The board's write lock as other users meet it: a reader who takes every lock he can
-// get does not block a save, a lock file planted by another user is refused, the lock
-// file is open only to those who may write STRINGS.DAT, and where the directory takes no
-// new file the lock is on STRINGS.DAT itself.
+// get does not block a save, a lock file planted by another user is passed over for a lock
+// on STRINGS.DAT itself, the lock file is open only to those who may write STRINGS.DAT
+// and this user's own is mended to fit, and where no lock file serves, a reader's read lock
+// on STRINGS.DAT keeps writers out and is named, never passed over.
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -16,7 +17,7 @@
 
 #include "data/board_lock.h"
 #include "data/strings_store.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/data/data_support.h"
 #include "tests/support/strings_dat.h"
 #include "tests/support/table_case.h"
@@ -62,8 +63,7 @@ struct LockHolder {
       ::close(ready[0]);
       ::close(release[1]);
       std::string r;
-      if (id != ::geteuid() &&
-          (::setgroups(0, nullptr) != 0 || ::setresgid(id, id, id) != 0 || ::setresuid(id, id, id) != 0))
+      if (id != ::geteuid() && !BecomeUser(static_cast<int>(id)))
         r = "could not change user\n";
       else {
         // As a process started by that user is: its descriptors visible to him.
@@ -128,6 +128,7 @@ TEST_F(BoardLockTest, AReaderTakingEveryLockHeCanDoesNotBlockASave) {
   // A lock file there already, as an earlier session left it.
   ASSERT_TRUE(LockStrings().Ok());
   ASSERT_TRUE(OpenSessionStrings(false).Ok());
+  Strings->Prompts[1].Assign("changed");
   ASSERT_TRUE(SaveStrings());
   UnlockStrings();
   const TableCase<std::function<std::string()>, std::string> cases[] = {
@@ -167,56 +168,66 @@ TEST_F(BoardLockTest, AReaderTakingEveryLockHeCanDoesNotBlockASave) {
   }
 }
 
-// A lock file that is not the board's own is never used: the editor stops, naming it
-// and its owner.
-TEST_F(BoardLockTest, AnUntrustedLockFileIsRefused) {
+// A lock file that may not be trusted is never used nor written, and never keeps the
+// sysop out: the lock goes on STRINGS.DAT itself, which still keeps a second writer out.
+// This user's own lock file open to too many is mended instead.
+TEST_F(BoardLockTest, AnUntrustedLockFileIsPassedOverForTheFileItself) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant files as another user";
   ASSERT_EQ(::chmod(Dir.c_str(), 01777), 0);
+  ASSERT_EQ(::chmod("STRINGS.DAT", 0644), 0);
+  const auto plantAsNobody = [](const std::function<void()>& plant) {
+    AsNobody([&] {
+      plant();
+      return std::string();
+    });
+  };
   const struct {
     const char* Name;
     std::function<void()> Plant;
-    std::string Want;
+    mode_t Mended;  // the mode the lock file is given; 0: left as planted
   } cases[] = {
-      {"another user's, open to him alone",
-       [] {
-         WriteFile("STRINGS.LCK", "");
-         ::chown("STRINGS.LCK", NobodyId, NobodyId);
-         ::chmod("STRINGS.LCK", 0600);
-       },
-       "Lock file STRINGS.LCK belongs to uid 65534, mode 0600: not used."},
-      {"the owner's, but open to all",
-       [] {
-         WriteFile("STRINGS.LCK", "");
-         ::chmod("STRINGS.LCK", 0666);
-       },
-       "Lock file STRINGS.LCK belongs to uid 0, mode 0666: not used."},
-      {"the owner's, readable by its group", [] {
-         WriteFile("STRINGS.LCK", "");
-         ::chmod("STRINGS.LCK", 0640);
-       },
-       "Lock file STRINGS.LCK belongs to uid 0, mode 0640: not used."},
-      {"a link of another user",
-       [] {
-         ::symlink("STRINGS.DAT", "STRINGS.LCK");
-         ::lchown("STRINGS.LCK", NobodyId, NobodyId);
-       },
-       "Lock file STRINGS.LCK belongs to uid 65534, mode 0777, not a regular file: not used."},
-      {"a directory", [] { ::mkdir("STRINGS.LCK", 0700); },
-       "Lock file STRINGS.LCK belongs to uid 0, mode 0700, not a regular file: not used."},
+      {"another user's, open to him alone", [&] { plantAsNobody([] { WriteFile("STRINGS.LCK", "x"); }); }, 0},
+      {"another user's link", [&] { plantAsNobody([] { (void)!::symlink("STRINGS.DAT", "STRINGS.LCK"); }); }, 0},
+      {"another user's FIFO", [&] { plantAsNobody([] { (void)!::mkfifo("STRINGS.LCK", 0666); }); }, 0},
+      {"another user's directory", [&] { plantAsNobody([] { (void)!::mkdir("STRINGS.LCK", 0777); }); }, 0},
+      {"the owner's, but open to all", [] { WriteFile("STRINGS.LCK", "x"), ::chmod("STRINGS.LCK", 0666); }, 0600},
+      {"the owner's, readable by its group", [] { WriteFile("STRINGS.LCK", "x"), ::chmod("STRINGS.LCK", 0640); },
+       0600},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     ::unlink("STRINGS.LCK");
     ::rmdir("STRINGS.LCK");
     c.Plant();
+    struct stat before {};
+    ASSERT_EQ(::lstat("STRINGS.LCK", &before), 0);
     const std::string planted = ReadFileIfRegular("STRINGS.LCK");
     const StringsOutcome o = LockStrings();
-    EXPECT_EQ(o.Exit, ExitLocked);
-    EXPECT_EQ(o.Message, c.Want);
-    EXPECT_EQ(ReadFileIfRegular("STRINGS.LCK"), planted) << "never written";
+    EXPECT_TRUE(o.Ok()) << o.Message;
+    struct stat after {};
+    ASSERT_EQ(::lstat("STRINGS.LCK", &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, c.Mended ? c.Mended : before.st_mode & 07777);
+    if (!c.Mended) {
+      EXPECT_EQ(ReadFileIfRegular("STRINGS.LCK"), planted) << "never written";
+      const std::string second = InChildProcess([] {
+        const StringsOutcome o = LockStrings();
+        return o.Ok() ? std::string("locked") : o.Message;
+      });
+      EXPECT_EQ(second, "STRINGS.DAT is in use by another process (pid " + std::to_string(::getpid()) + ", uid 0).");
+    }
+    UnlockStrings();
   }
+  // A reader's read lock on the file itself then keeps writers out, and is named with the way out.
   ::unlink("STRINGS.LCK");
-  ::rmdir("STRINGS.LCK");
+  plantAsNobody([] { WriteFile("STRINGS.LCK", ""); });
+  LockHolder reader;
+  ASSERT_TRUE(reader.Start(OtherId, [] { return TakeEveryLock("STRINGS.DAT", false, false); }));
+  const StringsOutcome o = LockStrings();
+  EXPECT_EQ(o.Exit, ExitLocked);
+  EXPECT_EQ(o.Message, "STRINGS.DAT is locked by a reader (pid " + std::to_string(reader.Pid) +
+                           ", uid 1000): Lock file STRINGS.LCK belongs to uid 65534, mode 0644: not used; remove it "
+                           "(its owner, the directory's owner or root) to end this.");
+  ::unlink("STRINGS.LCK");
 }
 
 // The lock file gets STRINGS.DAT's owner and group, and read and write for the classes
@@ -323,8 +334,9 @@ TEST_F(BoardLockTest, ALinkOutOfADirectoryWithoutRoomLocksWhereItLeads) {
 namespace {
 
 // Where the lock is on STRINGS.DAT itself, a reader may open that file and lock it for
-// reading: his read lock does not stop the sysop, while another editor's write lock does.
-TEST_F(BoardLockTest, AReaderDoesNotBlockTheLockOnTheFileItself) {
+// reading: he then keeps the sysop out (never does the sysop save unlocked), and the
+// refusal names him and the change that ends it; once he is gone the sysop saves.
+TEST_F(BoardLockTest, AReaderOnTheFileItselfIsNamedNeverPassedOver) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
   ASSERT_EQ(::chmod(Dir.c_str(), 0755), 0);
   ASSERT_EQ(::chown("STRINGS.DAT", NobodyId, NobodyId), 0);
@@ -342,10 +354,128 @@ TEST_F(BoardLockTest, AReaderDoesNotBlockTheLockOnTheFileItself) {
     LockHolder reader;
     ASSERT_TRUE(reader.Start(OtherId, [] { return TakeEveryLock("STRINGS.DAT", false, true); }));
     EXPECT_EQ(reader.Got, "flock exclusive STRINGS.DAT\nOFD read lock STRINGS.DAT\nread lock STRINGS.DAT\nready\n");
-    EXPECT_EQ(AsNobody(save), "saved");
+    EXPECT_EQ(AsNobody(save), "lock refused: STRINGS.DAT is locked by a reader (pid " + std::to_string(reader.Pid) +
+                                  ", uid 1000): no lock file can be made here (Permission denied); let the board's "
+                                  "writers create STRINGS.LCK in its directory to end this.");
   }
+  EXPECT_EQ(AsNobody(save), "saved");
   EXPECT_NE(::access("STRINGS.LCK", F_OK), 0) << "the lock was on the file itself";
   EXPECT_EQ(ReadFile("STRINGS.DAT").substr(6, 6), "\x05saved");
+}
+
+}  // namespace
+
+namespace {
+
+// A trusted lock file of another writer that this one may not open (made with a mode from
+// before it was mended): this writer locks STRINGS.DAT itself, and the two still exclude
+// each other, whichever comes first.
+TEST_F(BoardLockTest, ALockFileThisWriterMayNotOpenStillExcludes) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+  ASSERT_EQ(::chmod(Dir.c_str(), 0755), 0);
+  // Every user may write STRINGS.DAT, so every user is a writer and the lock file is trusted.
+  ASSERT_EQ(::chmod("STRINGS.DAT", 0666), 0);
+  WriteFile("STRINGS.LCK", "");
+  ASSERT_EQ(::chown("STRINGS.LCK", OtherId, OtherId), 0);
+  ASSERT_EQ(::chmod("STRINGS.LCK", 0600), 0);
+  const auto lock = [] {
+    const StringsOutcome o = LockStrings();
+    return o.Ok() ? std::string("locked") : o.Message;
+  };
+  {
+    // Root opens it as it is (not his, so not mended) and holds it.
+    LockHolder root;
+    ASSERT_TRUE(root.Start(::geteuid(), [&] { return lock() + "\n"; }));
+    EXPECT_EQ(root.Got, "locked\nready\n");
+    // Another user's open-file-description lock shows no pid to him.
+    EXPECT_EQ(AsNobody(lock), "STRINGS.DAT is in use by another process.");
+  }
+  {
+    LockHolder nobody;
+    ASSERT_TRUE(nobody.Start(NobodyId, [&] { return lock() + "\n"; }));
+    EXPECT_EQ(nobody.Got, "locked\nready\n");
+    // The lock file's owner mends it and takes it, and still finds STRINGS.DAT held.
+    LockHolder owner;
+    ASSERT_TRUE(owner.Start(OtherId, [&] { return lock() + "\n"; }));
+    EXPECT_EQ(owner.Got, "STRINGS.DAT is in use by another process.\nready\n");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// This user's own lock file whose group or mode no longer fits STRINGS.DAT (after a chgrp
+// or chmod of it) is mended: STRINGS.DAT's group, the bits of its writers.
+TEST_F(BoardLockTest, ThisUsersOwnLockFileIsMendedToFitTheBoard) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to a group";
+  const struct {
+    const char* Name;
+    gid_t LockGroup;
+    mode_t LockMode;
+    mode_t DatMode;
+    mode_t Want;
+  } cases[] = {
+      {"STRINGS.DAT given to another group", 0, 0660, 0664, 0660},
+      {"STRINGS.DAT no longer written by its group", OtherId, 0660, 0644, 0600},
+      {"STRINGS.DAT now written by others", OtherId, 0600, 0666, 0666},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFile("STRINGS.LCK", "");
+    ASSERT_EQ(::chown("STRINGS.LCK", 0, c.LockGroup), 0);
+    ASSERT_EQ(::chmod("STRINGS.LCK", c.LockMode), 0);
+    ASSERT_EQ(::chown("STRINGS.DAT", 0, OtherId), 0);
+    ASSERT_EQ(::chmod("STRINGS.DAT", c.DatMode), 0);
+    ASSERT_TRUE(LockStrings().Ok());
+    struct stat st;
+    ASSERT_EQ(::stat("STRINGS.LCK", &st), 0);
+    EXPECT_EQ(st.st_gid, OtherId);
+    EXPECT_EQ(st.st_mode & 07777, c.Want);
+    UnlockStrings();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A lock file made while there was no STRINGS.DAT gets the mode of the board's writers
+// once the first save makes STRINGS.DAT: a board shared by a group from its first save on.
+TEST_F(BoardLockTest, TheFirstSaveFitsTheLockFileToTheNewBoard) {
+  ASSERT_EQ(::unlink("STRINGS.DAT"), 0);
+  const mode_t old = ::umask(002);
+  ASSERT_TRUE(LockStrings().Ok());
+  struct stat st;
+  ASSERT_EQ(::stat("STRINGS.LCK", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  ASSERT_TRUE(OpenSessionStrings(false).Ok());
+  ASSERT_TRUE(SaveStrings());
+  ::umask(old);
+  ASSERT_EQ(::stat("STRINGS.LCK", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0660u) << "the group may write the new STRINGS.DAT";
+}
+
+}  // namespace
+
+namespace {
+
+// No STRINGS.DAT yet, and a lock file there that may not be trusted: no lock can be had,
+// so the session is refused rather than run unlocked to make the file.
+TEST_F(BoardLockTest, NoLockBeforeTheFileIsMadeIsARefusal) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant files as another user";
+  ASSERT_EQ(::unlink("STRINGS.DAT"), 0);
+  ASSERT_EQ(::chmod(Dir.c_str(), 01777), 0);
+  AsNobody([] {
+    WriteFile("STRINGS.LCK", "");
+    ::chmod("STRINGS.LCK", 0644);
+    return std::string();
+  });
+  const StringsOutcome o = LockStrings();
+  EXPECT_EQ(o.Exit, ExitLocked);
+  EXPECT_EQ(o.Message, "STRINGS.DAT cannot be locked before it is made: Lock file STRINGS.LCK belongs to uid 65534, "
+                       "mode 0644: not used; remove it (its owner, the directory's owner or root) to end this.");
+  EXPECT_EQ(Listing(), "STRINGS.LCK");
 }
 
 }  // namespace

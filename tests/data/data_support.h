@@ -13,9 +13,8 @@
 
 #include "screen/engine.h"
 #include "screen/windows.h"
-#include "tests/support/files.h"
+#include "tests/support/board.h"
 #include "tests/support/halt_catch.h"
-#include "tests/support/scratch.h"
 
 // One item of a definitions file, CR LF line ends.
 inline std::string Item(const std::string& name, const std::string& help, const std::string& type) {
@@ -30,7 +29,7 @@ inline std::string Items(int n, const std::string& type = "lstr") {
 }
 
 struct DataFixture : ::testing::Test {
-  ScratchDir Scratch{"vlmdata"};  // removed after the test, whatever modes a test left
+  BoardDir Scratch{{}, "vlmdata"};  // the board, empty; removed after the test, whatever modes a test left
   std::string OldDir;
   std::string Dir;
 
@@ -75,13 +74,14 @@ inline std::string Listing() {
   return s;
 }
 
-#include <grp.h>
 #include <sys/wait.h>
 
-constexpr unsigned NobodyId = 65534;
+#include "tests/pty/pty.h"
+
+constexpr unsigned NobodyId = OtherUser;
 
 // Runs fn in a child process and answers the text fn gave; with unprivileged, the
-// child is uid and gid 65534 when running as root (the present user otherwise).
+// child is the other user (uid and gid 65534) when running as root (the present user otherwise).
 inline std::string InChildProcess(const std::function<std::string()>& fn, bool unprivileged = false) {
   int p[2];
   if (pipe(p) != 0) return "pipe failed";
@@ -90,9 +90,7 @@ inline std::string InChildProcess(const std::function<std::string()>& fn, bool u
   if (pid == 0) {
     close(p[0]);
     std::string r;
-    if (unprivileged && geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setresgid(NobodyId, NobodyId, NobodyId) != 0 ||
-         setresuid(NobodyId, NobodyId, NobodyId) != 0)) {
+    if (unprivileged && geteuid() == 0 && !BecomeUser(OtherUser)) {
       r = "could not become unprivileged";
     } else {
       try {

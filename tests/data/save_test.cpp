@@ -588,9 +588,7 @@ TEST_F(SaveTest, TheBackupIsMadeOrTheSaveSaysWhy) {
       GTEST_SKIP() << "cannot be set up here (a small tmpfs needs root and mount rights)";
     }
     const std::string r = InChildProcess([&] {
-      if (c.SavesAs != 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(c.SavesAs, c.SavesAs, c.SavesAs) != 0 ||
-                             ::setresuid(c.SavesAs, c.SavesAs, c.SavesAs) != 0))
-        return std::string("could not become the user");
+      if (c.SavesAs != 0 && !BecomeUser(static_cast<int>(c.SavesAs))) return std::string("could not become the user");
       if (::chdir(dir.c_str()) != 0 || !OpenSessionStrings(false).Ok()) return std::string("not read");
       Strings->Prompts[3].Assign("new text");
       std::string message;

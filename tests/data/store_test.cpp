@@ -13,7 +13,7 @@
 
 #include "data/save_seam.h"
 #include "data/strings_store.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/data/data_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "data/strings_store.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/data/data_support.h"
 #include "tests/support/strings_dat.h"
 #include "tests/support/table_case.h"

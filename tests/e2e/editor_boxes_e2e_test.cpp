@@ -43,7 +43,7 @@ void StartOnItemTwo(Editor& e) {
   e.FixtureDefinitions();
   ASSERT_TRUE(e.StartShown()) << e.P.Error;
   e.Key(VTERM_KEY_DOWN);
-  ASSERT_TRUE(e.WaitHighlight(4)) << e.P.View.Dump();
+  ASSERT_TRUE(e.WaitHighlightOn(3)) << e.P.View.Dump();
   ASSERT_TRUE(e.P.WaitForText("Prompt slot 1: File to view")) << e.P.View.Dump();
 }
 
@@ -56,37 +56,37 @@ TEST(EditorBoxesE2E, EachBoxOpensActsAndClosesWithTheScreenPutBack) {
   } cases[] = {
       {"keys and codes", 9, "Keys & codes",
        [](Editor& e) {
-         EXPECT_TRUE(e.WaitCells(10, 22, "|04 Red")) << e.P.View.Dump();
-         EXPECT_EQ(e.Attr(22, 10), 4) << "a colour code in its own colour";
-         EXPECT_EQ(e.Cells(16, 4, 10), "|B4 Red");
-         EXPECT_EQ(e.Attr(4, 16), 4 * 16 + 15) << "a background code on its background";
+         EXPECT_TRUE(e.WaitCellsText(9, 21, "|04 Red")) << e.P.View.Dump();
+         EXPECT_EQ(e.CellAttr(21, 9), 4) << "a colour code in its own colour";
+         EXPECT_EQ(e.CellsText(15, 3, 9), "|B4 Red");
+         EXPECT_EQ(e.CellAttr(3, 15), 4 * 16 + 15) << "a background code on its background";
          e.Key(VTERM_KEY_DOWN);  // not a closing key
          e.Key(VTERM_KEY_ESCAPE);
        }},
       {"the whole prompt", 5, "Item 2: File to view",
        [](Editor& e) {
-         EXPECT_TRUE(e.WaitCells(14, 2, "29 characters stored, 17 columns shown")) << e.P.View.Dump();
-         EXPECT_EQ(e.Cells(11, 2, 23), "|07F|15ile to view|07:");
+         EXPECT_TRUE(e.WaitCellsText(13, 1, "29 characters stored, 17 columns shown")) << e.P.View.Dump();
+         EXPECT_EQ(e.CellsText(10, 1, 22), "|07F|15ile to view|07:");
          e.F(5);
        }},
       {"the default", 2, "Item 2: File to view",
        [](Editor& e) {
-         EXPECT_TRUE(e.WaitCells(14, 2, "They are the same.")) << e.P.View.Dump();
+         EXPECT_TRUE(e.WaitCellsText(13, 1, "They are the same.")) << e.P.View.Dump();
          e.Key(VTERM_KEY_ENTER);
        }},
       {"find", 3, "Find",
        [](Editor& e) {
          e.Type("zzz");
-         EXPECT_TRUE(e.WaitCells(11, 18, "zzz")) << e.P.View.Dump();
+         EXPECT_TRUE(e.WaitCellsText(10, 17, "zzz")) << e.P.View.Dump();
          e.Key(VTERM_KEY_ESCAPE);  // empties the line: Enter then finds nothing to repeat
-         EXPECT_TRUE(e.WaitCells(11, 18, "   ")) << e.P.View.Dump();
+         EXPECT_TRUE(e.WaitCellsText(10, 17, "   ")) << e.P.View.Dump();
          e.Key(VTERM_KEY_ENTER);
        }},
       {"what changed", 4, "What changed",
        [](Editor& e) {
-         EXPECT_TRUE(e.WaitCells(4, 2, "No prompt differs from its built-in default.")) << e.P.View.Dump();
+         EXPECT_TRUE(e.WaitCellsText(3, 1, "No prompt differs from its built-in default.")) << e.P.View.Dump();
          e.Type("\t");
-         EXPECT_TRUE(e.WaitCells(4, 2, "No prompt differs from the file as loaded.")) << e.P.View.Dump();
+         EXPECT_TRUE(e.WaitCellsText(3, 1, "No prompt differs from the file as loaded.")) << e.P.View.Dump();
          e.Key(VTERM_KEY_ESCAPE);
        }},
   };
@@ -101,7 +101,7 @@ TEST(EditorBoxesE2E, EachBoxOpensActsAndClosesWithTheScreenPutBack) {
     ExpectScreenBack(e, before);
     // Still in the list on the same item, and nothing was changed.
     e.Key(VTERM_KEY_DOWN);
-    EXPECT_TRUE(e.WaitHighlight(5)) << e.P.View.Dump();
+    EXPECT_TRUE(e.WaitHighlightOn(4)) << e.P.View.Dump();
     EXPECT_TRUE(e.Abort());
   }
 }
@@ -113,14 +113,14 @@ TEST(EditorBoxesE2E, PuttingTheDefaultBackIsSavedWithF10) {
   e.Strings(file);
   ASSERT_TRUE(e.StartShown()) << e.P.Error;
   e.Key(VTERM_KEY_DOWN);
-  ASSERT_TRUE(e.WaitHighlight(4)) << e.P.View.Dump();
+  ASSERT_TRUE(e.WaitHighlightOn(3)) << e.P.View.Dump();
   e.F(2);
-  ASSERT_TRUE(e.WaitCells(14, 2, "They differ.")) << e.P.View.Dump();
-  EXPECT_EQ(e.Cells(7, 2, 14), "Broken |**   ");
-  EXPECT_EQ(e.Attr(2, 7), 14);
-  EXPECT_EQ(e.Cells(11, 2, 18), "File to view: |**");
+  ASSERT_TRUE(e.WaitCellsText(13, 1, "They differ.")) << e.P.View.Dump();
+  EXPECT_EQ(e.CellsText(6, 1, 13), "Broken |**   ");
+  EXPECT_EQ(e.CellAttr(1, 6), 14);
+  EXPECT_EQ(e.CellsText(10, 1, 17), "File to view: |**");
   e.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(e.WaitCells(4, 31, "File to view: |** ")) << e.P.View.Dump();
+  ASSERT_TRUE(e.WaitCellsText(3, 30, "File to view: |** ")) << e.P.View.Dump();
   e.F(10);
   ASSERT_TRUE(e.P.WaitExit()) << e.P.View.Dump();
   EXPECT_EQ(SlotText(e.StringsFile(), 1), "|07F|15ile to view|07: |08|**");
@@ -134,20 +134,20 @@ TEST(EditorBoxesE2E, FindTurnsThePageAndAnItemNumberJumps) {
   ASSERT_TRUE(e.P.WaitForText("Find")) << e.P.View.Dump();
   e.Type("message saved");
   e.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(e.WaitCells(11, 2, "45.  Message saved")) << e.P.View.Dump();
-  EXPECT_TRUE(e.WaitHighlight(11)) << e.P.View.Dump();
+  ASSERT_TRUE(e.WaitCellsText(10, 1, "45.  Message saved")) << e.P.View.Dump();
+  EXPECT_TRUE(e.WaitHighlightOn(10)) << e.P.View.Dump();
   e.F(3);
   ASSERT_TRUE(e.P.WaitForText("Find")) << e.P.View.Dump();
   e.Type("2");
   e.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(e.WaitCells(4, 2, " 2.  File to view")) << e.P.View.Dump();
-  EXPECT_TRUE(e.WaitHighlight(4)) << e.P.View.Dump();
+  ASSERT_TRUE(e.WaitCellsText(3, 1, " 2.  File to view")) << e.P.View.Dump();
+  EXPECT_TRUE(e.WaitHighlightOn(3)) << e.P.View.Dump();
   e.F(3);
   ASSERT_TRUE(e.P.WaitForText("Find")) << e.P.View.Dump();
   e.Type("no such words");
   e.Key(VTERM_KEY_ENTER);
-  EXPECT_TRUE(e.WaitCells(23, 2, "Not found: no such words")) << e.P.View.Dump();
-  EXPECT_EQ(e.Attr(2, 23), 8);
+  EXPECT_TRUE(e.WaitCellsText(22, 1, "Not found: no such words")) << e.P.View.Dump();
+  EXPECT_EQ(e.CellAttr(1, 22), 8);
   EXPECT_TRUE(e.Abort());
 }
 
@@ -160,20 +160,20 @@ TEST(EditorBoxesE2E, UndoAndRedoAreShownAndF10SavesTheUndoneState) {
   e.Key(VTERM_KEY_ENTER);
   e.Type("New");
   e.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(e.WaitCells(3, 31, "New ")) << e.P.View.Dump();
+  ASSERT_TRUE(e.WaitCellsText(2, 30, "New ")) << e.P.View.Dump();
   e.Key(VTERM_KEY_PAGEDOWN);
-  ASSERT_TRUE(e.WaitCells(3, 2, "19.  Item 19")) << e.P.View.Dump();
+  ASSERT_TRUE(e.WaitCellsText(2, 1, "19.  Item 19")) << e.P.View.Dump();
   e.Type(CtrlZ);
-  ASSERT_TRUE(e.WaitCells(3, 2, " 1.  Item 1")) << "undo turns back to the item's page" << e.P.View.Dump();
-  EXPECT_TRUE(e.WaitCells(3, 31, "The text as loaded")) << e.P.View.Dump();
-  EXPECT_TRUE(e.WaitCells(23, 2, "Undone: item 1")) << e.P.View.Dump();
+  ASSERT_TRUE(e.WaitCellsText(2, 1, " 1.  Item 1")) << "undo turns back to the item's page" << e.P.View.Dump();
+  EXPECT_TRUE(e.WaitCellsText(2, 30, "The text as loaded")) << e.P.View.Dump();
+  EXPECT_TRUE(e.WaitCellsText(22, 1, "Undone: item 1")) << e.P.View.Dump();
   e.Type(CtrlY);
-  EXPECT_TRUE(e.WaitCells(23, 2, "Redone: item 1")) << e.P.View.Dump();
-  EXPECT_TRUE(e.WaitCells(3, 31, "New ")) << e.P.View.Dump();
+  EXPECT_TRUE(e.WaitCellsText(22, 1, "Redone: item 1")) << e.P.View.Dump();
+  EXPECT_TRUE(e.WaitCellsText(2, 30, "New ")) << e.P.View.Dump();
   e.Type(CtrlZ);
-  EXPECT_TRUE(e.WaitCells(23, 2, "Undone: item 1")) << e.P.View.Dump();
+  EXPECT_TRUE(e.WaitCellsText(22, 1, "Undone: item 1")) << e.P.View.Dump();
   e.Key(VTERM_KEY_DOWN);
-  EXPECT_TRUE(e.P.WaitFor([&] { return e.RowBlank(23, 2, 79); })) << "the notice goes at the next key";
+  EXPECT_TRUE(e.P.WaitFor([&] { return e.CellsBlank(22, 1, 78); })) << "the notice goes at the next key";
   e.F(10);
   ASSERT_TRUE(e.P.WaitExit()) << e.P.View.Dump();
   EXPECT_EQ(e.P.ExitCode(), 0);

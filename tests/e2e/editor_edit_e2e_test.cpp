@@ -22,14 +22,14 @@ TEST(EditorEditE2E, EnterGivesAnEmptyLineOfAtMost49Characters) {
   ASSERT_TRUE(e.StartEditingFirstItem()) << e.P.Error << e.P.View.Dump();
   int col = 0, row = 0;
   e.P.View.Cursor(col, row);
-  EXPECT_EQ(col + 1, 31);
-  EXPECT_EQ(row + 1, 3);
+  EXPECT_EQ(col, 30);
+  EXPECT_EQ(row, 2);
   e.Type(std::string(60, 'a'));
   e.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(e.WaitCells(3, 31, std::string(47, 'a') + ">")) << e.P.View.Dump();
-  EXPECT_TRUE(e.RowBlank(22, 2, 79));
-  EXPECT_TRUE(e.RowBlank(23, 2, 79));
-  EXPECT_EQ(e.Cells(24, 6, 16), " \u00B7 F1: edit");
+  ASSERT_TRUE(e.WaitCellsText(2, 30, std::string(47, 'a') + ">")) << e.P.View.Dump();
+  EXPECT_TRUE(e.CellsBlank(21, 1, 78));
+  EXPECT_TRUE(e.CellsBlank(22, 1, 78));
+  EXPECT_EQ(e.CellsText(23, 5, 15), " \u00B7 F1: edit");
   EXPECT_EQ(SaveAndReadSlot(e, 0), std::string(49, 'a'));
 }
 
@@ -55,11 +55,11 @@ TEST(EditorEditE2E, PresetsAndClearing) {
         e.Key(VTERM_KEY_ENTER);
       else if (k == "{F1}") {
         e.F(1);
-        EXPECT_TRUE(e.WaitCells(2, 2, "1")) << "F1 writes the field number";
+        EXPECT_TRUE(e.WaitCellsText(1, 1, "1")) << "F1 writes the field number";
       } else
         e.Type(k);
     }
-    ASSERT_TRUE(e.P.WaitFor([&] { return e.Cells(3, 31, 31 + std::string(c.After).size()) == std::string(c.After) + " "; }))
+    ASSERT_TRUE(e.P.WaitFor([&] { return e.CellsText(2, 30, 30 + std::string(c.After).size()) == std::string(c.After) + " "; }))
         << e.P.View.Dump();
     EXPECT_EQ(SaveAndReadSlot(e, 0), c.After);
   }
@@ -87,20 +87,20 @@ TEST(EditorEditE2E, IntShowsItsRangeAndRefusesBadNumbers) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.Input);
     e.Key(VTERM_KEY_ENTER);
-    ASSERT_TRUE(e.WaitCells(23, 2, "Valid values range from 1 to 10")) << e.P.View.Dump();
-    EXPECT_EQ(e.Attr(2, 23), 8);
+    ASSERT_TRUE(e.WaitCellsText(22, 1, "Valid values range from 1 to 10")) << e.P.View.Dump();
+    EXPECT_EQ(e.CellAttr(1, 22), 8);
     e.Type(s.Input);
     e.Key(VTERM_KEY_ENTER);
-    ASSERT_TRUE(e.WaitCells(23, 2, s.Message)) << e.P.View.Dump();
-    EXPECT_EQ(e.Attr(2 + Editor::Columns(s.Message) - 1, 23), 15);
+    ASSERT_TRUE(e.WaitCellsText(22, 1, s.Message)) << e.P.View.Dump();
+    EXPECT_EQ(e.CellAttr(Editor::Columns(s.Message), 22), 15);
     e.Type(" ");
-    ASSERT_TRUE(e.P.WaitFor([&] { return e.RowBlank(23, 2, 79); })) << e.P.View.Dump();
-    EXPECT_EQ(e.Cells(3, 31, 32), "5 ");
+    ASSERT_TRUE(e.P.WaitFor([&] { return e.CellsBlank(22, 1, 78); })) << e.P.View.Dump();
+    EXPECT_EQ(e.CellsText(2, 30, 31), "5 ");
   }
   e.Key(VTERM_KEY_ENTER);
   e.Type("7");
   e.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(e.WaitCells(3, 31, "7 ")) << e.P.View.Dump();
+  ASSERT_TRUE(e.WaitCellsText(2, 30, "7 ")) << e.P.View.Dump();
   EXPECT_EQ(SaveAndReadSlot(e, 0), "7");
 }
 
@@ -110,7 +110,7 @@ TEST(EditorEditE2E, TimeTakesTwelveHourFormsOnly) {
   e.Strings(StringsBytes({{1, "8:00 AM"}}));
   ASSERT_TRUE(e.StartShown()) << e.P.Error;
   e.Key(VTERM_KEY_DOWN);
-  ASSERT_TRUE(e.WaitHighlight(4));
+  ASSERT_TRUE(e.WaitHighlightOn(3));
   struct Step {
     const char* Input;
     const char* Shown;
@@ -119,9 +119,9 @@ TEST(EditorEditE2E, TimeTakesTwelveHourFormsOnly) {
     SCOPED_TRACE(s.Input);
     e.Key(VTERM_KEY_ENTER);
     e.Type(s.Input);
-    ASSERT_TRUE(e.WaitCells(4, 31, s.Input)) << e.P.View.Dump();
+    ASSERT_TRUE(e.WaitCellsText(3, 30, s.Input)) << e.P.View.Dump();
     e.Key(VTERM_KEY_ENTER);
-    ASSERT_TRUE(e.P.WaitFor([&] { return e.RowBlank(22, 2, 79) && e.Cells(4, 31, 30 + Editor::Columns(s.Shown)) == s.Shown; }))
+    ASSERT_TRUE(e.P.WaitFor([&] { return e.CellsBlank(21, 1, 78) && e.CellsText(3, 30, 29 + Editor::Columns(s.Shown)) == s.Shown; }))
         << e.P.View.Dump();
   }
   EXPECT_EQ(SaveAndReadSlot(e, 1), "12:00 am");
@@ -133,16 +133,16 @@ TEST(EditorEditE2E, MissingPathIsCreatedOnYes) {
   ASSERT_TRUE(e.StartShown()) << e.P.Error;
   e.Key(VTERM_KEY_DOWN);
   e.Key(VTERM_KEY_DOWN);
-  ASSERT_TRUE(e.WaitHighlight(5));
+  ASSERT_TRUE(e.WaitHighlightOn(4));
   e.Key(VTERM_KEY_ENTER);
   e.Type("made\\");
   e.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(e.WaitCells(23, 2, "Path doesn't exist*  Create it now? ")) << e.P.View.Dump();
-  EXPECT_EQ(e.Attr(2, 23), 8);
-  EXPECT_EQ(e.Attr(23, 23), 15);
+  ASSERT_TRUE(e.WaitCellsText(22, 1, "Path doesn't exist*  Create it now? ")) << e.P.View.Dump();
+  EXPECT_EQ(e.CellAttr(1, 22), 8);
+  EXPECT_EQ(e.CellAttr(22, 22), 15);
   e.Type("y");
   e.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(e.WaitCells(5, 31, "made ")) << e.P.View.Dump();
+  ASSERT_TRUE(e.WaitCellsText(4, 30, "made ")) << e.P.View.Dump();
   struct stat st;
   EXPECT_TRUE(::stat((e.Dir / "made").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
   EXPECT_EQ(SaveAndReadSlot(e, 2), "made");
@@ -154,8 +154,8 @@ TEST(EditorEditE2E, ColourPickerChoosesAndEscKeeps) {
   e.Strings(StringsBytes({{3, "12"}}));
   ASSERT_TRUE(e.StartShown()) << e.P.Error;
   for (int i = 0; i < 3; ++i) e.Key(VTERM_KEY_DOWN);
-  ASSERT_TRUE(e.WaitHighlight(6));
-  ASSERT_TRUE(e.WaitCells(6, 31, "RED*")) << e.P.View.Dump();
+  ASSERT_TRUE(e.WaitHighlightOn(5));
+  ASSERT_TRUE(e.WaitCellsText(5, 30, "RED*")) << e.P.View.Dump();
   struct Step {
     std::vector<VTermKey> Keys;  // after the Enter that opens the box
     const char* Shown;
@@ -165,10 +165,10 @@ TEST(EditorEditE2E, ColourPickerChoosesAndEscKeeps) {
     e.Key(VTERM_KEY_ENTER);
     ASSERT_TRUE(e.P.WaitForText("  Color Selection")) << e.P.View.Dump();
     // The black block is black on black: it shows, and is sent, as a blank.
-    EXPECT_EQ(e.Cells(12, 28, 43), " \u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588");
-    for (int c = 1; c < 16; ++c) EXPECT_EQ(e.Attr(28 + c, 12), c) << "colour " << c;
+    EXPECT_EQ(e.CellsText(11, 27, 42), " \u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588");
+    for (int c = 1; c < 16; ++c) EXPECT_EQ(e.CellAttr(27 + c, 11), c) << "colour " << c;
     for (VTermKey k : s.Keys) e.Key(k);
-    ASSERT_TRUE(e.P.WaitFor([&] { return !e.P.View.Contains("Color Selection") && e.Cells(6, 31, 30 + Editor::Columns(s.Shown)) == s.Shown; }))
+    ASSERT_TRUE(e.P.WaitFor([&] { return !e.P.View.Contains("Color Selection") && e.CellsText(5, 30, 29 + Editor::Columns(s.Shown)) == s.Shown; }))
         << e.P.View.Dump();
   }
   EXPECT_EQ(SaveAndReadSlot(e, 3), "15");
@@ -180,16 +180,16 @@ TEST(EditorEditE2E, BooTogglesAndF1WaitsForOneMoreKey) {
   e.Strings(StringsBytes({{4, "Yes"}}));
   ASSERT_TRUE(e.StartShown()) << e.P.Error;
   for (int i = 0; i < 4; ++i) e.Key(VTERM_KEY_DOWN);
-  ASSERT_TRUE(e.WaitHighlight(7));
+  ASSERT_TRUE(e.WaitHighlightOn(6));
   e.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(e.WaitCells(7, 31, "No ")) << e.P.View.Dump();
+  ASSERT_TRUE(e.WaitCellsText(6, 30, "No ")) << e.P.View.Dump();
   e.F(1);
-  ASSERT_TRUE(e.WaitCells(2, 2, "5")) << e.P.View.Dump();
+  ASSERT_TRUE(e.WaitCellsText(1, 1, "5")) << e.P.View.Dump();
   e.Key(VTERM_KEY_DOWN);  // taken by the toggle: the highlight stays
-  ASSERT_TRUE(e.WaitCells(7, 31, "Yes")) << e.P.View.Dump();
+  ASSERT_TRUE(e.WaitCellsText(6, 30, "Yes")) << e.P.View.Dump();
   e.Type("q");            // a printable key flips it and is used up
-  ASSERT_TRUE(e.WaitCells(7, 31, "No ")) << e.P.View.Dump();
-  EXPECT_TRUE(e.WaitHighlight(7));
+  ASSERT_TRUE(e.WaitCellsText(6, 30, "No ")) << e.P.View.Dump();
+  EXPECT_TRUE(e.WaitHighlightOn(6));
   EXPECT_EQ(SaveAndReadSlot(e, 4), "No");
 }
 
@@ -202,25 +202,25 @@ TEST(EditorEditE2E, CursorStandsBehindTheRedrawnPreviewAndStaysWhenTheHighlightM
     return e.P.WaitFor([&] {
       int c = 0, r = 0;
       e.P.View.Cursor(c, r);
-      return c + 1 == col && r + 1 == row;
+      return c == col && r == row;
     });
   };
-  // "|14abc" shows 3 columns from column 31: the cursor stands on column 34.
+  // "|14abc" shows 3 columns from column 30: the cursor stands on column 33.
   e.Key(VTERM_KEY_ENTER);
   e.Type("|14abc");
   e.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(e.WaitCells(3, 31, "abc ")) << e.P.View.Dump();
-  EXPECT_TRUE(cursorAt(34, 3)) << "after the edit";
+  ASSERT_TRUE(e.WaitCellsText(2, 30, "abc ")) << e.P.View.Dump();
+  EXPECT_TRUE(cursorAt(33, 2)) << "after the edit";
   e.Key(VTERM_KEY_DOWN);
-  ASSERT_TRUE(e.WaitHighlight(4)) << e.P.View.Dump();
-  EXPECT_TRUE(cursorAt(34, 3)) << "after the next key";
+  ASSERT_TRUE(e.WaitHighlightOn(3)) << e.P.View.Dump();
+  EXPECT_TRUE(cursorAt(33, 2)) << "after the next key";
   // After a page is drawn, behind its last preview, and there when the highlight moves.
   e.Key(VTERM_KEY_PAGEDOWN);
-  ASSERT_TRUE(e.WaitCells(20, 31, "Last of page two")) << e.P.View.Dump();
-  EXPECT_TRUE(cursorAt(47, 20)) << "after the page";
+  ASSERT_TRUE(e.WaitCellsText(19, 30, "Last of page two")) << e.P.View.Dump();
+  EXPECT_TRUE(cursorAt(46, 19)) << "after the page";
   e.Key(VTERM_KEY_DOWN);
-  ASSERT_TRUE(e.WaitHighlight(4)) << e.P.View.Dump();
-  EXPECT_TRUE(cursorAt(47, 20)) << "after the next key";
+  ASSERT_TRUE(e.WaitHighlightOn(3)) << e.P.View.Dump();
+  EXPECT_TRUE(cursorAt(46, 19)) << "after the next key";
   EXPECT_TRUE(e.Abort());
 }
 

@@ -18,25 +18,25 @@ TEST(EditorExitE2E, AbortBoxAsksWithNoHighlighted) {
   e.Strings(Original());
   ASSERT_TRUE(e.StartShown()) << e.P.Error;
   e.Key(VTERM_KEY_DOWN);
-  ASSERT_TRUE(e.WaitHighlight(4));
+  ASSERT_TRUE(e.WaitHighlightOn(3));
   e.Key(VTERM_KEY_ESCAPE);
-  ASSERT_TRUE(e.WaitCells(11, 21, "   Abort Configuration")) << e.P.View.Dump();
-  EXPECT_TRUE(e.WaitCells(13, 21, " Yes "));
-  EXPECT_EQ(e.Attr(22, 13), 7);
-  EXPECT_EQ(e.Attr(44, 13), 63);
-  EXPECT_TRUE(e.RowBlank(22, 2, 79));
+  ASSERT_TRUE(e.WaitCellsText(10, 20, "   Abort Configuration")) << e.P.View.Dump();
+  EXPECT_TRUE(e.WaitCellsText(12, 20, " Yes "));
+  EXPECT_EQ(e.CellAttr(21, 12), 7);
+  EXPECT_EQ(e.CellAttr(43, 12), 63);
+  EXPECT_TRUE(e.CellsBlank(21, 1, 78));
   e.Key(VTERM_KEY_ENTER);
   ASSERT_TRUE(e.P.WaitFor([&] { return !e.P.View.Contains("Abort Configuration"); })) << e.P.View.Dump();
-  EXPECT_TRUE(e.WaitHighlight(4)) << "back on the same item";
+  EXPECT_TRUE(e.WaitHighlightOn(3)) << "back on the same item";
   // Now leave: Left then Enter ends with code 0 and writes nothing.
   e.Key(VTERM_KEY_ENTER);
   e.Type("Changed");
   e.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(e.WaitCells(4, 31, "Changed")) << e.P.View.Dump();
+  ASSERT_TRUE(e.WaitCellsText(3, 30, "Changed")) << e.P.View.Dump();
   e.Key(VTERM_KEY_ESCAPE);
   ASSERT_TRUE(e.P.WaitForText("Abort Configuration")) << e.P.View.Dump();
   e.Key(VTERM_KEY_LEFT);
-  ASSERT_TRUE(e.P.WaitFor([&] { return e.Attr(22, 13) == 63; })) << e.P.View.Dump();
+  ASSERT_TRUE(e.P.WaitFor([&] { return e.CellAttr(21, 12) == 63; })) << e.P.View.Dump();
   e.Key(VTERM_KEY_ENTER);
   ASSERT_TRUE(e.P.WaitExit()) << e.P.View.Dump();
   EXPECT_EQ(e.P.ExitCode(), 0);
@@ -52,12 +52,12 @@ TEST(EditorExitE2E, F10SavesIntoTheRightSlotAndSignsOff) {
   e.Key(VTERM_KEY_PAGEDOWN);
   e.Key(VTERM_KEY_PAGEDOWN);
   for (int i = 0; i < 6; ++i) e.Key(VTERM_KEY_DOWN);
-  ASSERT_TRUE(e.WaitHighlight(9)) << e.P.View.Dump();
-  ASSERT_EQ(e.Cells(9, 2, 13), "43.  Item 43");
+  ASSERT_TRUE(e.WaitHighlightOn(8)) << e.P.View.Dump();
+  ASSERT_EQ(e.CellsText(8, 1, 12), "43.  Item 43");
   e.Key(VTERM_KEY_ENTER);
   e.Type("Saved");
   e.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(e.WaitCells(9, 31, "Saved ")) << e.P.View.Dump();
+  ASSERT_TRUE(e.WaitCellsText(8, 30, "Saved ")) << e.P.View.Dump();
   e.F(10);
   ASSERT_TRUE(e.P.WaitExit()) << e.P.View.Dump();
   EXPECT_EQ(e.P.ExitCode(), 0);
@@ -74,28 +74,28 @@ TEST(EditorExitE2E, SaveIntoAReadOnlyFileShowsTheErrorAndGoesOn) {
   e.Definitions(editortest::DefinitionsText());
   e.Strings(Original());
   // Root may write any file: run the editor as an ordinary user then.
-  std::vector<std::string> prefix;
+  int user = -1;
   if (::geteuid() == 0) {
-    prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    user = OtherUser;
     ASSERT_EQ(::chmod(e.Dir.Path.c_str(), 0777), 0);
     ASSERT_EQ(::chmod((e.Dir / "STRINGS.DAT").c_str(), 0666), 0);
     ASSERT_EQ(::chmod((e.Dir / "VLM-STR.DAT").c_str(), 0666), 0);
   }
-  ASSERT_TRUE(e.Start(prefix)) << e.P.Error;
+  ASSERT_TRUE(e.Start(user)) << e.P.Error;
   ASSERT_TRUE(e.P.WaitForText("ESC: exit")) << e.P.View.Dump();
   e.Key(VTERM_KEY_ENTER);
   e.Type("Kept");
   e.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(e.WaitCells(3, 31, "Kept ")) << e.P.View.Dump();
+  ASSERT_TRUE(e.WaitCellsText(2, 30, "Kept ")) << e.P.View.Dump();
   ASSERT_EQ(::chmod((e.Dir / "STRINGS.DAT").c_str(), 0444), 0);
   ASSERT_EQ(::chmod(e.Dir.Path.c_str(), 0555), 0);
   e.F(10);
-  ASSERT_TRUE(e.WaitCells(23, 2, "Error saving STRINGS.DAT*  Permission denied*  Press any key...")) << e.P.View.Dump();
-  EXPECT_EQ(e.Attr(2, 23), 8);
-  EXPECT_EQ(e.Attr(29, 23), 8);
-  EXPECT_EQ(e.Attr(49, 23), 15);
+  ASSERT_TRUE(e.WaitCellsText(22, 1, "Error saving STRINGS.DAT*  Permission denied*  Press any key...")) << e.P.View.Dump();
+  EXPECT_EQ(e.CellAttr(1, 22), 8);
+  EXPECT_EQ(e.CellAttr(28, 22), 8);
+  EXPECT_EQ(e.CellAttr(48, 22), 15);
   e.Type(" ");
-  ASSERT_TRUE(e.P.WaitFor([&] { return e.RowBlank(23, 2, 79); })) << e.P.View.Dump();
+  ASSERT_TRUE(e.P.WaitFor([&] { return e.CellsBlank(22, 1, 78); })) << e.P.View.Dump();
   EXPECT_FALSE(e.P.Exited);
   EXPECT_EQ(e.StringsFile(), Original());
   // The cause fixed, F10 again saves the edit that was kept.

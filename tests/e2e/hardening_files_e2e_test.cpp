@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/pty/ptyprogram.h"
 #include "tests/e2e/hardening_support.h"
 
@@ -58,7 +58,7 @@ std::string RandomBytes(size_t n, unsigned seed) {
 
 const std::string V13("\x81\x66\x66\x66\x66\x26", 6);
 
-std::string Sample() { return ReadFile(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT"); }
+std::string Sample() { return SampleDefinitions(); }
 
 // The help lines of the sample's 80 items, in order.
 std::vector<std::string> SampleHelps() {
@@ -140,7 +140,7 @@ struct Case {
   std::vector<std::string> Shown;    // texts on the screen after the end (UTF-8)
   bool Runs = false;                 // the editor comes up; it is left with Esc, Y, Enter
   std::function<void(PtyProgram&)> WhileUp = nullptr;  // checks and keys while page 1 is up
-  bool Unprivileged = false;         // run as uid/gid 65534
+  bool Unprivileged = false;         // run as another user (OtherUser)
   std::function<void(const VtView&)> AfterEnd = nullptr;  // checks of the screen after the end
 };
 
@@ -196,9 +196,14 @@ void RunCase(const Case& k) {
   Scratch measure;  // outside the editor's directory, where no new file may appear
   ASSERT_FALSE(measure.Path.empty());
   PtyOptions o;
-  o.Argv = {SelfPath()};
-  if (k.Unprivileged) o.Argv.insert(o.Argv.end(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-  o.Argv.push_back(VLMSTR_PATH);
+  // Unprivileged, the measuring parent runs as the other user too, and leaves its measure there.
+  if (k.Unprivileged) {
+    o.User = OtherUser;
+    ASSERT_EQ(::chmod(measure.Path.c_str(), 0777), 0);
+  }
+  std::string why;
+  o.Argv = {SelfPath(), ProgramFor(VLMSTR_PATH, o.User, why)};
+  ASSERT_NE(o.Argv[1], "") << why;
   o.Env = {std::string(PeakRssVar) + "=" + (measure / "peak")};
   o.Cwd = dir.Path;
   const auto start = std::chrono::steady_clock::now();
@@ -318,10 +323,9 @@ TEST(HardeningFiles, HostileStringsFiles) {
   for (const Case& k : cases) RunCase(k);
 }
 
-// Root reads any file, so the editor runs as uid and gid 65534 here.
+// Root reads any file, so the editor runs as another user here.
 TEST(HardeningFiles, UnreadableStringsFileAsAnUnprivilegedUser) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the editor as uid 65534";
-  if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs /usr/bin/setpriv to run the editor as uid 65534";
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the editor as another user";
   const std::string plain = PlainStrings();
   RunCase({"unreadable file", [&] { return Files{plain, false, Sample()}; },
            [](const Scratch& d) { ::chmod((d / "STRINGS.DAT").c_str(), 0); }, ExitNoStrings,

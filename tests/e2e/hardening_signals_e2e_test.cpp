@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/pty/ptyprogram.h"
 #include "tests/e2e/hardening_support.h"
 #include "tests/e2e/terminal_support.h"
@@ -92,7 +92,7 @@ TEST(HardeningSignals, EveryInterruptionGivesTheTerminalBackAndKeepsTheFile) {
     SCOPED_TRACE(k.Name);
     Scratch dir;
     ASSERT_FALSE(dir.Path.empty());
-    fs::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", dir / "VLM-STR.DAT");
+    dir.SetDefinitions(SampleDefinitions());
     WriteFile(dir / "STRINGS.DAT", original);
     const std::set<std::string> files = ListDir(dir.Path);
 
@@ -174,7 +174,7 @@ TEST(HardeningSignals, HangUpWithSighupBlockedEndsTheRun) {
     SCOPED_TRACE(when == Phase::ItemList ? "in the item list" : "while a line is read");
     Scratch dir;
     ASSERT_FALSE(dir.Path.empty());
-    fs::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", dir / "VLM-STR.DAT");
+    dir.SetDefinitions(SampleDefinitions());
     WriteFile(dir / "STRINGS.DAT", original);
     const std::set<std::string> files = ListDir(dir.Path);
 
@@ -256,7 +256,7 @@ TEST(HardeningSignals, StopSignalsToAJobGiveTheShellItsTerminal) {
     SCOPED_TRACE(k.Name);
     Scratch dir;
     ASSERT_FALSE(dir.Path.empty());
-    fs::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", dir / "VLM-STR.DAT");
+    dir.SetDefinitions(SampleDefinitions());
     WriteFile(dir / "STRINGS.DAT", original);
 
     PtyProgram p;

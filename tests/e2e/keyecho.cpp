@@ -8,8 +8,8 @@
 #include <string>
 
 #include "screen/engine.h"
-#include "screen/halt.h"
-#include "screen/keypress.h"
+#include "base/halt.h"
+#include "base/keypress.h"
 #include "screen/terminal.h"
 
 namespace {

@@ -19,11 +19,11 @@ TEST(PasteE2E, LinesPastedIntoAnEditJoinWithBlanksAndNoKeyActs) {
   e.Type(Paste("first line\r\n" + KeyLike + "\r\nsecond\r\n"));
   e.Type("!");  // typed after the paste: still the same line
   const std::string line = "first line  [21~[6~[B[D[Cy second!";  // the Enter in it is a blank too
-  ASSERT_TRUE(e.WaitCells(3, 31, line + " ")) << e.P.View.Dump();
+  ASSERT_TRUE(e.WaitCellsText(2, 30, line + " ")) << e.P.View.Dump();
   EXPECT_FALSE(e.P.View.Contains("Abort Configuration"));
 
   e.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(e.P.WaitFor([&] { return e.RowBlank(22, 2, 79); })) << e.P.View.Dump();
+  ASSERT_TRUE(e.P.WaitFor([&] { return e.CellsBlank(21, 1, 78); })) << e.P.View.Dump();
   e.F(10);
   ASSERT_TRUE(e.P.WaitExit()) << e.P.View.Dump();
   EXPECT_EQ(e.P.ExitCode(), 0);
@@ -36,7 +36,7 @@ TEST(PasteE2E, PasteIntoAnEditKeepsToTheLengthLimit) {
   e.Type(Paste(std::string(30, 'a') + "\r\n" + std::string(30, 'b')));
   e.Key(VTERM_KEY_ENTER);
   const std::string line = std::string(30, 'a') + " " + std::string(18, 'b');  // 49 characters
-  ASSERT_TRUE(e.P.WaitFor([&] { return e.RowBlank(22, 2, 79); })) << e.P.View.Dump();
+  ASSERT_TRUE(e.P.WaitFor([&] { return e.CellsBlank(21, 1, 78); })) << e.P.View.Dump();
   e.F(10);
   ASSERT_TRUE(e.P.WaitExit()) << e.P.View.Dump();
   EXPECT_EQ(SlotText(e.StringsFile(), 0), line);
@@ -51,12 +51,12 @@ TEST(PasteE2E, PasteOnTheListAndInTheAbortQuestionDoesNothing) {
   e.Strings(StringsBytes({{0, "Old text"}}));
   const std::string before = e.StringsFile();
   ASSERT_TRUE(e.StartShown()) << e.P.Error;
-  ASSERT_TRUE(e.WaitHighlight(3));
+  ASSERT_TRUE(e.WaitHighlightOn(2));
 
   e.Type(Paste("pasted" + KeyLike + "\r\nmore"));
   e.Key(VTERM_KEY_DOWN);
-  ASSERT_TRUE(e.WaitHighlight(4)) << e.P.View.Dump();
-  EXPECT_TRUE(e.WaitCells(3, 31, "Old text ")) << e.P.View.Dump();
+  ASSERT_TRUE(e.WaitHighlightOn(3)) << e.P.View.Dump();
+  EXPECT_TRUE(e.WaitCellsText(2, 30, "Old text ")) << e.P.View.Dump();
   EXPECT_FALSE(e.P.View.Contains("Abort Configuration"));
 
   e.Key(VTERM_KEY_ESCAPE);
@@ -65,7 +65,7 @@ TEST(PasteE2E, PasteOnTheListAndInTheAbortQuestionDoesNothing) {
   e.Key(VTERM_KEY_ENTER);  // No is still chosen: back to the list
   ASSERT_TRUE(e.P.WaitFor([&] { return !e.P.View.Contains("Abort Configuration"); })) << e.P.View.Dump();
   e.Key(VTERM_KEY_DOWN);
-  ASSERT_TRUE(e.WaitHighlight(5)) << e.P.View.Dump();
+  ASSERT_TRUE(e.WaitHighlightOn(4)) << e.P.View.Dump();
   EXPECT_FALSE(e.P.Exited);
 
   EXPECT_TRUE(e.Abort());
@@ -77,12 +77,12 @@ TEST(PasteE2E, PasteInTheColourPickerDoesNothing) {
   e.Definitions(editortest::DefinitionsText({{1, {"Colour", "A colour", "Attrib"}}}));
   e.Strings(StringsBytes({{0, "12"}}));
   ASSERT_TRUE(e.StartShown()) << e.P.Error;
-  ASSERT_TRUE(e.WaitCells(3, 31, "RED*")) << e.P.View.Dump();
+  ASSERT_TRUE(e.WaitCellsText(2, 30, "RED*")) << e.P.View.Dump();
   e.Key(VTERM_KEY_ENTER);
   ASSERT_TRUE(e.P.WaitForText("  Color Selection")) << e.P.View.Dump();
   e.Type(Paste("\x1b[D\r" + KeyLike));  // its Left and Enter would pick white
   e.Key(VTERM_KEY_ESCAPE);  // keeps the colour
-  ASSERT_TRUE(e.P.WaitFor([&] { return !e.P.View.Contains("Color Selection") && e.Cells(3, 31, 34) == "RED*"; }))
+  ASSERT_TRUE(e.P.WaitFor([&] { return !e.P.View.Contains("Color Selection") && e.CellsText(2, 30, 33) == "RED*"; }))
       << e.P.View.Dump();
   EXPECT_TRUE(e.Abort());
 }

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/e2e/editor_e2e_support.h"
 
 namespace editore2e {
@@ -65,18 +65,18 @@ TEST(SaveLinksE2E, ALinkSwappedInAfterTheLoadDoesNotRedirectTheSave) {
     ASSERT_EQ(::symlink("theirs/strings.bin", (e.Dir / "STRINGS.DAT").c_str()), 0);
 
     ASSERT_TRUE(e.StartShown()) << e.P.Error;
-    ASSERT_TRUE(e.WaitCells(3, 31, "Loaded")) << e.P.View.Dump();
+    ASSERT_TRUE(e.WaitCellsText(2, 30, "Loaded")) << e.P.View.Dump();
     e.Key(VTERM_KEY_ENTER);
     e.Type("Written by root");
     e.Key(VTERM_KEY_ENTER);
-    ASSERT_TRUE(e.WaitCells(3, 31, "Written by root")) << e.P.View.Dump();
+    ASSERT_TRUE(e.WaitCellsText(2, 30, "Written by root")) << e.P.View.Dump();
 
     const std::string target = dangling ? e.Dir / "appears" : root.Path;
     ASSERT_EQ(::rename((theirs + "/strings.bin").c_str(), (theirs + "/kept.bin").c_str()), 0);
     NobodysLink(target, theirs + "/strings.bin");
 
     e.F(10);
-    ASSERT_TRUE(e.WaitCells(23, 2, "Link theirs/strings.bin belongs to uid 65534: not followed.")) << e.P.View.Dump();
+    ASSERT_TRUE(e.WaitCellsText(22, 1, "Link theirs/strings.bin belongs to uid 65534: not followed.")) << e.P.View.Dump();
     EXPECT_FALSE(e.P.Exited);
     // Nothing redirected, nothing written: a second F10 is refused the same way.
     e.F(10);

@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/e2e/editor_e2e_support.h"
 
 namespace editore2e {
@@ -48,7 +48,7 @@ TEST(SaveLockE2E, ASecondEditorNamesTheFirstAndDoesNotStart) {
   e.Key(VTERM_KEY_ENTER);
   e.Type("Mine");
   e.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(e.WaitCells(3, 31, "Mine ")) << e.P.View.Dump();
+  ASSERT_TRUE(e.WaitCellsText(2, 30, "Mine ")) << e.P.View.Dump();
   e.F(10);
   ASSERT_TRUE(e.P.WaitExit()) << e.P.View.Dump();
   EXPECT_EQ(e.P.ExitCode(), ExitOk);
@@ -79,7 +79,7 @@ bool StartAndEditMine(Editor& e) {
   e.Key(VTERM_KEY_ENTER);
   e.Type("Mine");
   e.Key(VTERM_KEY_ENTER);
-  return e.WaitCells(3, 31, "Mine ");
+  return e.WaitCellsText(2, 30, "Mine ");
 }
 
 const std::string ChangedMessage = "STRINGS.DAT changed on disk since it was loaded* F10: save anyway, ESC: exit";
@@ -91,13 +91,13 @@ TEST(SaveLockE2E, AFileChangedOnDiskIsNotOverwrittenUntilF10Again) {
   ReplaceBehindTheEditor(e, theirs);
 
   e.F(10);
-  ASSERT_TRUE(e.WaitCells(23, 2, ChangedMessage)) << e.P.View.Dump();
-  EXPECT_EQ(e.Attr(2, 23), 8);
-  EXPECT_EQ(e.Attr(77, 23), 8);
+  ASSERT_TRUE(e.WaitCellsText(22, 1, ChangedMessage)) << e.P.View.Dump();
+  EXPECT_EQ(e.CellAttr(1, 22), 8);
+  EXPECT_EQ(e.CellAttr(76, 22), 8);
   EXPECT_NE(e.P.View.RowText(23).find("ESC: exit"), std::string::npos) << "the status rows did not scroll";
   EXPECT_FALSE(e.P.Exited);
   EXPECT_EQ(e.StringsFile(), theirs);
-  EXPECT_TRUE(e.WaitCells(3, 31, "Mine ")) << "the edit is kept\n" << e.P.View.Dump();
+  EXPECT_TRUE(e.WaitCellsText(2, 30, "Mine ")) << "the edit is kept\n" << e.P.View.Dump();
 
   // The second F10 saves what the editor holds.
   e.F(10);
@@ -122,7 +122,7 @@ TEST(SaveLockE2E, AFileChangedOnDiskIsLeftAsItIsWithEsc) {
     ::fclose(f);
   }
   e.F(10);
-  ASSERT_TRUE(e.WaitCells(23, 2, ChangedMessage)) << e.P.View.Dump();
+  ASSERT_TRUE(e.WaitCellsText(22, 1, ChangedMessage)) << e.P.View.Dump();
   EXPECT_EQ(e.StringsFile(), theirs);
   ASSERT_TRUE(e.Abort()) << e.P.View.Dump();
   EXPECT_EQ(e.StringsFile(), theirs);

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "screen/engine.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "screen/terminal.h"
 #include "screen/windows.h"
 #include "screen/winout.h"

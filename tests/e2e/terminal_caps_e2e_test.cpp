@@ -1,12 +1,12 @@
 // The editor under the terminal types a sysop logs in with, run for real in a
 // pseudo-terminal: the same cells under every one, the alternate screen only where the
-// entry has it; a terminal that cannot place the cursor is refused before anything shows.
+// entry has it; a terminal of no known type is refused before anything shows.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/pty/ptyprogram.h"
 #include "tests/e2e/terminal_support.h"
 #include "tests/support/terminfo.h"
@@ -56,7 +56,7 @@ TEST(TerminalTypes, EveryTerminalShowsTheSameCells) {
       std::string why;
       ASSERT_TRUE(CompileTerminfo(home / ".terminfo", k.Entry, why)) << why;
     }
-    fs::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", dir / "VLM-STR.DAT");
+    dir.SetDefinitions(SampleDefinitions());
     const std::string original = KnownStrings();
     WriteFile(dir / "STRINGS.DAT", original);
     PtyProgram p;
@@ -105,14 +105,13 @@ TEST(TerminalTypes, EveryTerminalShowsTheSameCells) {
   }
 }
 
-// No cursor addressing, no entry, no TERM: one line, before anything is drawn or the
-// terminal's modes are touched.
-TEST(TerminalTypes, ATerminalThatCannotPlaceTheCursorIsRefused) {
+// No entry, no TERM: one line, before anything is drawn or the terminal's modes are
+// touched. (One that cannot place the cursor gets the line mode.)
+TEST(TerminalTypes, ATerminalOfNoKnownTypeIsRefused) {
   struct Case {
     const char* Term;
     const char* Said;
   } cases[] = {
-      {"dumb", "vlmstr: TERM=dumb cannot place the cursor; a full-screen terminal is needed (or vlmstr --line).\r\n"},
       {"no-such-terminal",
        "vlmstr: TERM=no-such-terminal is not known here (no terminfo entry); set TERM to the terminal's type.\r\n"},
       {"", "vlmstr: TERM is not set; set it to the terminal's type (for example TERM=xterm-256color).\r\n"},
@@ -120,7 +119,7 @@ TEST(TerminalTypes, ATerminalThatCannotPlaceTheCursorIsRefused) {
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string("TERM=") + k.Term);
     Scratch dir;
-    fs::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", dir / "VLM-STR.DAT");
+    dir.SetDefinitions(SampleDefinitions());
     const std::set<std::string> files = ListDir(dir.Path);
     PtyProgram p;
     PtyOptions o;

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/engine.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "screen/terminal.h"
 #include "screen/terminal_internal.h"
 #include "tests/e2e/hardening_support.h"
@@ -149,7 +149,7 @@ TEST(TerminalE2E, NoLocaleIsLoaded) {
   for (const std::string& program : programs) {
     SCOPED_TRACE(program);
     Scratch dir;
-    std::filesystem::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", dir / "VLM-STR.DAT");
+    dir.SetDefinitions(SampleDefinitions());
     PtyOptions o;
     o.Argv = {program};
     o.Cwd = dir.Path;
@@ -485,7 +485,7 @@ TEST(TerminalE2E, LongAlternateScreenStringsGoOutWhole) {
   const std::string givenBack = "\x1b[0m\x1b[?2004l\x1b[?7h" + leaveAlt;
 
   Scratch dir;
-  std::filesystem::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", dir / "VLM-STR.DAT");
+  dir.SetDefinitions(SampleDefinitions());
   WriteFile(dir / "STRINGS.DAT", KnownStrings());
   PtyProgram p;
   PtyOptions o;

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/pty/ptyprogram.h"
 #include "tests/e2e/terminal_support.h"
 
@@ -28,7 +28,7 @@ struct EditorRun {
   std::string Original = KnownStrings();
 
   bool Start(int rows, int cols, const char* term = "xterm-256color") {
-    fs::copy_file(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT", Dir / "VLM-STR.DAT");
+    Dir.SetDefinitions(SampleDefinitions());
     WriteFile(Dir / "STRINGS.DAT", Original);
     PtyOptions o;
     o.Argv = {VLMSTR_PATH};

@@ -20,7 +20,7 @@ using Row = std::pair<std::string, std::string>;  // characters, attributes by l
 // Colours 1 to 15 on black by their hex digit (7 w, 8 d, 15 W), the highlight H, black
 // on grey g, and white on the backgrounds 1 to 6 by letter.
 std::string Legend(int row) {
-  return AttrLegendRow(row - 1, {{0, '.'},   {1, '1'},   {2, '2'},   {3, '3'},  {4, '4'},  {5, '5'},
+  return AttrLegendRow(row, {{0, '.'},   {1, '1'},   {2, '2'},   {3, '3'},  {4, '4'},  {5, '5'},
                                  {6, '6'},   {7, 'w'},   {8, 'd'},   {9, '9'},  {10, 'a'}, {11, 'b'},
                                  {12, 'c'},  {13, 'e'},  {14, 'y'},  {15, 'W'}, {31, 'B'}, {47, 'G'},
                                  {63, 'H'},  {79, 'R'},  {95, 'M'},  {111, 'N'}, {112, 'g'}});
@@ -30,7 +30,7 @@ std::string Legend(int row) {
 void ExpectRows(int first, const std::vector<Row>& rows) {
   for (size_t i = 0; i < rows.size(); ++i) {
     int row = first + static_cast<int>(i);
-    EXPECT_EQ(RowText(row), rows[i].first) << "screen row " << row;
+    EXPECT_EQ(CellsText(row), rows[i].first) << "screen row " << row;
     EXPECT_EQ(Legend(row), rows[i].second) << "colours of screen row " << row;
   }
 }
@@ -49,9 +49,9 @@ std::string FrameLegend(size_t textLength, char c) {
 // The message row as it looks: the status window's frame under it is black on black.
 std::string Notice() {
   std::string s;
-  for (int c = 2; c <= 79; ++c) {
-    uint8_t a = AttrAt(c, 23);
-    s.push_back((a & 15) == (a >> 4) ? ' ' : static_cast<char>(CharAt(c, 23)));
+  for (int c = 1; c <= 78; ++c) {
+    uint8_t a = CellAttr(c, 22);
+    s.push_back((a & 15) == (a >> 4) ? ' ' : static_cast<char>(CellChar(c, 22)));
   }
   return Trimmed(s);
 }
@@ -85,9 +85,9 @@ const std::map<int, std::string> TwoChanged = {{1, "|14Changed|07 text"}, {30, "
 TEST_F(BoxRun, KeysAndCodesBoxShowsEveryCodeInItsColour) {
   UseDefaultsWith({});
   EXPECT_EQ(Run("{F9}"), WaitingForKey);
-  ExpectRows(2, {{FrameRow('\xDA', " Keys & codes ", '\xBF'), FrameLegend(14, 'W')}});
-  ExpectRows(3, {
-      {"\xB3 Up Down Home End  move                     F2      default, put it back      \xB3",
+  ExpectRows(1, {{FrameRow('\xDA', " Keys & codes ", '\xBF'), FrameLegend(14, 'W')}});
+  ExpectRows(2, {
+      {"\xB3 \x18 \x19 \x1B \x1A Home End  move                     F2      default, put it back      \xB3",
       "d.WWWWWWWWWWWWWWWW..wwww.....................WW......wwwwwwwwwwwwwwwwwwww......d"},
       {"\xB3 Enter             edit from an empty line  F3      find a text or number     \xB3",
       "d.WWWWW.............wwwwwwwwwwwwwwwwwwwwwww..WW......wwwwwwwwwwwwwwwwwwwww.....d"},
@@ -122,14 +122,14 @@ TEST_F(BoxRun, KeysAndCodesBoxShowsEveryCodeInItsColour) {
       {"\xB3 |~1 |~2 |~3 value  |G01;24; position                                         \xB3",
       "d.WWWWWWWWWWW.wwwww..WWWWWWWW.wwwwwwww.........................................d"},
   });
-  ExpectRows(20, {{FrameRow('\xC0', " Esc: close ", '\xD9'), FrameLegend(12, 'w')}});
+  ExpectRows(19, {{FrameRow('\xC0', " Esc: close ", '\xD9'), FrameLegend(12, 'w')}});
 }
 
 TEST_F(BoxRun, WholePromptBoxShowsItRenderedAndAsStoredWithItsLengths) {
   UseDefaultsWith(TwoChanged);
   EXPECT_EQ(Run("{End}{Up}{Up}{Up}{Up}{F5}"), WaitingForKey);
-  ExpectRows(5, {{FrameRow('\xDA', " Item 14: Download filename ", '\xBF'), FrameLegend(28, 'W')}});
-  ExpectRows(6, {
+  ExpectRows(4, {{FrameRow('\xDA', " Item 14: Download filename ", '\xBF'), FrameLegend(28, 'W')}});
+  ExpectRows(5, {
       {"\xB3" "As shown:                                                                     \xB3",
       "dddddddddd.....................................................................d"},
       {"\xB3(|~1) Enter filename to DOWNLOAD: |**                                         \xB3",
@@ -149,27 +149,27 @@ TEST_F(BoxRun, WholePromptBoxShowsItRenderedAndAsStoredWithItsLengths) {
       {"\xB3" "55 characters stored, 37 columns shown                                        \xB3",
       "dWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW........................................d"},
   });
-  ExpectRows(15, {{FrameRow('\xC0', " Esc: close ", '\xD9'), FrameLegend(12, 'w')}});
+  ExpectRows(14, {{FrameRow('\xC0', " Esc: close ", '\xD9'), FrameLegend(12, 'w')}});
 
   // 80 characters without colour codes run on to a second row of the box, as on a
   // caller's screen; an empty prompt says so.
   const std::string long80 = "|CR" + std::string(70, 'x') + "1234567";
   EXPECT_EQ(Again("{F5}", {{0, long80}}), WaitingForKey);
-  EXPECT_EQ(RowText(7, 2, 79), long80.substr(0, 78));
-  EXPECT_EQ(RowText(8, 2, 79), long80.substr(78) + std::string(76, ' '));
-  EXPECT_EQ(RowText(11, 2, 79), long80.substr(0, 78));
-  EXPECT_EQ(RowText(12, 2, 3), long80.substr(78));
-  EXPECT_EQ(Trimmed(RowText(14, 2, 79)), "80 characters stored, 80 columns shown");
+  EXPECT_EQ(CellsText(6, 1, 78), long80.substr(0, 78));
+  EXPECT_EQ(CellsText(7, 1, 78), long80.substr(78) + std::string(76, ' '));
+  EXPECT_EQ(CellsText(10, 1, 78), long80.substr(0, 78));
+  EXPECT_EQ(CellsText(11, 1, 2), long80.substr(78));
+  EXPECT_EQ(Trimmed(CellsText(13, 1, 78)), "80 characters stored, 80 columns shown");
   EXPECT_EQ(Again("{F5}", {{0, ""}}), WaitingForKey);
-  EXPECT_EQ(Trimmed(RowText(7, 2, 79)), "(empty)");
-  EXPECT_EQ(Trimmed(RowText(14, 2, 79)), "0 characters stored, 0 columns shown");
+  EXPECT_EQ(Trimmed(CellsText(6, 1, 78)), "(empty)");
+  EXPECT_EQ(Trimmed(CellsText(13, 1, 78)), "0 characters stored, 0 columns shown");
 }
 
 TEST_F(BoxRun, DefaultBoxShowsBothAndEnterPutsTheDefaultBack) {
   UseDefaultsWith(TwoChanged);
   EXPECT_EQ(Run("{Down}{F2}"), WaitingForKey);
-  ExpectRows(5, {{FrameRow('\xDA', " Item 2: File to view ", '\xBF'), FrameLegend(22, 'W')}});
-  ExpectRows(6, {
+  ExpectRows(4, {{FrameRow('\xDA', " Item 2: File to view ", '\xBF'), FrameLegend(22, 'W')}});
+  ExpectRows(5, {
       {"\xB3Now:                                                                          \xB3",
       "ddddd..........................................................................d"},
       {"\xB3" "Changed text                                                                  \xB3",
@@ -189,7 +189,7 @@ TEST_F(BoxRun, DefaultBoxShowsBothAndEnterPutsTheDefaultBack) {
       {"\xB3They differ.                                                                  \xB3",
       "dWWWWWWWWWWWW..................................................................d"},
   });
-  ExpectRows(15, {{FrameRow('\xC0', " Enter: put the default back   Esc: close ", '\xD9'), FrameLegend(42, 'w')}});
+  ExpectRows(14, {{FrameRow('\xC0', " Enter: put the default back   Esc: close ", '\xD9'), FrameLegend(42, 'w')}});
 
   // Enter stores the default as an edit would: length byte and text, the bytes behind
   // them as they were; the row shows it at once.
@@ -201,13 +201,13 @@ TEST_F(BoxRun, DefaultBoxShowsBothAndEnterPutsTheDefaultBack) {
   expected[0] = static_cast<char>(builtIn.size());
   expected.replace(1, builtIn.size(), builtIn);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&Strings->Prompts[1]), 81), expected);
-  EXPECT_EQ(ValueText(4), "File to view: |**");
-  EXPECT_EQ(RowText(5, 2, 24), " 3.  No download access") << "the box is gone";
+  EXPECT_EQ(ValueAt(3), "File to view: |**");
+  EXPECT_EQ(CellsText(4, 1, 23), " 3.  No download access") << "the box is gone";
 
   // A prompt that is its default: nothing to put back, Enter only closes.
   EXPECT_EQ(Again("{F2}"), WaitingForKey);
-  EXPECT_EQ(Trimmed(RowText(14, 2, 79)), "They are the same.");
-  EXPECT_EQ(RowText(15, 1, 14), FrameRow('\xC0', " Esc: close ", '\xD9').substr(0, 14));
+  EXPECT_EQ(Trimmed(CellsText(13, 1, 78)), "They are the same.");
+  EXPECT_EQ(CellsText(14, 0, 13), FrameRow('\xC0', " Esc: close ", '\xD9').substr(0, 14));
   EXPECT_EQ(Again("{F2}{Enter}{CtrlZ}"), WaitingForKey);
   EXPECT_EQ(Notice(), "Nothing to undo");
 }
@@ -215,7 +215,7 @@ TEST_F(BoxRun, DefaultBoxShowsBothAndEnterPutsTheDefaultBack) {
 TEST_F(BoxRun, FindBoxTakesALine) {
   UseDefaultsWith(TwoChanged);
   EXPECT_EQ(Run("{F3}ab"), WaitingForKey);
-  ExpectRows(9, {
+  ExpectRows(8, {
       {"\xB3 7.  Wrong pas\xDA\xC4 Find \xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF              \xB3",
       ".WWWWwwwwwwwwwwddWWWWWWddddddddddddddddddddddddddddddddddddddddddWWWWWWWWWWWWWW."},
       {"\xB3 8.  Private f\xB3 A text to find, or an item number:             \xB3" "eone else!|CR \xB3",
@@ -237,23 +237,23 @@ TEST_F(BoxRun, FindMovesTheHighlightToTheNextItemThatHoldsTheText) {
   };
   const char* const first = "Prompt slot 0: Press Enter prompt";
   const TableCase<const char*, Where> cases[] = {
-      {"a name, case ignored", "{F3}RATIO{Enter}", {1, 6, "", "Prompt slot 3: Ratio out of wack"}},
-      {"an empty line repeats", "{F3}ratio{Enter}{F3}{Enter}", {1, 7, "", "Prompt slot 4: K ratio out of wack"}},
-      {"round past the last item", "{F3}ratio{Enter}{F3}{Enter}{F3}{Enter}", {1, 6, "", "Prompt slot 3: Ratio out of wack"}},
-      {"a prompt without its codes", "{F3}er bl{Enter}", {2, 15, "", "Prompt slot 30: View/Info/Flag/More"}},
-      {"a help line", "{F3}slot 50:{Enter}", {3, 15, "", "Prompt slot 50: Xfer conference jump"}},
-      {"digits only: the item number", "{F3}45{Enter}", {3, 11, "", "Prompt slot 46: Message saved"}},
-      {"no such item number", "{F3}81{Enter}", {1, 3, "No item 81", first}},
-      {"item number 0", "{F3}0{Enter}", {1, 3, "No item 0", first}},
-      {"no match", "{F3}zzz{Enter}", {1, 3, "Not found: zzz", first}},
-      {"nothing to repeat yet", "{F3}{Enter}", {1, 3, "", first}},
-      {"Esc empties the line", "{F3}xyz{Esc}{Enter}", {1, 3, "", first}},
+      {"a name, case ignored", "{F3}RATIO{Enter}", {1, 5, "", "Prompt slot 3: Ratio out of wack"}},
+      {"an empty line repeats", "{F3}ratio{Enter}{F3}{Enter}", {1, 6, "", "Prompt slot 4: K ratio out of wack"}},
+      {"round past the last item", "{F3}ratio{Enter}{F3}{Enter}{F3}{Enter}", {1, 5, "", "Prompt slot 3: Ratio out of wack"}},
+      {"a prompt without its codes", "{F3}er bl{Enter}", {2, 14, "", "Prompt slot 30: View/Info/Flag/More"}},
+      {"a help line", "{F3}slot 50:{Enter}", {3, 14, "", "Prompt slot 50: Xfer conference jump"}},
+      {"digits only: the item number", "{F3}45{Enter}", {3, 10, "", "Prompt slot 46: Message saved"}},
+      {"no such item number", "{F3}81{Enter}", {1, 2, "No item 81", first}},
+      {"item number 0", "{F3}0{Enter}", {1, 2, "No item 0", first}},
+      {"no match", "{F3}zzz{Enter}", {1, 2, "Not found: zzz", first}},
+      {"nothing to repeat yet", "{F3}{Enter}", {1, 2, "", first}},
+      {"Esc empties the line", "{F3}xyz{Esc}{Enter}", {1, 2, "", first}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(CaseTrace(c));
     EXPECT_EQ(Again(c.Input, TwoChanged), WaitingForKey);
     EXPECT_EQ(PageView.CurrentPage, c.Want.Page);
-    EXPECT_EQ(HighlightedRow(), c.Want.Row);
+    EXPECT_EQ(HighlightRow(), c.Want.Row);
     EXPECT_EQ(Notice(), c.Want.Message);
     EXPECT_EQ(HelpRow(), Centred(c.Want.Help));
   }
@@ -265,8 +265,8 @@ TEST_F(BoxRun, FindMovesTheHighlightToTheNextItemThatHoldsTheText) {
 TEST_F(BoxRun, WhatChangedListsAgainstTheDefaultsOrTheFileAsLoaded) {
   UseDefaultsWith(TwoChanged);
   EXPECT_EQ(Run("{F4}"), WaitingForKey);
-  ExpectRows(2, {{FrameRow('\xDA', " What changed ", '\xBF'), FrameLegend(14, 'W')}});
-  ExpectRows(3, {
+  ExpectRows(1, {{FrameRow('\xDA', " What changed ", '\xBF'), FrameLegend(14, 'W')}});
+  ExpectRows(2, {
       {"\xB3" "Against:   the built-in defaults    the file as loaded                        \xB3",
       "dwwwwwwww..HHHHHHHHHHHHHHHHHHHHHHH..wwwwwwwwwwwwwwwwwwww.......................d"},
       {"\xB3" "2 items differ.                                                               \xB3",
@@ -276,40 +276,40 @@ TEST_F(BoxRun, WhatChangedListsAgainstTheDefaultsOrTheFileAsLoaded) {
       {"\xB3" "31.  View/Info/Flag/More     Other blue                                       \xB3",
       "dWWWWwwwwwwwwwwwwwwwwwwwwwwwwWccccc?????WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWd"},
   });
-  for (int r = 7; r <= 19; ++r) EXPECT_TRUE(RowBlank(r, 2, 79)) << "row " << r;
-  ExpectRows(20, {{FrameRow('\xC0', " Up/Down: choose   Enter: go to it   Tab: defaults/as loaded   Esc: close ", '\xD9'),
+  for (int r = 6; r <= 18; ++r) EXPECT_TRUE(CellsBlank(r, 1, 78)) << "row " << r;
+  ExpectRows(19, {{FrameRow('\xC0', " Up/Down: choose   Enter: go to it   Tab: defaults/as loaded   Esc: close ", '\xD9'),
                    FrameLegend(74, 'w')}});
 
   // An edit in this session: three differ from the defaults, one from the file as loaded.
   EXPECT_EQ(Again("{PgDn}{PgDn}{PgDn}{PgDn}{Enter}new{Enter}{F4}", TwoChanged), WaitingForKey);
-  EXPECT_EQ(Trimmed(RowText(4, 2, 79)), "3 items differ.");
-  EXPECT_EQ(RowText(7, 2, 29), "73.  Time limit exceeded    ");
+  EXPECT_EQ(Trimmed(CellsText(3, 1, 78)), "3 items differ.");
+  EXPECT_EQ(CellsText(6, 1, 28), "73.  Time limit exceeded    ");
   EXPECT_EQ(Again("{PgDn}{PgDn}{PgDn}{PgDn}{Enter}new{Enter}{F4}{Tab}", TwoChanged), WaitingForKey);
-  EXPECT_EQ(Trimmed(RowText(4, 2, 79)), "1 item differs.");
-  EXPECT_EQ(RowText(5, 2, 29), "73.  Time limit exceeded    ");
-  EXPECT_EQ(AttrAt(7, 5), 63);
+  EXPECT_EQ(Trimmed(CellsText(3, 1, 78)), "1 item differs.");
+  EXPECT_EQ(CellsText(4, 1, 28), "73.  Time limit exceeded    ");
+  EXPECT_EQ(CellAttr(6, 4), 63);
   EXPECT_EQ(Again("{F4}{Tab}", TwoChanged), WaitingForKey);
-  EXPECT_EQ(Trimmed(RowText(4, 2, 79)), "No prompt differs from the file as loaded.");
+  EXPECT_EQ(Trimmed(CellsText(3, 1, 78)), "No prompt differs from the file as loaded.");
 
   // Eighty differ: fifteen on view, the list scrolls with the highlight.
   std::map<int, std::string> all;
   for (int k = 0; k < PromptCount; ++k) all[k] = "x";
   EXPECT_EQ(Again("{F4}{End}", all), WaitingForKey);
-  EXPECT_EQ(Trimmed(RowText(4, 2, 79)), "80 items differ.");
-  EXPECT_EQ(RowText(5, 2, 29), "66.  Node not allowed       ");
-  EXPECT_EQ(RowText(19, 2, 33), "80.  Filename/# to edit      x  ");
-  EXPECT_EQ(AttrAt(7, 19), 63);
+  EXPECT_EQ(Trimmed(CellsText(3, 1, 78)), "80 items differ.");
+  EXPECT_EQ(CellsText(4, 1, 28), "66.  Node not allowed       ");
+  EXPECT_EQ(CellsText(18, 1, 32), "80.  Filename/# to edit      x  ");
+  EXPECT_EQ(CellAttr(6, 18), 63);
   EXPECT_EQ(Again("{F4}{End}{PgUp}{Enter}", all), WaitingForKey);
   EXPECT_EQ(PageView.CurrentPage, 4);
-  EXPECT_EQ(HighlightedRow(), 13) << "item 65";
+  EXPECT_EQ(HighlightRow(), 12) << "item 65";
 
   // Enter goes to the one chosen, turning the page; Esc goes nowhere.
   EXPECT_EQ(Again("{F4}{Down}{Enter}", TwoChanged), WaitingForKey);
   EXPECT_EQ(PageView.CurrentPage, 2);
-  EXPECT_EQ(HighlightedRow(), 15);
+  EXPECT_EQ(HighlightRow(), 14);
   EXPECT_EQ(Again("{Down}{F4}{Down}{Esc}", TwoChanged), WaitingForKey);
   EXPECT_EQ(PageView.CurrentPage, 1);
-  EXPECT_EQ(HighlightedRow(), 4);
+  EXPECT_EQ(HighlightRow(), 3);
 }
 
 TEST_F(BoxRun, EveryBoxPutsTheScreenBackCellForCell) {
@@ -378,19 +378,19 @@ TEST_F(UndoRun, UndoGoesBackThroughEveryKindOfChangeToTheFileLoaded) {
   struct Step {
     int Undos, Page, Row;
     const char* Message;
-  } steps[] = {{1, 4, 8, "Undone: item 60"}, {2, 3, 6, "Undone: item 40"}, {3, 2, 4, "Undone: item 20"},
-               {4, 1, 3, "Undone: item 1"},  {5, 1, 3, "Nothing to undo"}};
+  } steps[] = {{1, 4, 7, "Undone: item 60"}, {2, 3, 5, "Undone: item 40"}, {3, 2, 3, "Undone: item 20"},
+               {4, 1, 2, "Undone: item 1"},  {5, 1, 2, "Nothing to undo"}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.Message);
     std::string script = FourChanges;
     for (int i = 0; i < s.Undos; ++i) script += "{CtrlZ}";
     EXPECT_EQ(RunFresh(script), WaitingForKey);
     EXPECT_EQ(PageView.CurrentPage, s.Page);
-    EXPECT_EQ(HighlightedRow(), s.Row);
+    EXPECT_EQ(HighlightRow(), s.Row);
     EXPECT_EQ(Notice(), s.Message);
   }
   EXPECT_EQ(Record().substr(6), Loaded.substr(6)) << "every byte of every slot as loaded";
-  EXPECT_EQ(ValueText(3), "An old text that is long");
+  EXPECT_EQ(ValueAt(2), "An old text that is long");
 
   EXPECT_EQ(RunFresh(FourChanges + "{CtrlZ}{CtrlZ}{Down}"), WaitingForKey);
   EXPECT_EQ(Notice(), "") << "the notice goes at the next key";

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/exit_codes.h"
 #include "editor/editor.h"
 #include "editor/pageview.h"
 #include "editor/typedchecks.h"
@@ -14,6 +15,7 @@
 #include "screen/engine.h"
 #include "screen/windows.h"
 #include "tests/editor/fixture_files.h"
+#include "tests/support/cells.h"
 #include "tests/support/halt_catch.h"
 #include "tests/support/keyscript.h"
 
@@ -22,45 +24,36 @@ namespace editortest {
 // Exit code of a headless run whose scripted keys ran out while it waited for one.
 constexpr int WaitingForKey = KeysExhaustedExit;
 
-// Text of screen row (1-based) from column first to last (1-based, inclusive).
-inline std::string RowText(int row, int first = 1, int last = 80) {
-  return ScreenRowText(row - 1).substr(first - 1, last - first + 1);
-}
-inline uint8_t AttrAt(int column, int row) { return CellAttr(column - 1, row - 1); }
-inline uint8_t CharAt(int column, int row) { return CellChar(column - 1, row - 1); }
-// Whether every cell from column first to last of the row is a blank.
-inline bool RowBlank(int row, int first = 1, int last = 80) {
-  return RowText(row, first, last) == std::string(last - first + 1, ' ');
-}
 // Trailing blanks removed.
 inline std::string Trimmed(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
 
-// The value preview of a screen row: from column 31 to the last inner column, trimmed.
-inline std::string ValueText(int row) { return Trimmed(RowText(row, 31, 79)); }
+// The value preview of a screen row: from column 30 to the last inner column, trimmed.
+inline std::string ValueAt(int row) { return Trimmed(CellsText(row, 30, 78)); }
 
-// Screen row (1-based) whose label carries the highlight; 0 when none, -1 when several.
-inline int HighlightedRow() {
-  int found = 0;
-  for (int row = 3; row <= 20; ++row) {
+// The screen row whose label carries the highlight; -1 when none, -2 when several.
+inline int HighlightRow() {
+  int found = -1;
+  for (int row = 2; row <= 19; ++row) {
     bool lit = true;
-    for (int col = 6; col <= 29; ++col) lit = lit && AttrAt(col, row) == 63;
-    if (lit) found = found ? -1 : row;
-    EXPECT_NE(AttrAt(30, row), 63) << "highlight runs past the label on row " << row;
+    for (int col = 5; col <= 28; ++col) lit = lit && CellAttr(col, row) == 63;
+    if (lit) found = found >= 0 ? -2 : row;
+    EXPECT_NE(CellAttr(29, row), 63) << "highlight runs past the label on row " << row;
   }
   return found;
 }
 
-inline std::string HelpRow() { return Trimmed(RowText(22, 2, 79)); }
+// The help row (row 21) from column 1, trimmed.
+inline std::string HelpRow() { return Trimmed(CellsText(21, 1, 78)); }
 inline std::string Centred(const std::string& s) { return std::string(40 - s.size() / 2, ' ') + s; }
 
-// The message row (screen row 23) from column 2, trimmed.
-inline std::string MessageRow() { return Trimmed(RowText(23, 2, 79)); }
+// The message row (row 22) from column 1, trimmed.
+inline std::string MessageRow() { return Trimmed(CellsText(22, 1, 78)); }
 
 struct EditorRun : ::testing::Test {
-  ScratchDir Dir;
+  BoardDir Dir;
   std::string OldCwd;
 
   void SetUp() override {
@@ -102,10 +95,10 @@ struct EditorRun : ::testing::Test {
     MakeRemovable(Dir.Path);
     for (auto& e : std::filesystem::directory_iterator(Dir.Path)) std::filesystem::remove_all(e.path());
   }
-  void UseDefinitions(const std::string& text) { WriteFile(Dir / "VLM-STR.DAT", text); }
-  void UseFixtureDefinitions() { WriteFile(Dir / "VLM-STR.DAT", ReadFile(FixtureDir() + "/VLM-STR.DAT")); }
-  void UseStrings(const std::string& bytes) { WriteFile(Dir / "STRINGS.DAT", bytes); }
-  std::string StringsFile() { return ReadFile(Dir / "STRINGS.DAT"); }
+  void UseDefinitions(const std::string& text) { Dir.SetDefinitions(text); }
+  void UseFixtureDefinitions() { UseDefinitions(ReadFile(FixtureDir() + "/VLM-STR.DAT")); }
+  void UseStrings(const std::string& bytes) { Dir.SetStrings(bytes); }
+  std::string StringsFile() { return Dir.Strings(); }
 
   // Runs the editor from start-up on the scripted keys; the exit code it ended with.
   int Run(std::string_view script) {

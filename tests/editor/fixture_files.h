@@ -1,14 +1,12 @@
 // The two data files for the editor's tests: a definitions file built from a table of
-// items; the scratch directory, the file helpers and STRINGS.DAT bytes come from the
+// items; the board directory, the file helpers and STRINGS.DAT bytes come from the
 // test-support kit (tests/support), included here.
 #pragma once
 #include <filesystem>
 #include <map>
 #include <string>
 
-#include "tests/support/files.h"
-#include "tests/support/scratch.h"
-#include "tests/support/strings_dat.h"
+#include "tests/support/board.h"
 
 namespace editortest {
 

@@ -8,7 +8,7 @@
 
 #include "editor/itemdefs_screen.h"
 #include "data/strings_store.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/data/data_support.h"
 #include "tests/support/strings_dat.h"
 

@@ -1,8 +1,10 @@
 #include <cstring>
+#include <filesystem>
 
 #include "data/defs_read.h"
+#include "data/sample_defs.h"
 #include "editor/itemdefs_screen.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 #include "tests/data/data_support.h"
 #include "tests/support/table_case.h"
 
@@ -32,7 +34,7 @@ TEST_F(ItemDefsTest, FailuresShowTheirTextAndEndWithTheDefinitionsCode) {
   const std::string hint = "Run vlmstr check for every problem in both files and how to fix it.";
   std::string items11 = Items(11);
   const FailureCase cases[] = {
-      {"missing file", "<none>", {"Record 0: File VLM-STR.DAT not found*", hint, ""}},
+      {"missing file", "<none>", {"Record 0: File VLM-STR.DAT not found*", hint, SampleDefinitionsHint(), ""}},
       {"unknown type at item 12", items11 + Item("n", "h", "Integer") + Items(68),
        {"", "", reading + "12 ...Record 12: Invalid type: Integer", hint, ""}},
       {"leading blank", Item("n", "h", " lstr"), {"", "", reading + "1 ...Record 1: Invalid type:  lstr", hint, ""}},
@@ -61,6 +63,37 @@ TEST_F(ItemDefsTest, FailuresShowTheirTextAndEndWithTheDefinitionsCode) {
     EXPECT_EQ(ReadAndBind(), ExitDefinitions);
     for (size_t r = 0; r < c.Want.size(); ++r) EXPECT_EQ(Row(int(r)), c.Want[r]) << "row " << r;
   }
+}
+
+// In a git work tree (a ".git" here or above), LF-only lines are most likely git's doing:
+// the refusal stays as it is, and the cause and the fix follow it.
+TEST_F(ItemDefsTest, LineFeedsAloneInAGitWorkTreeNameGitsConversionAndTheFix) {
+  const std::string hint = "Run vlmstr check for every problem in both files and how to fix it.";
+  const std::vector<std::string> git = {
+      "VLM-STR.DAT's lines end with LF alone: in this git work tree, git's line-end",
+      "conversion (a text attribute such as \"* text=auto\", or core.autocrlf) is the",
+      "likely cause. Add \"VLM-STR.DAT -text\" at the end of .gitattributes, then run",
+      "  sed -i 's/$/\\r/' VLM-STR.DAT && git add --renormalize VLM-STR.DAT",
+      "and commit: a fresh clone then has the CR LF line ends."};
+  const TableCase<std::string, std::vector<std::string>> cases[] = {
+      {"line feeds alone", "Name\nHelp\nlstr\n", {}},
+      {"CR LF, a bad type", Item("n", "h", "bogus"), {}},
+  };
+  std::filesystem::create_directory("sub");
+  std::filesystem::create_directory(".git");
+  std::filesystem::current_path("sub");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CaseTrace(c));
+    InitWindows();
+    SetColourTextMode();
+    WinGotoXY(1, 1);
+    WriteFile("VLM-STR.DAT", c.Input);
+    EXPECT_EQ(ReadAndBind(), ExitDefinitions);
+    EXPECT_EQ(Row(3), hint);
+    const bool lfOnly = c.Input.find('\r') == std::string::npos;
+    for (size_t r = 0; r < git.size(); ++r) EXPECT_EQ(Row(int(4 + r)), lfOnly ? git[r] : "") << "row " << 4 + r;
+  }
+  std::filesystem::current_path(Dir);
 }
 
 TEST_F(ItemDefsTest, EightyItemsReadWithProgressAndBind) {

@@ -12,9 +12,9 @@ namespace {
 std::string Original() { return StringsBytes({{0, "First prompt text"}, {44, "Slot forty-four"}}); }
 
 void ExpectSignOffScreen() {
-  EXPECT_EQ(RowText(1), "xR/QB!" + std::string(74, ' '));
-  for (int c = 1; c <= 6; ++c) EXPECT_EQ(AttrAt(c, 1), 3);
-  for (int r = 2; r <= 25; ++r) EXPECT_TRUE(RowBlank(r)) << "row " << r;
+  EXPECT_EQ(CellsText(0), "xR/QB!" + std::string(74, ' '));
+  for (int c = 0; c <= 5; ++c) EXPECT_EQ(CellAttr(c, 0), 3);
+  for (int r = 1; r <= 24; ++r) EXPECT_TRUE(CellsBlank(r)) << "row " << r;
   EXPECT_EQ(WindowStack.Depth, 0);
 }
 
@@ -22,15 +22,15 @@ TEST_F(EditorRun, EscShowsTheAbortBoxWithNoHighlighted) {
   UseDefinitions(DefinitionsText());
   UseStrings(Original());
   EXPECT_EQ(Run("{Down}{Esc}"), WaitingForKey);
-  EXPECT_EQ(RowText(11, 21, 42), "   Abort Configuration");
-  EXPECT_EQ(AttrAt(24, 11), 15);
-  EXPECT_EQ(RowText(13, 21, 25), " Yes ");
-  EXPECT_EQ(AttrAt(21, 13), 7);
-  EXPECT_EQ(RowText(13, 43, 46), " No ");
-  EXPECT_EQ(AttrAt(43, 13), 63);
-  EXPECT_EQ(CharAt(18, 10), 0xDA);
-  EXPECT_EQ(AttrAt(18, 10), 8);
-  EXPECT_TRUE(RowBlank(22, 2, 79)) << "Esc leaves the help line blank";
+  EXPECT_EQ(CellsText(10, 20, 41), "   Abort Configuration");
+  EXPECT_EQ(CellAttr(23, 10), 15);
+  EXPECT_EQ(CellsText(12, 20, 24), " Yes ");
+  EXPECT_EQ(CellAttr(20, 12), 7);
+  EXPECT_EQ(CellsText(12, 42, 45), " No ");
+  EXPECT_EQ(CellAttr(42, 12), 63);
+  EXPECT_EQ(CellChar(17, 9), 0xDA);
+  EXPECT_EQ(CellAttr(17, 9), 8);
+  EXPECT_TRUE(CellsBlank(21, 1, 78)) << "Esc leaves the help line blank";
 }
 
 TEST_F(EditorRun, AbortAnswers) {
@@ -55,9 +55,9 @@ TEST_F(EditorRun, AbortAnswers) {
     if (c.Code == 0) {
       ExpectSignOffScreen();
     } else {
-      EXPECT_EQ(AttrAt(6, 4), 63) << "back in the list on the same item";
-      EXPECT_EQ(RowText(11, 2, 13), " 9.  Item 9 ") << "the box is gone";
-      EXPECT_TRUE(RowBlank(13, 21, 46)) << "the box is gone";
+      EXPECT_EQ(CellAttr(5, 3), 63) << "back in the list on the same item";
+      EXPECT_EQ(CellsText(10, 1, 12), " 9.  Item 9 ") << "the box is gone";
+      EXPECT_TRUE(CellsBlank(12, 20, 45)) << "the box is gone";
     }
   }
 }
@@ -112,10 +112,10 @@ TEST_F(FailingSave, FailedSaveIsReportedAndTheEditorGoesOn) {
   FailingOpens = 1000;
   EXPECT_EQ(Run("{Enter}Kept{Enter}{F10}"), WaitingForKey);
   // The cause follows the message, in the system's words.
-  EXPECT_EQ(Trimmed(RowText(23, 2, 79)), "Error saving STRINGS.DAT*  Too many open files*  Press any key...");
-  EXPECT_EQ(AttrAt(2, 23), 8);
-  EXPECT_EQ(AttrAt(29, 23), 8);
-  EXPECT_EQ(AttrAt(51, 23), 15);
+  EXPECT_EQ(Trimmed(CellsText(22, 1, 78)), "Error saving STRINGS.DAT*  Too many open files*  Press any key...");
+  EXPECT_EQ(CellAttr(1, 22), 8);
+  EXPECT_EQ(CellAttr(28, 22), 8);
+  EXPECT_EQ(CellAttr(50, 22), 15);
   EXPECT_EQ(StringsFile(), Original());
 }
 
@@ -124,8 +124,8 @@ TEST_F(FailingSave, AfterAFailedSaveTheEditsAreKeptForTheNextF10) {
   UseStrings(Original());
   FailingOpens = 1000;
   EXPECT_EQ(Run("{Enter}Kept{Enter}{F10}{Down}"), WaitingForKey);
-  EXPECT_EQ(AttrAt(6, 3), 63) << "the key after the message is taken by it";
-  EXPECT_TRUE(RowBlank(23, 2, 79));
+  EXPECT_EQ(CellAttr(5, 2), 63) << "the key after the message is taken by it";
+  EXPECT_TRUE(CellsBlank(22, 1, 78));
   EXPECT_EQ(Strings->Prompts[0].Str(), "Kept");
 
   Restart();

@@ -32,28 +32,28 @@ TEST(PageText, YesNoTextOfAValue) {
 TEST_F(EditorRun, PagingShowsEighteenItemsAPageAndStaysInRange) {
   struct Case {
     const char* Script;
-    const char* FirstRow;    // screen row 3 from column 2
+    const char* FirstRow;    // screen row 2 from column 1
     int LastShownRow;        // the last row with an item
     const char* Help;
   } cases[] = {
-      {"", " 1.  Item 1", 20, "Help for item 1"},
-      {"{PgUp}", " 1.  Item 1", 20, "Help for item 1"},
-      {"{PgDn}", "19.  Item 19", 20, "Help for item 19"},
-      {"{PgDn}{PgDn}{PgDn}", "55.  Item 55", 20, "Help for item 55"},
-      {"{PgDn}{PgDn}{PgDn}{PgDn}", "73.  Item 73", 10, "Help for item 73"},
-      {"{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}", "73.  Item 73", 10, "Help for item 73"},
-      {"{PgDn}{PgDn}{PgUp}", "19.  Item 19", 20, "Help for item 19"},
+      {"", " 1.  Item 1", 19, "Help for item 1"},
+      {"{PgUp}", " 1.  Item 1", 19, "Help for item 1"},
+      {"{PgDn}", "19.  Item 19", 19, "Help for item 19"},
+      {"{PgDn}{PgDn}{PgDn}", "55.  Item 55", 19, "Help for item 55"},
+      {"{PgDn}{PgDn}{PgDn}{PgDn}", "73.  Item 73", 9, "Help for item 73"},
+      {"{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}", "73.  Item 73", 9, "Help for item 73"},
+      {"{PgDn}{PgDn}{PgUp}", "19.  Item 19", 19, "Help for item 19"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Script);
     Restart();
     UseDefinitions(DefinitionsText());
     EXPECT_EQ(Run(c.Script), WaitingForKey);
-    EXPECT_EQ(RowText(3, 2, 1 + std::strlen(c.FirstRow)), c.FirstRow);
-    EXPECT_FALSE(RowBlank(c.LastShownRow, 2, 79));
-    for (int row = c.LastShownRow + 1; row <= 20; ++row) EXPECT_TRUE(RowBlank(row, 2, 79)) << "row " << row;
+    EXPECT_EQ(CellsText(2, 1, std::strlen(c.FirstRow)), c.FirstRow);
+    EXPECT_FALSE(CellsBlank(c.LastShownRow, 1, 78));
+    for (int row = c.LastShownRow + 1; row <= 19; ++row) EXPECT_TRUE(CellsBlank(row, 1, 78)) << "row " << row;
     EXPECT_EQ(HelpRow(), Centred(c.Help));
-    EXPECT_EQ(HighlightedRow(), 3) << "a new page starts on its first item";
+    EXPECT_EQ(HighlightRow(), 2) << "a new page starts on its first item";
   }
 }
 
@@ -83,19 +83,19 @@ TEST_F(EditorRun, HighlightMovesAroundThePageAndTheHelpLineFollows) {
     int Row;
     const char* Help;
   } cases[] = {
-      {"{Up}", 20, "Help for item 18"},         {"{Left}", 20, "Help for item 18"},
-      {"{Down}", 4, "Help for item 2"},         {"{Right}{Right}", 5, "Help for item 3"},
-      {"{End}", 20, "Help for item 18"},        {"{End}{Home}", 3, "Help for item 1"},
-      {"{End}{Down}", 3, "Help for item 1"},    {"{Down}{Ins}", 4, "Help for item 2"},
-      {"{PgDn}{PgDn}{PgDn}{PgDn}{Up}", 10, "Help for item 80"},
-      {"{PgDn}{PgDn}{PgDn}{PgDn}{End}{Down}{Down}", 4, "Help for item 74"},
+      {"{Up}", 19, "Help for item 18"},         {"{Left}", 19, "Help for item 18"},
+      {"{Down}", 3, "Help for item 2"},         {"{Right}{Right}", 4, "Help for item 3"},
+      {"{End}", 19, "Help for item 18"},        {"{End}{Home}", 2, "Help for item 1"},
+      {"{End}{Down}", 2, "Help for item 1"},    {"{Down}{Ins}", 3, "Help for item 2"},
+      {"{PgDn}{PgDn}{PgDn}{PgDn}{Up}", 9, "Help for item 80"},
+      {"{PgDn}{PgDn}{PgDn}{PgDn}{End}{Down}{Down}", 3, "Help for item 74"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Script);
     Restart();
     UseDefinitions(DefinitionsText());
     EXPECT_EQ(Run(c.Script), WaitingForKey);
-    EXPECT_EQ(HighlightedRow(), c.Row);
+    EXPECT_EQ(HighlightRow(), c.Row);
     EXPECT_EQ(HelpRow(), Centred(c.Help));
   }
 }
@@ -117,8 +117,8 @@ TEST_F(EditorRun, LongHelpTextsStayOnTheHelpLine) {
       EXPECT_EQ(Run(script), WaitingForKey);
       std::string shown = std::string(c.Blanks, ' ') + help;
       shown.resize(78, ' ');
-      EXPECT_EQ(RowText(22, 2, 79), shown.substr(0, 78)) << script;
-      EXPECT_EQ(CharAt(1, 21), 0xDA) << "the status window's frame row stays";
+      EXPECT_EQ(CellsText(21, 1, 78), shown.substr(0, 78)) << script;
+      EXPECT_EQ(CellChar(0, 20), 0xDA) << "the status window's frame row stays";
     }
   }
 }
@@ -127,7 +127,7 @@ TEST_F(EditorRun, TypedValuesShowFromTheirSlotText) {
   struct Case {
     const char* TypeLine;
     const char* Slot;
-    const char* Shown;  // from screen column 31, trailing blanks removed
+    const char* Shown;  // from screen column 30, trailing blanks removed
   } cases[] = {
       {"Int", "0042", "42"},       {"Int", "-7", "-7"},     {"Int", "abc", "0"},
       {"Boo", "No", "No"},         {"Boo", "Yes", "Yes"},   {"Boo", "maybe", "Yes"},
@@ -150,7 +150,7 @@ TEST_F(EditorRun, TypedValuesShowFromTheirSlotText) {
   k = 0;
   for (const auto& c : cases) {
     ++k;
-    EXPECT_EQ(ValueText(k + 2), c.Shown) << c.TypeLine << " " << c.Slot;
+    EXPECT_EQ(ValueAt(k + 1), c.Shown) << c.TypeLine << " " << c.Slot;
     EXPECT_EQ(Strings->Prompts[k - 1].Str(), c.Slot) << "showing a value leaves its slot as it was";
   }
 }
@@ -161,12 +161,12 @@ TEST_F(EditorRun, PreviewsStayOnTheirRow) {
   UseDefinitions(DefinitionsText());
   UseStrings(StringsBytes({{0, "ab\rcd\nef\agh"}, {17, std::string(46, 'a') + "|CRbbbb"}}));
   EXPECT_EQ(Run(""), WaitingForKey);
-  EXPECT_EQ(RowText(3, 2, 12), " 1.  Item 1");
-  EXPECT_EQ(ValueText(3), "ab\x0E" "cd\x08" "ef\xF9" "gh");
-  EXPECT_EQ(RowText(4, 2, 12), " 2.  Item 2");
-  EXPECT_EQ(RowText(20, 2, 13), "18.  Item 18");
-  EXPECT_EQ(RowText(20, 31, 80), std::string(46, 'a') + "|CR>");
-  EXPECT_EQ(CharAt(1, 21), 0xDA);
+  EXPECT_EQ(CellsText(2, 1, 11), " 1.  Item 1");
+  EXPECT_EQ(ValueAt(2), "ab\x0E" "cd\x08" "ef\xF9" "gh");
+  EXPECT_EQ(CellsText(3, 1, 11), " 2.  Item 2");
+  EXPECT_EQ(CellsText(19, 1, 12), "18.  Item 18");
+  EXPECT_EQ(CellsText(19, 30, 79), std::string(46, 'a') + "|CR>");
+  EXPECT_EQ(CellChar(0, 20), 0xDA);
   EXPECT_EQ(Strings->Prompts[0].Str(), "ab\rcd\nef\agh");
 }
 
@@ -176,18 +176,18 @@ TEST_F(EditorRun, PreviewsStayOnTheirRow) {
 // page's last item row that wrap would scroll the page: the cursor stays behind the preview.
 TEST_F(EditorRun, CursorAfterARedrawnPreviewIsWhereTheWrapPutsIt) {
   struct Where {
-    int Column, Row;       // 1-based screen cell
-    const char* FirstRow;  // screen row 3 from column 2, as the page shows it unscrolled
+    int Column, Row;       // the screen cell
+    const char* FirstRow;  // screen row 2 from column 1, as the page shows it unscrolled
   };
-  const std::string fills = std::string(46, 'a') + "|CR";  // 49 cells from column 31
+  const std::string fills = std::string(46, 'a') + "|CR";  // 49 cells from column 30
   const TableCase<std::string, Where> cases[] = {
-      {"48 cells end in the last inner column's cell before", "{Enter}" + std::string(48, 'x') + "{Enter}", {79, 3, " 1.  Item 1"}},
-      {"49 cells on item 1 wrap to the next row", "{Enter}" + fills + "{Enter}", {2, 4, " 1.  Item 1"}},
-      {"49 cells on item 17 wrap to the last item row", "{Up}{Up}{Enter}" + fills + "{Enter}", {2, 20, " 1.  Item 1"}},
-      {"49 cells on item 18, the last item row, stay", "{Up}{Enter}" + fills + "{Enter}", {80, 20, " 1.  Item 1"}},
-      {"50 cells put back by undo on item 2", "{Down}{Enter}x{Enter}{CtrlZ}", {2, 5, " 1.  Item 1"}},
-      {"49 cells on item 80, page 5's last", "{PgDn}{PgDn}{PgDn}{PgDn}{Up}{Enter}" + fills + "{Enter}", {2, 11, "73.  Item 73"}},
-      {"a short preview", "{Enter}|14abc{Enter}", {34, 3, " 1.  Item 1"}},
+      {"48 cells end in the last inner column's cell before", "{Enter}" + std::string(48, 'x') + "{Enter}", {78, 2, " 1.  Item 1"}},
+      {"49 cells on item 1 wrap to the next row", "{Enter}" + fills + "{Enter}", {1, 3, " 1.  Item 1"}},
+      {"49 cells on item 17 wrap to the last item row", "{Up}{Up}{Enter}" + fills + "{Enter}", {1, 19, " 1.  Item 1"}},
+      {"49 cells on item 18, the last item row, stay", "{Up}{Enter}" + fills + "{Enter}", {79, 19, " 1.  Item 1"}},
+      {"50 cells put back by undo on item 2", "{Down}{Enter}x{Enter}{CtrlZ}", {1, 4, " 1.  Item 1"}},
+      {"49 cells on item 80, page 5's last", "{PgDn}{PgDn}{PgDn}{PgDn}{Up}{Enter}" + fills + "{Enter}", {1, 10, "73.  Item 73"}},
+      {"a short preview", "{Enter}|14abc{Enter}", {33, 2, " 1.  Item 1"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(CaseTrace(c));
@@ -195,10 +195,10 @@ TEST_F(EditorRun, CursorAfterARedrawnPreviewIsWhereTheWrapPutsIt) {
     UseDefinitions(DefinitionsText());
     UseStrings(StringsBytes({{1, std::string(46, 'b') + "|CRbb"}}));
     EXPECT_EQ(Run(c.Input), WaitingForKey);
-    EXPECT_EQ(Cues.CursorCol + 1, c.Want.Column);
-    EXPECT_EQ(Cues.CursorRow + 1, c.Want.Row);
-    EXPECT_EQ(CharAt(1, 21), 0xDA) << "nothing scrolled";
-    EXPECT_EQ(RowText(3, 2, 1 + std::strlen(c.Want.FirstRow)), c.Want.FirstRow) << "nothing scrolled";
+    EXPECT_EQ(Cues.CursorCol, c.Want.Column);
+    EXPECT_EQ(Cues.CursorRow, c.Want.Row);
+    EXPECT_EQ(CellChar(0, 20), 0xDA) << "nothing scrolled";
+    EXPECT_EQ(CellsText(2, 1, std::strlen(c.Want.FirstRow)), c.Want.FirstRow) << "nothing scrolled";
   }
 }
 

@@ -28,12 +28,12 @@ void ExpectScreen(const std::vector<Row>& rows) {
   }
 }
 
-// A text written from column 1 of a row on, continued on the rows below it.
+// A text written from column 0 of a row on, continued on the rows below it.
 void ExpectTextFrom(int row, const std::string& text) {
   for (size_t at = 0; at < text.size(); at += 80, ++row) {
     std::string part = text.substr(at, 80);
     if (part.size() < 80) part.resize(80, ' ');
-    EXPECT_EQ(RowText(row), part) << "row " << row;
+    EXPECT_EQ(CellsText(row), part) << "row " << row;
   }
 }
 
@@ -173,8 +173,8 @@ TEST_F(EditorRun, ExistingStringsFileIsShownAndLeftAsItIs) {
   UseStrings(bytes);
   EXPECT_EQ(Run(""), WaitingForKey);
   EXPECT_EQ(StringsFile(), bytes);
-  EXPECT_EQ(RowText(3, 31, 41), "Own prompt ");
-  EXPECT_EQ(AttrAt(31, 3), 12);
+  EXPECT_EQ(CellsText(2, 30, 40), "Own prompt ");
+  EXPECT_EQ(CellAttr(30, 2), 12);
 }
 
 // Each start-up failure stands below the start-up lines, followed by where to see every
@@ -191,26 +191,26 @@ TEST_F(EditorRun, StartUpFailuresShowTheirMessageAndCode) {
   // The line after every refusal of the board's files.
   const std::string hint = "Run vlmstr check for every problem in both files and how to fix it.";
   const Case cases[] = {
-      {"no definitions", "", 0, ExitDefinitions, {{2, "\xFE Reading Strings.Record 0: File VLM-STR.DAT not found*"}, {3, hint}}},
+      {"no definitions", "", 0, ExitDefinitions, {{1, "\xFE Reading Strings.Record 0: File VLM-STR.DAT not found*"}, {2, hint}}},
       {"unknown type", DefinitionsText(badType), 0, ExitDefinitions,
-       {{2, "\xFE Reading Strings."}, {3, "\xFE Reading Item 12 ...Record 12: Invalid type: Integer"},
-        {4, hint}}},
+       {{1, "\xFE Reading Strings."}, {2, "\xFE Reading Item 12 ...Record 12: Invalid type: Integer"},
+        {3, hint}}},
       {"79 items", DefinitionsText({}, 79), 0, ExitDefinitions,
-       {{3, "\xFE Reading Item 79 ...."},
-        {4, "Error in number of items of VLM-STR.DAT"},
-        {5, "Actual  : 79"},
-        {6, "Expected:   80"},
-        {7, hint}}},
-      {"other version", DefinitionsText(), 1, ExitVersion,
-       {{3, "\xFE Reading Item 80 ...." "..The STRINGS.DAT file is not compatible with the current version of"},
-        {5, "VELMORAN.  The configuration file is from version  1.2000000000E+00 and"},
-        {6, "the current version of VELMORAN is  1.3000000000E+00.  Please delete"},
-        {7, "your STRINGS.DAT and run your configuration program."},
-        {8, hint}}},
-      {"unopenable STRINGS.DAT", DefinitionsText(), 2, ExitNoStrings,
-       {{3, "\xFE Reading Item 80 ......File Error: STRINGS.DAT does not exist.  Please run configuration."},
-        {5, "Is a directory"},
+       {{2, "\xFE Reading Item 79 ...."},
+        {3, "Error in number of items of VLM-STR.DAT"},
+        {4, "Actual  : 79"},
+        {5, "Expected:   80"},
         {6, hint}}},
+      {"other version", DefinitionsText(), 1, ExitVersion,
+       {{2, "\xFE Reading Item 80 ...." "..The STRINGS.DAT file is not compatible with the current version of"},
+        {4, "VELMORAN.  The configuration file is from version  1.2000000000E+00 and"},
+        {5, "the current version of VELMORAN is  1.3000000000E+00.  Please delete"},
+        {6, "your STRINGS.DAT and run your configuration program."},
+        {7, hint}}},
+      {"unopenable STRINGS.DAT", DefinitionsText(), 2, ExitNoStrings,
+       {{2, "\xFE Reading Item 80 ......File Error: STRINGS.DAT does not exist.  Please run configuration."},
+        {4, "Is a directory"},
+        {5, hint}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
@@ -227,7 +227,7 @@ TEST_F(EditorRun, StartUpFailuresShowTheirMessageAndCode) {
     }
     EXPECT_EQ(Run(""), c.Code);
     for (auto& [row, text] : c.Rows) ExpectTextFrom(row, text);
-    EXPECT_EQ(AttrAt(1, 2), 3) << "start-up lines are cyan";
+    EXPECT_EQ(CellAttr(0, 1), 3) << "start-up lines are cyan";
     EXPECT_EQ(WindowStack.Depth, 0) << "no window is open yet";
   }
 }

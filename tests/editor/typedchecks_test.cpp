@@ -32,8 +32,8 @@ TEST_F(TypedRun, IntRangeStandsOnTheMessageRowWhileTheNumberIsTyped) {
     SCOPED_TRACE(c.TypeLine);
     EXPECT_EQ(RunItem(c.TypeLine, "3", "{Enter}4"), WaitingForKey);
     EXPECT_EQ(MessageRow(), c.Message);
-    EXPECT_EQ(AttrAt(2, 23), 8);
-    EXPECT_EQ(RowText(3, 31, 32), "4 ") << "the number is typed at the value column";
+    EXPECT_EQ(CellAttr(1, 22), 8);
+    EXPECT_EQ(CellsText(2, 30, 31), "4 ") << "the number is typed at the value column";
   }
 }
 
@@ -62,17 +62,17 @@ TEST_F(TypedRun, IntInputIsCheckedAsANumberAndAgainstTheLimits) {
     }
     // Waiting for the key: the message in 8, then "Press any key..." in 15.
     EXPECT_EQ(MessageRow(), c.Message + "Press any key...");
-    EXPECT_EQ(AttrAt(2, 23), 8);
-    EXPECT_EQ(AttrAt(2 + c.Message.size(), 23), 15);
+    EXPECT_EQ(CellAttr(1, 22), 8);
+    EXPECT_EQ(CellAttr(1 + c.Message.size(), 22), 15);
   }
 }
 
 TEST_F(TypedRun, KeyAfterAnIntMessageIsTakenAndNotPassedOn) {
   EXPECT_EQ(RunItem("Int 1-10", "3", "{Enter}11{Enter}{Down}"), WaitingForKey);
-  EXPECT_EQ(AttrAt(6, 3), 63) << "the Down went to the message, not to the list";
+  EXPECT_EQ(CellAttr(5, 2), 63) << "the Down went to the message, not to the list";
   EXPECT_EQ(MessageRow(), "");
   EXPECT_EQ(Value(), "3");
-  EXPECT_EQ(ValueText(3), "3") << "nothing of the refused input is left on the row";
+  EXPECT_EQ(ValueAt(2), "3") << "nothing of the refused input is left on the row";
 }
 
 TEST_F(TypedRun, TimeAcceptsTwelveHourFormsOnly) {
@@ -135,9 +135,9 @@ TEST_F(TypedRun, PathIsStoredCheckedAndCreatedOnRequest) {
 TEST_F(TypedRun, MissingPathAsksWhetherToCreateIt) {
   EXPECT_EQ(RunItem("Path", "", "{Enter}" + Dir.Path + "/missing{Enter}Y"), WaitingForKey);
   const std::string question = "Path doesn't exist*  Create it now? ";
-  EXPECT_EQ(RowText(23, 2, 1 + question.size() + 1), question + "Y");
-  EXPECT_EQ(AttrAt(2, 23), 8);
-  EXPECT_EQ(AttrAt(2 + 21, 23), 15);
+  EXPECT_EQ(CellsText(22, 1, question.size() + 1), question + "Y");
+  EXPECT_EQ(CellAttr(1, 22), 8);
+  EXPECT_EQ(CellAttr(1 + 21, 22), 15);
 }
 
 TEST_F(TypedRun, ColourPickerChoosesOneOfSixteenColours) {
@@ -166,18 +166,18 @@ TEST_F(TypedRun, ColourPickerChoosesOneOfSixteenColours) {
 
 TEST_F(TypedRun, ColourPickerBoxShowsTheColoursAndTheSelection) {
   EXPECT_EQ(RunItem("Attrib", "7", "{Enter}{Right}{Right}{Right}{Right}{Left}"), WaitingForKey);
-  EXPECT_EQ(CharAt(18, 9), 0xDA);
-  EXPECT_EQ(AttrAt(18, 9), 15);
-  EXPECT_EQ(RowText(10, 23, 39), "  Color Selection");
+  EXPECT_EQ(CellChar(17, 8), 0xDA);
+  EXPECT_EQ(CellAttr(17, 8), 15);
+  EXPECT_EQ(CellsText(9, 22, 38), "  Color Selection");
   for (int c = 0; c < 16; ++c) {
-    EXPECT_EQ(CharAt(28 + c, 12), 0xDB);
-    EXPECT_EQ(AttrAt(28 + c, 12), c);
+    EXPECT_EQ(CellChar(27 + c, 11), 0xDB);
+    EXPECT_EQ(CellAttr(27 + c, 11), c);
   }
   // Colour 3 is selected: the marker over it, the name in its colour, no other marker.
-  EXPECT_EQ(RowText(11, 28, 43), std::string(3, ' ') + "\x1F" + std::string(12, ' '));
-  EXPECT_EQ(AttrAt(31, 11), 15);
-  EXPECT_EQ(RowText(12, 20, 27), "Cyan    ");
-  EXPECT_EQ(AttrAt(20, 12), 3);
+  EXPECT_EQ(CellsText(10, 27, 42), std::string(3, ' ') + "\x1F" + std::string(12, ' '));
+  EXPECT_EQ(CellAttr(30, 10), 15);
+  EXPECT_EQ(CellsText(11, 19, 26), "Cyan    ");
+  EXPECT_EQ(CellAttr(19, 11), 3);
 }
 
 TEST_F(TypedRun, ColourPickerBoxPutsTheScreenBack) {
@@ -186,7 +186,7 @@ TEST_F(TypedRun, ColourPickerBoxPutsTheScreenBack) {
   for (int r = 0; r < 20; ++r) before[r] = ScreenRowText(r) + ScreenRowAttrs(r);
   EXPECT_EQ(RunItem("Attrib", "7", "{Ins}{Enter}{Right}{Esc}"), WaitingForKey);
   for (int r = 0; r < 20; ++r) EXPECT_EQ(ScreenRowText(r) + ScreenRowAttrs(r), before[r]) << "screen row " << r + 1;
-  EXPECT_EQ(ValueText(3), "White");
+  EXPECT_EQ(ValueAt(2), "White");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "input/fieldlist.h"
+#include "screen/fieldview.h"
 #include "input/keyboard.h"
 #include "screen/console.h"
 #include "screen/engine.h"
@@ -42,6 +42,7 @@ struct FieldListTest : InputFixture {
     while (--n > 0) f = f->Next;
     return f;
   }
+  // The key RunFieldList answers, or -1000 - the exit code it stopped with.
   int RunCatching() {
     try {
       return RunFieldList(list);
@@ -49,13 +50,21 @@ struct FieldListTest : InputFixture {
       return -1000 - h.Code;
     }
   }
+  int MoveCatching(FieldMove move) {
+    try {
+      return MoveHighlight(list, move);
+    } catch (const HaltCalled& h) {
+      return -1000 - h.Code;
+    }
+  }
 };
 
-TEST_F(FieldListTest, EmptyListReturnsZeroWithoutTouchingKeys) {
-  EXPECT_EQ(RunFieldList(list), 0);  // no key at all: does not wait
+TEST_F(FieldListTest, EmptyListAnswersNoKeyWithoutTouchingKeys) {
+  EXPECT_EQ(RunFieldList(list), NoKey);  // no key at all: does not wait
   PushKeyCode(208);
-  EXPECT_EQ(RunFieldList(list), 0);
+  EXPECT_EQ(RunFieldList(list), NoKey);
   EXPECT_EQ(KeysWaiting(), 1u);
+  EXPECT_EQ(MoveHighlight(list, FieldMove::Next), 0);
 }
 
 TEST_F(FieldListTest, AddFieldKeepsTheRing) {
@@ -84,54 +93,64 @@ TEST_F(FieldListTest, AddFieldKeepsTheRing) {
 }
 
 struct MoveCase {
-  int Start;   // field under the highlight when the call begins
-  std::string Key;
-  KeyCode Code;  // the key as it is left waiting
+  int Start;  // field under the highlight before the move
+  FieldMove Move;
   int Result;
   int CurrentAfter;
 };
 
-TEST_F(FieldListTest, KeysMoveOrEndAndStayWaiting) {
+TEST_F(FieldListTest, MovesGoRoundTheRing) {
   const MoveCase cases[] = {
-      {1, "{Up}", 200, 3, 3},    {1, "{Left}", 203, 3, 3},  {3, "{Down}", 208, 1, 1},
-      {3, "{Right}", 205, 1, 1}, {2, "{Down}", 208, 3, 3},  {2, "{Home}", 199, 1, 1},
-      {2, "{End}", 207, 3, 3},   {2, "{F10}", 196, 2, 2},   {2, "{PgDn}", 209, 2, 2},
-      {2, "{Esc}", 27, 0, 2},    {2, "{Enter}", 13, 2, 2},  {2, "a", 'a', 2, 2},
-      {2, "{Tab}", 9, 2, 2},
+      {1, FieldMove::Prev, 3, 3},  {3, FieldMove::Next, 1, 1},  {2, FieldMove::Prev, 1, 1},
+      {2, FieldMove::Next, 3, 3},  {2, FieldMove::First, 1, 1}, {2, FieldMove::Last, 3, 3},
+      {2, FieldMove::Stay, 2, 2},  {2, FieldMove::Away, 0, 2},  {3, FieldMove::Away, 0, 3},
   };
   AddLabels({"One", "Two", "Three"});
   for (const MoveCase& c : cases) {
-    SCOPED_TRACE(c.Key);
-    ClearKeys();
+    SCOPED_TRACE(c.Start * 10 + static_cast<int>(c.Move));
     list.Current = Nth(c.Start);
-    PushScript(c.Key);
-    EXPECT_EQ(RunFieldList(list), c.Result);
+    EXPECT_EQ(MoveHighlight(list, c.Move), c.Result);
     EXPECT_EQ(list.Current, Nth(c.CurrentAfter));
-    EXPECT_EQ(KeysWaiting(), 1u);
-    EXPECT_EQ(ReadKeyCode(), c.Code);
   }
 }
 
 TEST_F(FieldListTest, OneFieldStaysOnItself) {
   AddLabels({"Solo"});
-  for (const char* key : {"{Up}", "{Down}", "{Left}", "{Right}", "{Home}", "{End}"}) {
-    SCOPED_TRACE(key);
-    ClearKeys();
-    PushScript(key);
-    EXPECT_EQ(RunFieldList(list), 1);
+  for (FieldMove move : {FieldMove::Prev, FieldMove::Next, FieldMove::First, FieldMove::Last, FieldMove::Stay}) {
+    SCOPED_TRACE(static_cast<int>(move));
+    EXPECT_EQ(MoveHighlight(list, move), 1);
   }
 }
 
-TEST_F(FieldListTest, NextCallStartsWhereTheLastEnded) {
+TEST_F(FieldListTest, NextMoveStartsWhereTheLastEnded) {
   AddLabels({"One", "Two", "Three"});
-  PushScript("{Down}");
-  EXPECT_EQ(RunFieldList(list), 2);
-  ReadKeyCode();
-  PushScript("{Esc}");
-  EXPECT_EQ(RunFieldList(list), 0);
-  ReadKeyCode();
-  PushScript("{Down}");
-  EXPECT_EQ(RunFieldList(list), 3);
+  EXPECT_EQ(MoveHighlight(list, FieldMove::Next), 2);
+  EXPECT_EQ(MoveHighlight(list, FieldMove::Away), 0);
+  EXPECT_EQ(MoveHighlight(list, FieldMove::Next), 3);
+}
+
+// Every key ends the wait and is answered as it is left waiting; the highlight stays.
+TEST_F(FieldListTest, RunAnswersTheKeyAndLeavesItWaiting) {
+  struct Case {
+    std::string Key;
+    KeyCode Code;
+  };
+  const Case cases[] = {
+      {"{Up}", 200},  {"{Left}", 203}, {"{End}", 207},   {"{F10}", 196}, {"{PgDn}", 209},
+      {"{Esc}", 27},  {"{Enter}", 13}, {"a", 'a'},       {"7", '7'},     {"{Tab}", 9},
+      {"{F1}", 187},
+  };
+  AddLabels({"One", "Two", "Three"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Key);
+    ClearKeys();
+    list.Current = Nth(2);
+    PushScript(c.Key);
+    EXPECT_EQ(RunFieldList(list), c.Code);
+    EXPECT_EQ(list.Current, Nth(2));
+    EXPECT_EQ(KeysWaiting(), 1u);
+    EXPECT_EQ(ReadKeyCode(), c.Code);
+  }
 }
 
 TEST_F(FieldListTest, HighlightCoversExactlyThePromptWhileWaiting) {
@@ -145,7 +164,7 @@ TEST_F(FieldListTest, HighlightCoversExactlyThePromptWhileWaiting) {
 
   // A key takes the highlight away again.
   PushScript("{Up}");
-  EXPECT_EQ(RunFieldList(list), 2);
+  EXPECT_EQ(RunFieldList(list), 200);
   EXPECT_EQ(AttrLegendRow(3, {{Highlight, 'H'}, {Prompt, 'p'}, {7, '.'}}).substr(0, 8), ".ppppp..");
 }
 
@@ -215,24 +234,12 @@ TEST_F(FieldListTest, BoxWiderThan80IsAnInvalidPrompt) {
   EXPECT_EQ(ScreenText(0, 9, 15), "Invalid prompt ");
 }
 
-TEST_F(FieldListTest, LabelEndsOnEnterAndPrintable) {
-  AddLabels({"One", "Two"});
-  for (const char* key : {"{Enter}", "7", "{F1}"}) {
-    SCOPED_TRACE(key);
-    ClearKeys();
-    PushScript(key);
-    EXPECT_EQ(RunFieldList(list), 1);
-    EXPECT_EQ(KeysWaiting(), 1u);
-  }
-}
-
-// A paste is text for a line edit only: on the list it does not move the highlight,
-// and none of its bytes acts as a key.
-TEST_F(FieldListTest, PasteOnTheListDoesNothing) {
+// A paste is text for a line edit only: on the list none of its bytes is answered as a key.
+TEST_F(FieldListTest, PasteOnTheListIsNoKey) {
   AddField(list, 2, 3, "Name: ");
   AddField(list, 2, 4, "Two");
   PushScript("{Paste}xy\r\n" "\x1b[B\x1b\r{/Paste}{Down}");
-  EXPECT_EQ(RunFieldList(list), 2);
+  EXPECT_EQ(RunFieldList(list), 208);
   EXPECT_EQ(ReadKeyCode(), 208);
   EXPECT_EQ(KeysWaiting(), 0u);
 }
@@ -246,8 +253,7 @@ TEST_F(FieldListTest, BrokenRingEndsWithCode2AndNoMessage) {
   list.Current = &stray;
   std::vector<std::string> before;
   for (int r = 0; r < ScreenRows; ++r) before.push_back(ScreenRowText(r));
-  PushScript("{F10}");
-  EXPECT_EQ(RunCatching(), -1002);
+  EXPECT_EQ(MoveCatching(FieldMove::Stay), -1002);
   for (int r = 0; r < ScreenRows; ++r) EXPECT_EQ(ScreenRowText(r), before[r]) << "row " << r;
 }
 
@@ -258,9 +264,11 @@ TEST_F(FieldListTest, FreedListCanBeBuiltAgain) {
   EXPECT_EQ(list.Last, nullptr);
   EXPECT_EQ(list.Current, nullptr);
   PushScript("{Down}");
-  EXPECT_EQ(RunFieldList(list), 0);
+  EXPECT_EQ(RunFieldList(list), NoKey);
+  EXPECT_EQ(MoveHighlight(list, FieldMove::Next), 0);
   AddLabels({"Again"});
-  EXPECT_EQ(RunFieldList(list), 1);
+  EXPECT_EQ(RunFieldList(list), 208);
+  EXPECT_EQ(MoveHighlight(list, FieldMove::Next), 1);
 }
 
 }  // namespace

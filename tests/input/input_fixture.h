@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/exit_codes.h"
 #include "input/keyboard.h"
 #include "input/lineeditor.h"
+#include "screen/console.h"
 #include "screen/engine.h"
 #include "screen/windows.h"
 #include "tests/support/halt_catch.h"
@@ -30,7 +32,6 @@ struct InputFixture : ::testing::Test {
     CatchHalt();
     SetColourTextMode();
     InitWindows();
-    InstallLineEditor();
     ClearKeys();
   }
   void TearDown() override {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <vector>
+
+#include "base/keysource.h"
 #include "input/keyboard.h"
 #include "tests/input/input_fixture.h"
 #include "tests/support/halt_catch.h"
@@ -98,6 +102,60 @@ TEST_F(KeyboardTest, BlockingReadWithNothingToComeEnds) {
       EXPECT_EQ(h.Code, KeysExhaustedExit);
     }
   }
+}
+
+// A key source that hands out its presses two at a time and notes how long it was asked to wait.
+struct ScriptedSource {
+  std::deque<KeyPress> Coming;
+  std::vector<int> Waits;
+};
+ScriptedSource Source;
+
+size_t FetchScripted(KeyPress* out, size_t max, int timeoutMs) {
+  Source.Waits.push_back(timeoutMs);
+  size_t n = 0;
+  for (; n < max && n < 2 && !Source.Coming.empty(); ++n) {
+    out[n] = Source.Coming.front();
+    Source.Coming.pop_front();
+  }
+  return n;
+}
+
+struct KeySourceTest : KeyboardTest {
+  void SetUp() override {
+    KeyboardTest::SetUp();
+    Source = {};
+    KeySource = &FetchScripted;
+  }
+  void TearDown() override {
+    KeySource = nullptr;
+    KeyboardTest::TearDown();
+  }
+};
+
+// The looks ask the source without waiting; a read with nothing waiting asks without
+// waiting first, then waits for ever, and a source that answers nothing then ends the run.
+TEST_F(KeySourceTest, PressesComeInOrderLooksNeverWait) {
+  Source.Coming = {{0, ScanDown}, {'x', 0}, {0, ScanF10}};
+  EXPECT_EQ(PollKeyCode(), 208);
+  EXPECT_EQ(Source.Waits, std::vector<int>{0});
+  EXPECT_EQ(ReadKeyCode(), 208);
+  EXPECT_EQ(ReadKeyCode(), 'x');
+  EXPECT_EQ(ReadKeyCode(), 196);
+  EXPECT_EQ(Source.Waits, (std::vector<int>{0, 0}));
+
+  Source.Waits.clear();
+  EXPECT_EQ(PollKeyCode(), NoKey);
+  EXPECT_FALSE(KeyPressed());
+  EXPECT_EQ(Source.Waits, (std::vector<int>{0, 0}));
+  Source.Waits.clear();
+  try {
+    ReadKeyCode();
+    ADD_FAILURE() << "returned without a key";
+  } catch (const HaltCalled& h) {
+    EXPECT_EQ(h.Code, KeysExhaustedExit);
+  }
+  EXPECT_EQ(Source.Waits, (std::vector<int>{0, -1}));
 }
 
 }  // namespace

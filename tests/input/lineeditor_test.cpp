@@ -5,6 +5,7 @@
 
 #include "input/keyboard.h"
 #include "input/lineeditor.h"
+#include "screen/console.h"
 #include "screen/engine.h"
 #include "screen/terminal.h"
 #include "screen/windows.h"

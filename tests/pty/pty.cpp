@@ -2,17 +2,21 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <map>
 
 extern char** environ;
 
@@ -27,7 +31,52 @@ int64_t* ExecStamp() {
   return page;
 }
 
+// The copies ProgramFor made, and the directories that hold them: removed at the end of
+// the process that made them (not of a child forked from it).
+struct ProgramCopies {
+  pid_t Owner = getpid();
+  std::map<std::string, std::string> ByProgram;  // program path to its copy
+  std::vector<std::string> Dirs;
+  ~ProgramCopies() {
+    if (getpid() != Owner) return;
+    std::error_code ec;
+    for (const std::string& d : Dirs) std::filesystem::remove_all(d, ec);
+  }
+};
+
+ProgramCopies& Copies() {
+  static ProgramCopies copies;
+  return copies;
+}
+
 }  // namespace
+
+bool BecomeUser(int user) {
+  const auto id = static_cast<uid_t>(user);
+  return setgroups(0, nullptr) == 0 && setresgid(id, id, id) == 0 && setresuid(id, id, id) == 0;
+}
+
+std::string ProgramFor(const std::string& program, int user, std::string& err) {
+  if (user < 0) return program;
+  ProgramCopies& copies = Copies();
+  if (auto it = copies.ByProgram.find(program); it != copies.ByProgram.end()) return it->second;
+  std::string dir = "/tmp/vlmstr-program.XXXXXX";
+  if (mkdtemp(dir.data()) == nullptr || chmod(dir.c_str(), 0755) != 0) {
+    err = "cannot make a directory for a copy of " + program + ": " + std::strerror(errno);
+    return "";
+  }
+  copies.Dirs.push_back(dir);
+  // The copy keeps the program's name, which it may show.
+  const std::string copy = dir + "/" + std::filesystem::path(program).filename().string();
+  std::error_code ec;
+  std::filesystem::copy_file(program, copy, ec);
+  if (ec || chmod(copy.c_str(), 0755) != 0) {
+    err = "cannot copy " + program + " to " + copy + ": " + (ec ? ec.message() : std::strerror(errno));
+    return "";
+  }
+  copies.ByProgram[program] = copy;
+  return copy;
+}
 
 int64_t NowNs() {
   timespec ts;
@@ -74,7 +123,7 @@ void SetPtySize(int fd, int rows, int cols) {
 }
 
 void ExecInChild(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& dir,
-                 int reportFd) {
+                 int reportFd, int user) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -87,7 +136,9 @@ void ExecInChild(const std::vector<std::string>& argv, const std::vector<std::st
   for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
   e.push_back(nullptr);
   int why = 0;
-  if (!dir.empty() && chdir(dir.c_str()) != 0) {
+  if (user >= 0 && !BecomeUser(user)) {
+    why = errno;
+  } else if (!dir.empty() && chdir(dir.c_str()) != 0) {
     why = errno;
   } else {
     if (int64_t* stamp = ExecStamp()) *stamp = NowNs();
@@ -101,8 +152,10 @@ void ExecInChild(const std::vector<std::string>& argv, const std::vector<std::st
   _exit(127);
 }
 
-pid_t SpawnOnPty(int slave, const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                 const std::string& dir, std::string& err, int64_t* execNs) {
+pid_t SpawnOnPty(int slave, const std::vector<std::string>& given, const std::vector<std::string>& env,
+                 const std::string& dir, std::string& err, int64_t* execNs, int user) {
+  std::vector<std::string> argv = given;
+  if (!argv.empty() && (argv[0] = ProgramFor(argv[0], user, err)).empty()) return -1;
   int report[2];
   if (argv.empty() || pipe2(report, O_CLOEXEC) != 0) {
     err = argv.empty() ? "no program" : std::string("pipe: ") + std::strerror(errno);
@@ -122,7 +175,7 @@ pid_t SpawnOnPty(int slave, const std::vector<std::string>& argv, const std::vec
     dup2(slave, 0);
     dup2(slave, 1);
     dup2(slave, 2);
-    ExecInChild(argv, env, dir, report[1]);
+    ExecInChild(argv, env, dir, report[1], user);
   }
   close(report[1]);
   // The report pipe closes at a successful exec, or brings the reason it failed.

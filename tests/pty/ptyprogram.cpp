@@ -15,11 +15,12 @@
 
 namespace {
 
-// The program's environment: ours without terminal, locale and size settings, then the given ones.
+// The program's environment: ours without terminal, locale and size settings (and without
+// ACCESSIBLE, which would give the line mode), then the given ones.
 std::vector<std::string> ChildEnv(const PtyOptions& o) {
   std::vector<std::string> set{"TERM=" + o.Term, "LANG=" + o.Lang};
   set.insert(set.end(), o.Env.begin(), o.Env.end());
-  return ChangedEnvironment(set, {"TERM=", "LANG=", "LC_", "COLUMNS=", "LINES="});
+  return ChangedEnvironment(set, {"TERM=", "LANG=", "LC_", "COLUMNS=", "LINES=", "ACCESSIBLE="});
 }
 
 }  // namespace
@@ -41,7 +42,7 @@ bool PtyProgram::Start(const PtyOptions& o) {
   if (Master < 0) return false;  // Error says why
   SetPtySize(Master, o.Rows, o.Cols);
   View.Resize(o.Rows, o.Cols);
-  Pid = SpawnOnPty(Slave, o.Argv, ChildEnv(o), o.Cwd, Error);
+  Pid = SpawnOnPty(Slave, o.Argv, ChildEnv(o), o.Cwd, Error, nullptr, o.User);
   if (Pid < 0) return false;
   fcntl(Master, F_SETFL, fcntl(Master, F_GETFL) | O_NONBLOCK);
   return true;

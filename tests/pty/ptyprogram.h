@@ -20,7 +20,9 @@ struct PtyOptions {
   // then these two.
   std::string Term = "xterm-256color";
   std::string Lang = "C.UTF-8";
-  std::string Cwd;                 // empty: the test's own
+  std::string Cwd;                 // empty: the test's own; entered as User
+  int User = -1;                   // the uid and gid it runs as, no other groups (root may;
+                                   // OtherUser), from a copy that user can reach; -1: ours
   int Rows = 25, Cols = 80;
 };
 

@@ -17,6 +17,9 @@
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& o) {
   RunResult r{-1, 0, "", ""};
+  std::string copyWhy;
+  const std::string path = ProgramFor(program, o.User, copyWhy);
+  if (path.empty()) return {127, 0, "", copyWhy};
   int out[2], err[2];
   if (::pipe2(out, O_CLOEXEC) != 0) return {-1, 0, "", std::string("pipe: ") + std::strerror(errno)};
   if (::pipe2(err, O_CLOEXEC) != 0) {
@@ -50,7 +53,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     for (int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
     return {-1, 0, "", why};
   }
-  std::vector<std::string> argv{program};
+  std::vector<std::string> argv{path};
   argv.insert(argv.end(), args.begin(), args.end());
   const std::vector<std::string> env = ChangedEnvironment(o.Env);
 
@@ -65,7 +68,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
       const rlimit as{static_cast<rlim_t>(o.AddressSpace), static_cast<rlim_t>(o.AddressSpace)};
       ::setrlimit(RLIMIT_AS, &as);
     }
-    ExecInChild(argv, env, o.Cwd, -1);
+    ExecInChild(argv, env, o.Cwd, -1, o.User);
   }
   ::close(out[1]);
   ::close(err[1]);

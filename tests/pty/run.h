@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/pty/pty.h"
+
 struct RunResult {
   int Code;         // the exit code, or 128 + the signal; 127 when the program cannot be started
   int Status;       // the wait status
@@ -19,6 +21,8 @@ struct RunOptions {
   const std::string* Input = nullptr; // when set: standard input a pipe that these bytes are written into, then closed
   long AddressSpace = 0;              // bytes of address space the program may have (RLIMIT_AS); 0: ours
   int DeadlineSeconds = 20;           // then it is killed
+  int User = -1;                      // the uid and gid it runs as, no other groups (root may;
+                                      // OtherUser), from a copy that user can reach; -1: ours
 };
 
 // Runs program (a path) with args in a session of its own, signals as by default, no core files.

@@ -1,6 +1,6 @@
 #include "tests/support/halt_catch.h"
 #include "screen/engine.h"
-#include "screen/halt.h"
+#include "base/halt.h"
 
 static void ThrowHalt(int code) { throw HaltCalled(code); }
 

@@ -1,14 +1,13 @@
 // The end of the process.
-#include "screen/halt.h"
+#include "base/halt.h"
 
 #include <cstdlib>
 
-#include "screen/terminal.h"
-
 void (*HaltHook)(int code) = nullptr;
+void (*HaltFinish)() = nullptr;
 
 void Halt(int code) {
   if (HaltHook != nullptr) HaltHook(code);
-  TermFinish();
+  if (HaltFinish != nullptr) HaltFinish();
   std::exit(code);
 }

@@ -1,0 +1,31 @@
+#include "data/git_tree.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool InGitWorkTree() {
+  char buf[4096];
+  if (!::getcwd(buf, sizeof buf)) return false;
+  std::string dir = buf;
+  for (;;) {
+    struct stat st {};
+    if (::stat((dir == "/" ? std::string("/.git") : dir + "/.git").c_str(), &st) == 0) return true;
+    if (dir == "/" || dir.empty()) return false;
+    const size_t slash = dir.rfind('/');
+    dir = slash == 0 ? "/" : dir.substr(0, slash);
+  }
+}
+
+std::string KeepBytesAttribute(const std::string& file) { return file + " -text"; }
+
+std::string RestoreCrLfCommand(const std::string& file) {
+  return "sed -i 's/$/\\r/' " + file + " && git add --renormalize " + file;
+}
+
+std::vector<std::string> GitLineEndLines(const std::string& file) {
+  return {file + "'s lines end with LF alone: in this git work tree, git's line-end",
+          "conversion (a text attribute such as \"* text=auto\", or core.autocrlf) is the",
+          "likely cause. Add \"" + KeepBytesAttribute(file) + "\" at the end of .gitattributes, then run",
+          "  " + RestoreCrLfCommand(file),
+          "and commit: a fresh clone then has the CR LF line ends."};
+}

@@ -1,0 +1,226 @@
+// A conflict in a board kept in a folder of a repository: what the merge says and leaves
+// for git diff, and resolve taking a side item by item from git's index stages.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "base/halt.h"
+#include "tests/cli/git_support.h"
+#include "tests/support/table_case.h"
+
+namespace {
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(GitConflict, TheMergeNamesTheBoardAndTheNextStepAndGitDiffShowsTheSides) {
+  SKIP_WITHOUT_GIT();
+  Conflicted t;
+  EXPECT_TRUE(Has(t.Merge.Out, "base:    1 Item 1                              \"base 1\"\n"
+                               "ours:    1 Item 1                              \"ours 1\"\n"
+                               "theirs:  1 Item 1                              \"theirs one, longer\"\n"))
+      << t.Merge.Out;
+  EXPECT_TRUE(Has(t.Merge.Err, "vlmstr: merge: 2 conflicts in boards/main/STRINGS.DAT, which keeps our side's "
+                               "prompt for each\n"
+                               "vlmstr: next: git diff shows them; vlmstr resolve boards/main/STRINGS.DAT (or git "
+                               "mergetool) takes a side for each, then git add boards/main/STRINGS.DAT and commit\n"))
+      << t.Merge.Err;
+  EXPECT_FALSE(Has(t.Merge.Out + t.Merge.Err, ".merge_file")) << t.Merge.Out << t.Merge.Err;
+  EXPECT_EQ(t.Strings().substr(0, 6486), t.Merged);
+
+  // During the conflict, git diff shows each conflicting item's sides between markers.
+  const RunResult diff = t.Git.Git(t.Repo, {"diff"});
+  EXPECT_TRUE(Has(diff.Out, "++<<<<<<< ours\n"
+                            " + 1 Item 1                              \"ours 1\"\n"
+                            "++||||||| base\n"
+                            "++ 1 Item 1                              \"base 1\"\n"
+                            "++=======\n"
+                            "+  1 Item 1                              \"theirs one, longer\"\n"
+                            "++>>>>>>> theirs\n"))
+      << diff.Out;
+  EXPECT_TRUE(Has(diff.Out, "+  5 Item 5                              \"Y\"\n")) << diff.Out;
+}
+
+TEST(GitConflict, ResolveTakesASideItemByItem) {
+  SKIP_WITHOUT_GIT();
+  Conflicted t;
+  struct Want {
+    int Code;
+    std::function<std::string(const Conflicted&)> Strings;  // the file after; null: as it was
+    std::vector<std::string> Said;                          // parts of standard output
+  };
+  const TableCase<std::string, Want> cases[] = {
+      {"ours, theirs", "o\nt\n",
+       {ExitOk, [](const Conflicted& c) { return SlotFrom(c.Merged, 4, c.Theirs); },
+        {"Took ours:  1 Item 1                              \"ours 1\"\n",
+         "Took theirs:  5 Item 5                              \"Y\"\n",
+         "Resolved boards/main/STRINGS.DAT. Next: git add boards/main/STRINGS.DAT, then git commit"}}},
+      {"theirs (longer), base, in words", "theirs\n  base \n",
+       {ExitOk, [](const Conflicted& c) { return SlotFrom(SlotFrom(c.Merged, 0, c.Theirs), 4, c.Base); }, {}}},
+      {"a new text, checked by the item's type", "n Hello \\x41\nn maybe\nn \"yes\"\n",
+       {ExitOk, [](const Conflicted& c) { return WithSlot(WithSlot(c.Merged, 0, "Hello \\x41"), 4, "Yes"); },
+        {"Not taken: "}}},
+      {"an answer it does not know, asked again", "x\no\no\n",
+       {ExitOk, [](const Conflicted& c) { return c.Merged; }, {"No answer x\n"}}},
+      {"q: nothing written", "o\nq\n", {ExitFound, nullptr, {"Nothing written; boards/main/STRINGS.DAT is still in conflict"}}},
+      {"the input ends: nothing written", "o\n", {ExitFound, nullptr, {"Nothing written"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CaseTrace(c));
+    // The stages stay in git's index whatever resolve writes; the file is put back each time.
+    WriteFile(t.Board + "/STRINGS.DAT", t.Merged + "trailer");
+    const RunResult r = t.Resolve(c.Input);
+    EXPECT_EQ(r.Code, c.Want.Code) << r.Out << r.Err;
+    for (const std::string& part : c.Want.Said) EXPECT_TRUE(Has(r.Out, part)) << part << "\n" << r.Out;
+    EXPECT_TRUE(t.Strings() == (c.Want.Strings ? c.Want.Strings(t) : t.Merged + "trailer"));
+  }
+
+  // An editor at work on the board: resolve stops before it asks anything.
+  {
+    const int lock = ::open((t.Board + "/STRINGS.LCK").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(lock, F_OFD_SETLK, &whole), 0);
+    WriteFile(t.Board + "/STRINGS.DAT", t.Merged);
+    const RunResult r = t.Resolve("o\no\n");
+    ::close(lock);
+    EXPECT_EQ(r.Code, ExitLocked);
+    EXPECT_TRUE(Has(r.Err, "STRINGS.DAT is in use by another process")) << r.Err;
+    EXPECT_FALSE(Has(r.Out, "Conflict 1 of 2")) << r.Out;
+    EXPECT_TRUE(t.Strings() == t.Merged);
+  }
+
+  // Resolved: git add and the commit go on as usual, and the commit holds the chosen prompts.
+  WriteFile(t.Board + "/STRINGS.DAT", t.Merged);
+  ASSERT_EQ(t.Resolve("t\nb\n").Code, ExitOk);
+  t.Git.Git(t.Repo, {"add", "boards/main/STRINGS.DAT"});
+  t.Git.Git(t.Repo, {"commit", "-q", "--no-edit"});
+  EXPECT_TRUE(t.Git.Git(t.Repo, {"show", "HEAD:boards/main/STRINGS.DAT"}).Out ==
+              SlotFrom(SlotFrom(t.Merged, 0, t.Theirs), 4, t.Base));
+  EXPECT_EQ(t.Git.Git(t.Repo, {"status", "--porcelain"}).Out, "");
+  // Nothing is in conflict now.
+  const RunResult none = t.Resolve("");
+  EXPECT_EQ(none.Code, ExitOk);
+  EXPECT_EQ(none.Out, "boards/main/STRINGS.DAT has no conflict in git's index; nothing to resolve\n");
+}
+
+// The path is a file's path as it is: a directory holding two conflicted files, or a
+// pattern that would match one, is no file to resolve.
+TEST(GitConflict, ResolveTakesOneFileByItsPathAsItIs) {
+  SKIP_WITHOUT_GIT();
+  GitHome git;
+  const std::string dir = git / "repo";
+  for (const char* board : {"/b1", "/b2"}) std::filesystem::create_directories(dir + board);
+  git.Git(dir, {"init", "-q", "-b", "main"});
+  ConfigureRecipe(git, dir);
+  WriteFile(dir + "/.gitattributes", RecipeAttributes);
+  auto commit = [&](const std::string& text) {
+    for (const char* board : {"/b1/STRINGS.DAT", "/b2/STRINGS.DAT"})
+      WriteFile(dir + board, text.empty() ? DefaultStrings() : WithSlot(DefaultStrings(), 0, text));
+    git.Git(dir, {"add", "."});
+    git.Git(dir, {"commit", "-qm", "c"});
+  };
+  commit("");
+  git.Git(dir, {"checkout", "-q", "-b", "other"});
+  commit("theirs");
+  git.Git(dir, {"checkout", "-q", "main"});
+  commit("ours");
+  git.Git(dir, {"merge", "--no-edit", "other"}, 1);
+  const std::string conflicted = ReadFile(dir + "/b1/STRINGS.DAT");
+
+  struct Want {
+    int Code;
+    std::string Out, Err;  // parts
+  };
+  const TableCase<std::string, Want> cases[] = {
+      {"a directory", ".", {ExitUsage, "", "vlmstr: resolve: . holds more than one conflicted file; name one of them\n"}},
+      {"a pattern", "b?/STRINGS.DAT", {ExitOk, "b?/STRINGS.DAT has no conflict in git's index", ""}},
+      {"one file", "b1/STRINGS.DAT", {ExitOk, "Resolved b1/STRINGS.DAT.", ""}},
+  };
+  const std::string answer = "t\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CaseTrace(c));
+    const RunResult r = RunProgram(VLMSTR_PATH, {"resolve", c.Input}, {.Cwd = dir, .Env = git.Env(), .Input = &answer});
+    EXPECT_EQ(r.Code, c.Want.Code) << r.Out << r.Err;
+    EXPECT_TRUE(Has(r.Out, c.Want.Out)) << r.Out;
+    EXPECT_TRUE(Has(r.Err, c.Want.Err)) << r.Err;
+  }
+  EXPECT_TRUE(ReadFile(dir + "/b1/STRINGS.DAT") == WithSlot(DefaultStrings(), 0, "theirs"));
+  EXPECT_TRUE(ReadFile(dir + "/b2/STRINGS.DAT") == conflicted);
+}
+
+TEST(GitConflict, ResolveOutsideAWorkTreeOrWithASideDeleted) {
+  SKIP_WITHOUT_GIT();
+  GitHome git;
+  Board board;
+  const RunResult outside = RunProgram(VLMSTR_PATH, {"resolve"}, {.Cwd = board.Path, .Env = git.Env()});
+  EXPECT_EQ(outside.Code, ExitFileError);
+  EXPECT_TRUE(Has(outside.Err, "vlmstr: resolve: git ls-files failed; resolve works in a git work tree\n"))
+      << outside.Err;
+  EXPECT_EQ(board.Strings(), DefaultStrings());
+
+  // Deleted on their side: no prompt to take, git's own commands say which file stays.
+  const std::string& dir = board.Path;
+  git.Git(dir, {"init", "-q", "-b", "main"});
+  ConfigureRecipe(git, dir);
+  WriteFile(dir + "/.gitattributes", RecipeAttributes);
+  git.Git(dir, {"add", "."});
+  git.Git(dir, {"commit", "-qm", "base"});
+  git.Git(dir, {"checkout", "-q", "-b", "gone"});
+  git.Git(dir, {"rm", "-q", "STRINGS.DAT"});
+  git.Git(dir, {"commit", "-qm", "gone"});
+  git.Git(dir, {"checkout", "-q", "main"});
+  board.SetStrings(WithSlot(DefaultStrings(), 0, "changed"));
+  git.Git(dir, {"commit", "-qam", "changed"});
+  git.Git(dir, {"merge", "-q", "--no-edit", "gone"}, 1);
+  const RunResult deleted = RunProgram(VLMSTR_PATH, {"resolve"}, {.Cwd = dir, .Env = git.Env()});
+  EXPECT_EQ(deleted.Code, ExitFound);
+  EXPECT_EQ(deleted.Err, "vlmstr: resolve: STRINGS.DAT was deleted on their side; keep it with git add STRINGS.DAT, "
+                         "or delete it with git rm STRINGS.DAT\n");
+}
+
+// Rebase and cherry-pick replay a change to STRINGS.DAT through the merge driver too: a
+// change to another prompt goes through cleanly, one to the same prompt stops for resolve.
+TEST(GitConflict, RebaseAndCherryPickThroughTheDriver) {
+  SKIP_WITHOUT_GIT();
+  GitHome git;
+  Board repo;
+  const std::string& dir = repo.Path;
+  git.Git(dir, {"init", "-q", "-b", "main"});
+  ConfigureRecipe(git, dir);
+  WriteFile(dir + "/.gitattributes", "* text=auto\n" + RecipeAttributes);
+  WriteFile(dir + "/.gitignore", "STRINGS.BAK\nSTRINGS.LCK\n");
+  git.Git(dir, {"add", "."});
+  git.Git(dir, {"commit", "-qm", "base"});
+  auto commitOn = [&](const std::string& branch, int slot, const std::string& text) {
+    git.Git(dir, {"checkout", "-q", branch});
+    repo.SetStrings(WithSlot(repo.Strings(), slot, text));
+    git.Git(dir, {"commit", "-qam", branch + " " + text});
+  };
+  git.Git(dir, {"branch", "topic"});
+  git.Git(dir, {"branch", "pick"});
+  commitOn("main", 5, "main 6");
+  commitOn("topic", 3, "topic 4");
+  commitOn("pick", 7, "pick 8");
+  commitOn("pick", 5, "pick 6");
+
+  git.Git(dir, {"checkout", "-q", "topic"});
+  git.Git(dir, {"rebase", "-q", "main"});
+  EXPECT_TRUE(repo.Strings() == WithSlot(WithSlot(DefaultStrings(), 5, "main 6"), 3, "topic 4"));
+
+  git.Git(dir, {"checkout", "-q", "main"});
+  git.Git(dir, {"cherry-pick", "pick~1"});
+  EXPECT_TRUE(repo.Strings() == WithSlot(WithSlot(DefaultStrings(), 5, "main 6"), 7, "pick 8"));
+  const RunResult clash = git.Git(dir, {"cherry-pick", "pick"}, 1);
+  EXPECT_TRUE(Has(clash.Err, "vlmstr resolve STRINGS.DAT")) << clash.Err;
+  const std::string answer = "t\n";
+  const RunResult resolved = RunProgram(VLMSTR_PATH, {"resolve"}, {.Cwd = dir, .Env = git.Env(), .Input = &answer});
+  ASSERT_EQ(resolved.Code, ExitOk) << resolved.Out << resolved.Err;
+  git.Git(dir, {"add", "STRINGS.DAT"});
+  git.Git(dir, {"-c", "core.editor=true", "cherry-pick", "--continue"});
+  EXPECT_TRUE(git.Git(dir, {"show", "HEAD:STRINGS.DAT"}).Out ==
+              WithSlot(WithSlot(DefaultStrings(), 5, "pick 6"), 7, "pick 8"));
+  EXPECT_EQ(git.Git(dir, {"status", "--porcelain"}).Out, "");
+}
+
+}  // namespace
