@@ -27,6 +27,8 @@ constexpr CommandOption Options[] = {
     {"screen", optional_argument, 's', "the editor's page PAGE (1 to 5; 1) at 80x25", "PAGE"},
 };
 
+// The editor's pages of 18 items (the commands know nothing of the editor; a test holds
+// this to the editor's own count).
 constexpr int ItemsPerPage = 18;
 constexpr int PageCount = (RequiredItems + ItemsPerPage - 1) / ItemsPerPage;
 

@@ -299,7 +299,9 @@ TEST(RenderScreen, TheEditorsOwnCellsOfEachPage) {
   Board board;
   board.SetStrings(StringsOfItems(CoveringPrompts()));
   const std::string strings = board.Strings();
-  for (int page : {1, 3}) {
+  // The last page is the editor's last, and --screen=6 is refused (RenderErrors).
+  EXPECT_EQ(PageOf(RequiredItems), 5);
+  for (int page : {1, 3, 5}) {
     const RunResult r = board.Run({"render", "--screen=" + std::to_string(page), "-o", "out"});
     ASSERT_EQ(r.Code, ExitOk) << r.Err;
     const std::vector<Picture> pictures = Decode({board / "out/screen-" + std::to_string(page) + ".png"});
