@@ -60,12 +60,13 @@ std::string PromptCells(std::string_view prompt) {
 }  // namespace
 
 std::string BoardPage(const std::vector<PageItem>& items, const PageSources& sources) {
-  std::string page =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Prompts of " +
-      Escaped(sources.Directory) + "</title>\n<style>\n" + Style() + "</style>\n</head>\n<body>\n<header>\n<h1>Prompts of " +
-      Escaped(sources.Directory) + "</h1>\n<p>The prompts from " + Escaped(sources.Strings) +
-      ",<br>the names and help lines from " + Escaped(sources.Definitions) +
-      ".<br>Each prompt stands as a caller sees it, its colour codes applied;<br>the board's other codes are shown as typed.</p>\n</header>\n<main>\n";
+  const std::string dir = Escaped(sources.Directory);
+  std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Prompts of " +
+                     dir + "</title>\n<style>\n" + Style() + "</style>\n</head>\n<body>\n<header>\n";
+  page += "<h1>Prompts of " + dir + "</h1>\n<p>The prompts from " + Escaped(sources.Strings) +
+          ",<br>the names and help lines from " + Escaped(sources.Definitions) +
+          ".<br>Each prompt stands as a caller sees it, its colour codes applied;<br>"
+          "the board's other codes are shown as typed.</p>\n</header>\n<main>\n";
   for (const PageItem& item : items) {
     const std::string n = std::to_string(item.Number);
     page += "<section id=\"item-" + n + "\">\n<h2>" + n + " " + Escaped(GlyphText(item.Name)) +

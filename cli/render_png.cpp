@@ -34,8 +34,9 @@ uint8_t GridPixel(const CellGrid& grid, int x, int y) {
 bool GridPng(const CellGrid& grid, std::string& png, std::string& error) {
   const int width = grid.Columns * GlyphWidth, height = grid.Rows * GlyphHeight;
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  size_t at = 0;
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = GridPixel(grid, x, y);
+    for (int x = 0; x < width; ++x) pixels[at++] = GridPixel(grid, x, y);
 
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

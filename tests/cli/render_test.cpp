@@ -227,7 +227,8 @@ TEST(RenderErrors, CodesAndCausesAndNothingHalfWritten) {
       {{"render", "--html"}, [](const Board& b) { WriteFile(b / "VLM-STR.DAT", "x\r\n"); }, ExitDefinitions,
        "VLM-STR.DAT"},
       {{"render", "-o", "file/sub"}, [](const Board& b) { WriteFile(b / "file", ""); }, ExitFileError, "file/sub"},
-      {{"render", "1", "-o", "out"}, [](const Board& b) { WriteFile(b / "out", ""); }, ExitFileError, "not a directory"},
+      {{"render", "1", "-o", "out"}, [](const Board& b) { WriteFile(b / "out", ""); }, ExitFileError,
+       "not a directory"},
       {{"render", "--html", "-o", "no/page.html"}, nullptr, ExitFileError, "no/page.html"},
       // A directory where the picture goes: the rename is refused and no temporary file stays.
       {{"render", "1-2", "-o", "out"},
@@ -326,7 +327,8 @@ TEST(RenderScreen, TheEditorsOwnCellsOfEachPage) {
     EXPECT_EQ(code, KeysExhaustedExit);
     std::vector<PipeCell> cells;
     for (int row = 0; row < ScreenRows; ++row)
-      for (int column = 0; column < ScreenColumns; ++column) cells.push_back({CellChar(column, row), CellAttr(column, row)});
+      for (int column = 0; column < ScreenColumns; ++column)
+        cells.push_back({CellChar(column, row), CellAttr(column, row)});
     EndEditorRun();
     EXPECT_EQ(CompareCells(pictures[0], cells, ScreenColumns), "") << "page " << page;
     ::unlink((board / "STRINGS.LCK").c_str());  // the lock of the editor run here
@@ -376,7 +378,8 @@ TEST(RenderHtml, TheBrowsersTextAndPixelsAreThePromptsCells) {
   const std::string page = ReadFile(board / "page.html");
   EXPECT_EQ(board.Run({"render", "--html"}).Out, page);
   // Self-contained, and it names the board and where its definitions come from.
-  for (const char* outside : {"<script", "src=", "href=", "url(", "@import"}) EXPECT_EQ(page.find(outside), std::string::npos) << outside;
+  for (const char* outside : {"<script", "src=", "href=", "url(", "@import"})
+    EXPECT_EQ(page.find(outside), std::string::npos) << outside;
   EXPECT_NE(page.find(board.Path + "/VLM-STR.DAT"), std::string::npos);
   EXPECT_NE(page.find(board.Path + "/STRINGS.DAT"), std::string::npos);
   r = RunProgram("/usr/bin/tidy", {"-errors", "-q", board / "page.html"});
@@ -417,7 +420,8 @@ TEST(RenderHtml, TheBrowsersTextAndPixelsAreThePromptsCells) {
   // The screenshot: each cell's box holds its background and its foreground, and what
   // lies between them (the glyphs' smoothed edges), nothing else; a glyph with ink shows.
   r = Chromium(profile.Path,
-               {"--screenshot=" + board / "shot.png", "--window-size=900," + std::to_string(ItemsTop + 80 * ItemHeight + 40)},
+               {"--screenshot=" + board / "shot.png",
+                "--window-size=900," + std::to_string(ItemsTop + 80 * ItemHeight + 40)},
                board / "page.html");
   ASSERT_EQ(r.Code, 0) << r.Err;
   r = Reader({"boxes", board / "shot.png"}, &boxes);
@@ -460,7 +464,8 @@ TEST(RenderReadme, ThePicturesInTheTreeAreDrawnAgain) {
     const std::vector<Picture> pictures = Decode({doc + "/" + name, out / name});
     ASSERT_EQ(pictures.size(), 2u) << name;
     EXPECT_EQ(pictures[0].Width, pictures[1].Width) << name;
-    EXPECT_EQ(pictures[0].Pixels, pictures[1].Pixels) << name << ": run the commands in README.md's Pictures of prompts";
+    EXPECT_EQ(pictures[0].Pixels, pictures[1].Pixels)
+        << name << ": run the commands in README.md's Pictures of prompts";
   }
   EXPECT_EQ(ListDir(samples), std::set<std::string>{"VLM-STR.DAT"});
 }
