@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/editor_screen.h"
 #include "base/ascii.h"
 #include "cli/cli.h"
 #include "cli/resolve.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     // A command ends the process there; without one the editor starts, or the line mode
     // where the terminal or its user asks for it.
     ResolveOnScreen = ConflictScreen;
+    EditorScreen = DrawEditorScreen;
     RunCommandLine(argc, argv);
     if (LineModeAsked()) LineModeToTheEnd({});
     if (const std::string why = LineModeInstead(); !why.empty()) LineModeToTheEnd(why);

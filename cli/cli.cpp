@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/font.h"
 #include "text/output.h"
 #include "cli/reffile.h"
 #include "base/halt.h"
@@ -36,7 +37,7 @@ constexpr CommandOption ProgramOptionList[] = {
 bool LineAsked = false;
 
 constexpr const CommandSpec* CommandList[] = {&ExportSpec, &ImportSpec, &DiffSpec, &CheckSpec, &ShowSpec, &MergeSpec,
-                                               &GetSpec, &SetSpec, &ResolveSpec, &HelpSpec};
+                                               &GetSpec, &SetSpec, &ResolveSpec, &RenderSpec, &HelpSpec};
 
 // An option as --help shows it: "-C, --directory=DIR", "    --color[=WHEN]".
 std::string OptionNames(std::span<const CommandOption> options, size_t first) {
@@ -174,7 +175,8 @@ void RunCommandLine(int argc, char** argv) {
         Out << "vlmstr " << VLM_VERSION << "\n"
             << "Copyright (C) 2026 The vlmstr developers.\n"
                "License MIT: <https://opensource.org/licenses/MIT>\n"
-               "There is NO WARRANTY, to the extent permitted by law.\n";
+               "There is NO WARRANTY, to the extent permitted by law.\n"
+            << FontNotice;
         Finish(ExitOk);
       case LineOption:
         LineAsked = true;

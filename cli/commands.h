@@ -21,10 +21,13 @@ int MergeCommand(int argc, char** argv);
 int GetCommand(int argc, char** argv);
 int SetCommand(int argc, char** argv);
 int ResolveCommand(int argc, char** argv);
+int RenderCommand(int argc, char** argv);
 int HelpCommand(int argc, char** argv);
 
 // Writes the usage (--help) to standard output; and the one-line hint that follows a usage error.
 void WriteUsage();
+// Reads an ITEM argument, "N" or "N-M", into items; false when it is no item or range of items.
+bool AddItems(const std::string& arg, std::vector<int>& items);
 int UsageError(std::string_view message);
 
 // What a value or an argument is, for the usage and the shell's completion.
@@ -59,7 +62,7 @@ struct CommandSpec {
   int (*Run)(int argc, char** argv);       // runs it (argv[0] is its name)
 };
 extern const CommandSpec ExportSpec, ImportSpec, DiffSpec, CheckSpec, ShowSpec, MergeSpec, GetSpec, SetSpec, HelpSpec;
-extern const CommandSpec ResolveSpec;
+extern const CommandSpec ResolveSpec, RenderSpec;
 // Every command, in the order --help lists them.
 extern const std::span<const CommandSpec* const> Commands;
 // The program's own options, before the command.

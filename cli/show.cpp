@@ -11,9 +11,6 @@
 #include "screen/terminal.h"
 #include "base/quote.h"
 
-namespace {
-
-// Reads "N" or "N-M" into items; false when it is no item or range of items.
 bool AddItems(const std::string& arg, std::vector<int>& items) {
   const size_t dash = arg.find('-', 1);
   auto number = [](std::string_view t, int& n) {
@@ -32,6 +29,8 @@ bool AddItems(const std::string& arg, std::vector<int>& items) {
   for (int i = from; i <= to; ++i) items.push_back(i);
   return true;
 }
+
+namespace {
 
 constexpr CommandOption Options[] = {
     {"color", optional_argument, 'c', "auto (the default: on a terminal), always, never",

@@ -1,6 +1,7 @@
 // Running out of memory in a command: the documented exit code and one line on standard
 // error, never an uncaught exception, and no file half written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <set>
@@ -28,7 +29,9 @@ struct Board : BoardDir {
 RunResult RunWithHeap(const Board& board, const std::vector<std::string>& args, size_t budget) {
   std::vector<std::string> all{"-C", board.Path};
   all.insert(all.end(), args.begin(), args.end());
-  return RunProgram(VLMSTR_HEAP_BUDGET_PATH, all, {.Env = {"VLM_HEAP_BUDGET=" + std::to_string(budget)}});
+  // Temporary files of the command's own (render --screen's) go into the board's tmp.
+  return RunProgram(VLMSTR_HEAP_BUDGET_PATH, all,
+                    {.Env = {"VLM_HEAP_BUDGET=" + std::to_string(budget), "TMPDIR=" + board / "tmp"}});
 }
 
 // Each command with a heap that grows from nothing until the command does its work: at
@@ -40,7 +43,8 @@ TEST(OutOfMemory, EveryCommandAtEverySizeOfHeapEndsCleanly) {
   const std::vector<std::vector<std::string>> commands = {
       {"check"}, {"export"}, {"export", "out.txt"}, {"diff"}, {"show", "1-3"},
       {"import", "--dry-run", "p.txt"}, {"import", "p.txt"}, {"--help"}, {"nosuch"}, {"get", "1"}, {"set", "1", "|07Set"},
-      {"--line"},
+      {"--line"}, {"render", "1-3", "-o", "out"}, {"render", "--screen", "-o", "out"},
+      {"render", "--html", "-o", "page.html"},
   };
   for (const auto& args : commands) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
@@ -56,8 +60,10 @@ TEST(OutOfMemory, EveryCommandAtEverySizeOfHeapEndsCleanly) {
     for (size_t budget = 0; !done && budget < (16u << 20); budget = budget + budget / 16 + 256, ++runs) {
       SCOPED_TRACE("heap of " + std::to_string(budget) + " bytes");
       Board board;
+      ASSERT_EQ(::mkdir((board / "tmp").c_str(), 0700), 0);
       std::set<std::string> names = ListDir(board.Path);
       const RunResult r = RunWithHeap(board, args, budget);
+      EXPECT_EQ(ListDir(board / "tmp"), std::set<std::string>{}) << "temporary files left";
       ASSERT_TRUE(WIFEXITED(r.Status)) << "status " << r.Status << ": " << r.Err;
       const std::string strings = ReadFile(board / "STRINGS.DAT");
       if (r.Code == HeapOverflowExit) {
@@ -73,6 +79,16 @@ TEST(OutOfMemory, EveryCommandAtEverySizeOfHeapEndsCleanly) {
         if (left.count("STRINGS.LCK") && (args[0] == "import" || args[0] == "set" || args[0] == "--line"))
           names.insert("STRINGS.LCK");
         if (!out.empty()) names.insert("out.txt");
+        // render's pictures and page: each one whole, or not there.
+        if (args[0] == "render" && left.count("out")) {
+          names.insert("out");
+          for (const std::string& name : ListDir(board / "out"))
+            EXPECT_EQ(ReadFile(board / "out/" + name), ReadFile(reference / "out/" + name)) << name;
+        }
+        if (args[0] == "render" && left.count("page.html")) {
+          names.insert("page.html");
+          EXPECT_EQ(ReadFile(board / "page.html").size(), ReadFile(reference / "page.html").size());
+        }
         EXPECT_EQ(left, names);
         continue;
       }

@@ -176,7 +176,7 @@ TEST(HelpAndCompletion, CompletionOffersWhatFitsTheWord) {
   WriteFile(board / "sub/STRINGS.OLD", "");
   using Case = TableCase<std::string, std::string>;
   const Case cases[] = {
-      {"CommandsFirst", "vlmstr ", "check\ndiff\nexport\nget\nhelp\nimport\nmerge\nresolve\nset\nshow\n"},
+      {"CommandsFirst", "vlmstr ", "check\ndiff\nexport\nget\nhelp\nimport\nmerge\nrender\nresolve\nset\nshow\n"},
       {"CommandByItsStart", "vlmstr ex", "export\n"},
       {"ProgramOptions", "vlmstr -", "--directory=\n--help\n--line\n--reference=\n--version\n-C\n-h\n"},
       {"CommandAfterDirectory", "vlmstr -C sub s", "set\nshow\n"},
