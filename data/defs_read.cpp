@@ -56,6 +56,7 @@ struct DefsReading {
   size_t KeptErrors, KeptWarnings; // findings kept in Result.Findings
   int32_t FirstLf;                 // LF-only lines: the column of the file's first LF
   int32_t MarkLine, MarkColumn;    // where an end-of-file mark ended a line; 0 when none did
+  size_t TextUsed;                 // characters of Result.Text the items kept so far
 };
 
 // The next character without taking it; -1 at the end.
@@ -162,6 +163,15 @@ void Note(DefsReading& r, DefsProblem problem, bool isError, int32_t line, int32
 
 std::string_view Cut(const DefsLine& line, size_t capacity) { return {line.Text, std::min(line.Kept, capacity)}; }
 
+// Keeps a copy of text after the items' texts so far (never more than DefsTextCapacity in all,
+// since no more than MaxItems items are kept).
+std::string_view Keep(DefsReading& r, std::string_view text) {
+  char* at = r.Result.Text.get() + r.TextUsed;
+  std::memcpy(at, text.data(), text.size());
+  r.TextUsed += text.size();
+  return {at, text.size()};
+}
+
 // One item's three lines as the editor takes them.
 struct ItemRead {
   int32_t Item;               // its number
@@ -245,8 +255,8 @@ bool ReadItems(DefsReading& r) {
     if (!r.Options.EditorOnly) NoteItem(r, lines, d);
     // Items past the table are counted, not kept.
     if (f.Items.size() < static_cast<size_t>(MaxItems))
-      f.Items.push_back(DefItem{std::string(Cut(lines[0], NameCapacity)), std::string(Cut(lines[1], HelpCapacity)),
-                                std::string(d.TypeLine), d.NameLine, d.TypeOk, d.Type, d.Min, d.Max});
+      f.Items.push_back(DefItem{Keep(r, Cut(lines[0], NameCapacity)), Keep(r, Cut(lines[1], HelpCapacity)),
+                                Keep(r, d.TypeLine), d.NameLine, d.TypeOk, d.Type, d.Min, d.Max});
     if (r.Options.EditorOnly && editor.Stop != DefsStop::None) return true;
   }
   if (r.Src.OverLimit) {
@@ -298,7 +308,7 @@ void Refuse(DefsReading& r, DefsStop stop, int err, DefsProblem problem, int64_t
 DefsFile ReadDefinitions(const std::string& path, const DefsReadOptions& options) {
   DefsFile f{};
   DefsSource src;
-  DefsReading r{options, f, src, '\r', 0, 0, 0, 0, 0, 0};
+  DefsReading r{options, f, src, '\r', 0, 0, 0, 0, 0, 0, 0};
   // Non-blocking, so that opening a pipe in the file's place cannot hang.
   FdCloser fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (fd.Fd < 0) {
@@ -328,6 +338,10 @@ DefsFile ReadDefinitions(const std::string& path, const DefsReadOptions& options
   f.Opened = true;
   f.Editor.Reading = true;
   src.Fd = fd.Fd;
+  // The items' texts in one block and room for the items a board has, at once: the texts
+  // left uninitialised, so that only what the items keep is ever touched.
+  f.Text = std::make_unique_for_overwrite<char[]>(DefsTextCapacity);
+  f.Items.reserve(RequiredItems);
   if (ReadItems(r)) return f;
 
   // LF-only lines: said once, then the file read again with LF ending its lines, so that
@@ -335,6 +349,7 @@ DefsFile ReadDefinitions(const std::string& path, const DefsReadOptions& options
   Note(r, DefsProblem::LfOnly, true, 1, r.FirstLf, 0);
   f.Count = 0;
   f.Items.clear();
+  r.TextUsed = 0;
   if (!Rewind(src)) {
     f.Opened = false;
     Note(r, DefsProblem::CannotRead, true, 0, 0, 0, errno);

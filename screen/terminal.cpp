@@ -20,25 +20,28 @@
 #include "screen/halt.h"
 #include "screen/terminal_internal.h"
 
-TermState Term = [] {
-  TermState t{};
-  t.InFd = t.OutFd = -1;
-  t.Colours = 16;
-  t.Utf8 = true;
-  t.Cols = ScreenColumns;
-  t.Rows = ScreenRows;
-  t.Caps = {true, {}, true, true, "\x1b[?1049h", "\x1b[?1049l"};
-  t.ViewTop = 0;
-  t.ViewRows = ScreenRows;
-  t.Clear = "\x1b[H\x1b[2J";
-  t.Render.Pen = -1;
-  t.Render.AtCol = t.Render.AtRow = -1;
-  t.WakeRead = t.WakeWrite = -1;
-  InitKeyDecoder(t.Decoder);
-  return t;
-}();
+// Zero as the program starts; the fields that are not zero are set one by one, so that the
+// start writes only the pages they lie in (a whole record built and copied wrote all 14 kB,
+// twice).
+TermState Term;
 
 namespace {
+
+const bool TermSet = [] {
+  Term.InFd = Term.OutFd = -1;
+  Term.Colours = 16;
+  Term.Utf8 = true;
+  Term.Cols = ScreenColumns;
+  Term.Rows = ScreenRows;
+  Term.Caps = {true, {}, true, true, "\x1b[?1049h", "\x1b[?1049l"};
+  Term.ViewRows = ScreenRows;
+  Term.Clear = "\x1b[H\x1b[2J";
+  Term.Render.Pen = -1;
+  Term.Render.AtCol = Term.Render.AtRow = -1;
+  Term.WakeRead = Term.WakeWrite = -1;
+  InitKeyDecoder(Term.Decoder);
+  return true;
+}();
 
 // The modes taken with the terminal besides its alternate screen: no auto-wrap at the
 // right margin, and pastes bracketed so that the key decoder can tell them from typing.
