@@ -13,6 +13,7 @@
 #include "input/lineeditor.h"
 #include "screen/engine.h"
 #include "screen/halt.h"
+#include "screen/terminal.h"
 #include "screen/windows.h"
 
 EditorState Editor{};
@@ -128,6 +129,9 @@ void StartEditor() {
 }
 
 void RunEditor() {
+  // The lock's note and the removal of what killed saves left come after the first frame.
+  DeferStartChores();
   StartEditor();
+  TermAfterNextFrame(FinishStartChores);
   MainLoop();
 }

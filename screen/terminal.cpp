@@ -55,6 +55,8 @@ volatile sig_atomic_t Active = 0;
 volatile sig_atomic_t Entered = 0;
 // Set by the handlers that wrote to the self-pipe: only then is there anything to read.
 volatile sig_atomic_t Woken = 0;
+// Run once after the next present (TermAfterNextFrame); null when nothing waits.
+void (*AfterFrame)() = nullptr;
 
 // Every signal whose default action ends the process (real-time ones aside, see
 // ForEachEndingSignal): the terminal is given back, then the signal ends the process.
@@ -410,17 +412,25 @@ void TermPresent() {
   if (!Active) return;
   if (Woken) TakeWakeups();
   Term.Frame.clear();
+  // Room for a whole page at once (the first frame is some 2 kB): the frame is not grown
+  // piece by piece.
+  if (Term.Frame.capacity() < 4096) Term.Frame.reserve(4096);
   TakeTerminalBytes(Term.Frame);
   if (TooSmall()) {
-    if (Term.NoticeShown) return;
-    AppendNotice(Term.Frame);
+    if (!Term.NoticeShown) AppendNotice(Term.Frame);  // once: it stays until the size changes
   } else {
     Term.NoticeShown = false;
     ChooseView();
     RenderFrame(Term.Render, Term.Frame);
   }
   if (!Term.Frame.empty()) WriteAll(Term.OutFd, Term.Frame.data(), Term.Frame.size());
+  if (void (*fn)() = AfterFrame) {
+    AfterFrame = nullptr;
+    fn();
+  }
 }
+
+void TermAfterNextFrame(void (*fn)()) { AfterFrame = fn; }
 
 void TermSetCursor(int column, int row) {
   Cues.CursorCol = column;

@@ -45,6 +45,20 @@ struct Seq {
 
 std::string& operator+=(std::string& out, const Seq& seq) { return out.append(seq.B, seq.N); }
 
+// A number of a sequence built here: a count, a row, a column or an SGR parameter, all of
+// them below 1000 and none negative, in decimal without a library call (found by argument
+// lookup, so the colour code of screen/ansi.h writes its parameters with it too).
+using ::AppendNumber;
+void AppendNumber(Seq& s, int n) {
+  if (n < 0 || n >= 1000) {
+    ::AppendNumber<Seq>(s, n);
+    return;
+  }
+  if (n >= 100) s += static_cast<char>('0' + n / 100);
+  if (n >= 10) s += static_cast<char>('0' + n / 10 % 10);
+  s += static_cast<char>('0' + n % 10);
+}
+
 size_t Digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 
 // ESC [ n <final>, with n left out when it is 1.
@@ -303,9 +317,12 @@ int BlankPen(const RenderState& r, const Look* now, const bool* need, int from, 
 void RenderRow(RenderState& r, std::string& out, const uint8_t* cells, int row, int trow, bool full) {
   Look now[ScreenColumns];
   bool need[ScreenColumns];
-  for (int c = 0; c < ScreenColumns; ++c) {
-    now[c] = LookAt(cells, c, row);
-    need[c] = full || !SameLook(now[c], LookAt(r.Shown, c, row));
+  const uint8_t* at = cells + row * ScreenColumns * 2;
+  const uint8_t* shown = r.Shown + row * ScreenColumns * 2;
+  for (int c = 0; c < ScreenColumns; ++c, at += 2, shown += 2) {
+    now[c] = LookOf(at[0], at[1]);
+    // A cell of the same bytes looks the same; only one that differs is looked at twice.
+    need[c] = full || ((at[0] != shown[0] || at[1] != shown[1]) && !SameLook(now[c], LookOf(shown[0], shown[1])));
   }
   const bool el = Term.Caps.HasEl, ech = Term.Caps.HasEch;
   int c = 0;
