@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "screen/ansi.h"
 #include "base/cp437.h"
@@ -84,15 +85,33 @@ struct Look {
 
 bool IsBlank(uint8_t c) { return c == 0x20 || c == 0x00; }
 
+// What an attribute looks like here, for every attribute at once: its pen, and whether its
+// foreground is its background. Made again when the terminal's colours change.
+struct AttrLooks {
+  int Colours = -1;       // the Term.Colours the table was made for; -1 none yet
+  uint8_t Pen[256];       // the pen an attribute needs
+  bool Hidden[256];       // its glyphs show nothing
+};
+AttrLooks Looks;
+
+void MakeAttrLooks() {
+  if (Looks.Colours == Term.Colours) return;
+  Looks.Colours = Term.Colours;
+  for (int at = 0; at < 256; ++at) {
+    // A glyph in its own background's colour shows nothing (the windows' black frames):
+    // it looks, and is sent, as a blank.
+    Looks.Hidden[at] = (at & 15) == ((at >> 4) & 7);
+    // Without colours: reverse for a background, bold for a bright foreground (dark
+    // grey, 8, is the dim one and stays plain).
+    Looks.Pen[at] = Mono() ? uint8_t(((at >> 4) & 7 ? 0x70 : 0x00) | ((at & 15) > 8 ? 0x0F : 0x07))
+                           : uint8_t(at & 0x7F);
+  }
+}
+
+// Only after MakeAttrLooks for the frame.
 [[gnu::always_inline]] inline Look LookOf(uint8_t ch, uint8_t at) {
-  // A glyph in its own background's colour shows nothing (the windows' black frames):
-  // it looks, and is sent, as a blank.
-  const bool blank = IsBlank(ch) || (at & 15) == ((at >> 4) & 7);
-  uint8_t pen = at & 0x7F;
-  // Without colours: reverse for a background, bold for a bright foreground (dark grey,
-  // 8, is the dim one and stays plain).
-  if (Mono()) pen = uint8_t(((at >> 4) & 7 ? 0x70 : 0x00) | ((at & 15) > 8 ? 0x0F : 0x07));
-  return {blank ? uint8_t(' ') : ch, pen, blank};
+  const bool blank = IsBlank(ch) || Looks.Hidden[at];
+  return {blank ? uint8_t(' ') : ch, Looks.Pen[at], blank};
 }
 
 [[gnu::always_inline]] inline Look LookAt(const uint8_t* cells, int col, int row) {
@@ -128,12 +147,33 @@ void AppendFullPen(Seq& s, int pen) {
   s += 'm';
 }
 
+// The SGR of each pen from nothing, made once per pen for the terminal's colours.
+struct FullPens {
+  int Colours = -1;    // the Term.Colours they were made for; -1 none yet
+  bool Made[128];      // Sgr[pen] is made
+  Seq Sgr[128];        // by pen (background*16 + foreground)
+};
+FullPens Full;
+
+const Seq& FullPen(int pen) {
+  pen &= 127;  // pens are below 128; a table index in any case
+  if (Full.Colours != Term.Colours) {
+    Full.Colours = Term.Colours;
+    std::fill(std::begin(Full.Made), std::end(Full.Made), false);
+  }
+  if (!Full.Made[pen]) {
+    Full.Sgr[pen] = Seq{};
+    AppendFullPen(Full.Sgr[pen], pen);
+    Full.Made[pen] = true;
+  }
+  return Full.Sgr[pen];
+}
+
 // Appends the SGR that turns pen `from` (-1 unknown) into `to`: the changed parameters
 // alone, or a reset and the whole pen when that is shorter.
 void AppendPen(std::string& out, int from, int to) {
   if (from == to) return;
-  Seq full;
-  AppendFullPen(full, to);
+  const Seq& full = FullPen(to);
   if (from < 0) {
     out += full;
     return;
@@ -399,6 +439,7 @@ void AppendCursorTo(std::string& out, int col, int row) {
 }
 
 void RenderFrame(RenderState& r, std::string& out) {
+  MakeAttrLooks();
   const uint8_t* cells = ScreenBuffer;
   const int top = Term.ViewTop < 0 ? 0 : Term.ViewTop;
   const int bottom = std::min(ScreenRows, top + Term.ViewRows);  // rows on view: top to bottom - 1

@@ -52,6 +52,14 @@ double ActionMs(const ProgramRuns& p, size_t a) {
   return Median(v);
 }
 
+// The fastest time of action a over the runs: the least the machine's other work added.
+double FastestMs(const ProgramRuns& p, size_t a) {
+  double best = 0;
+  for (const ProgramRun& r : p.Runs)
+    if (a < r.Actions.size() && (best == 0 || r.Actions[a].Ms < best)) best = r.Actions[a].Ms;
+  return best;
+}
+
 // The least and the most of one run's time of action a against the other's of the same
 // round (the programs take turns within a round).
 void RoundRatios(const ProgramRuns& p, const ProgramRuns& floor, size_t a, double& lo, double& hi) {
@@ -269,13 +277,14 @@ std::string TableText(const BenchInfo& info, const std::vector<ProgramRuns>& pro
   }
   if (const ProgramRuns* floor = Find(programs, "floor"); floor && first) {
     out += "\nTime of each action (ms, median), against the floor that answers with the same bytes; in\n"
-           "brackets the least and the most of the rounds' ratios:\n\n| Action | floor |";
+           "brackets the least and the most of the rounds' ratios; last, the fastest run's time against\n"
+           "the floor's fastest:\n\n| Action | floor |";
     std::vector<const ProgramRuns*> editors;
     for (const ProgramRuns& p : programs)
       if (p.Editor && !p.Runs.empty()) editors.push_back(&p);
-    for (const ProgramRuns* p : editors) out += " " + p->Name + " | " + p->Name + " / floor |";
+    for (const ProgramRuns* p : editors) out += " " + p->Name + " | " + p->Name + " / floor | fastest |";
     out += "\n|---|---:|";
-    for (size_t i = 0; i < editors.size(); ++i) out += "---:|---:|";
+    for (size_t i = 0; i < editors.size(); ++i) out += "---:|---:|---:|";
     out += "\n";
     const std::vector<ActionFigures> acts = Actions(*first);
     for (size_t a = 0; a < acts.size(); ++a) {
@@ -285,8 +294,9 @@ std::string TableText(const BenchInfo& info, const std::vector<ProgramRuns>& pro
         double lo, hi;
         RoundRatios(*p, *floor, a, lo, hi);
         const double ours = ActionMs(*p, a);
+        const double fastest = FastestMs(*floor, a);
         out += " " + Fmt("%.3f", ours) + " | " + Fmt("%.2f", theirs > 0 ? ours / theirs : 0) + " (" + Fmt("%.2f", lo) +
-               " to " + Fmt("%.2f", hi) + ") |";
+               " to " + Fmt("%.2f", hi) + ") | " + Fmt("%.2f", fastest > 0 ? FastestMs(*p, a) / fastest : 0) + " |";
       }
       out += "\n";
     }
