@@ -1,6 +1,7 @@
 // keystrokes: what the editor costs on the wire, keystroke by keystroke, how soon its
-// first frame stands and how much memory it takes, against a floor program that only
-// writes the same first frame, and against whiptail and dialog showing a menu of 80 items.
+// first frame stands and each key is answered, and how much memory it takes, against a
+// floor program that only writes the same first frame and answers each key with the
+// editor's bytes for it, and against whiptail and dialog showing a menu of 80 items.
 //
 //   keystrokes [--vlmstr PATH] [--variant LABEL=PATH]... [--before PATH] [--samples DIR]
 //              [--runs N] [--idle-ms N] [--json PATH|-] [--no-peers] [--show]

@@ -1,5 +1,6 @@
-// The runs that are measured: the editor through its first frame and four actions, and
-// a peer program to its first settled screen.
+// The runs that are measured: the editor through its first frame and four actions, the
+// floor through the same with the editor's bytes, and a peer program to its first
+// settled screen.
 #pragma once
 #include <string>
 #include <vector>
