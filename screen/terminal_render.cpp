@@ -253,33 +253,48 @@ void AppendMove(RenderState& r, std::string& out, int col, int row) {
     r.AtRow = row;
     return;
   }
-  Seq best;
-  AppendAnsiCup(best, col, row);
+  // Three ways, measured before one is written: the address, a carriage return and moves
+  // from column 0, and moves from where the cursor is; the first of the shortest wins.
+  enum { Address, FromStart, FromHere } way = Address;
+  size_t best = 3 + (row != 0 || col != 0 ? Digits(row + 1) : 0) + (col != 0 ? 1 + Digits(col + 1) : 0);
   if (r0 >= 0) {
-    // From column 0 of the row after a carriage return.
-    Seq cr;
-    cr += "\r";
-    if (row > r0 && row - r0 <= 3)
-      cr.append(static_cast<size_t>(row - r0), '\n');
-    else if (row > r0)
-      AppendCsi(cr, row - r0, 'B');
-    else if (row < r0)
-      AppendCsi(cr, r0 - row, 'A');
-    if (col > 0) AppendCsi(cr, col, 'C');
-    if (cr.size() < best.size()) best = cr;
+    const size_t cr = 1 + (row > r0 && row - r0 <= 3 ? static_cast<size_t>(row - r0)
+                           : row > r0              ? CsiCost(row - r0)
+                           : row < r0              ? CsiCost(r0 - row)
+                                                   : 0) +
+                      (col > 0 ? CsiCost(col) : 0);
+    if (cr < best) best = cr, way = FromStart;
   }
   if (r0 >= 0 && c0 >= 0) {
-    Seq rel;
-    if (row > r0 && c0 == 0 && row - r0 <= 3)
-      rel.append(static_cast<size_t>(row - r0), '\n');  // from column 0, with or without a carriage return
-    else if (row > r0)
-      AppendCsi(rel, row - r0, 'B');
-    if (row < r0) AppendCsi(rel, r0 - row, 'A');
-    if (col > c0) AppendCsi(rel, col - c0, 'C');
-    if (col < c0) AppendCsi(rel, c0 - col, 'D');
-    if (rel.size() < best.size()) best = rel;
+    const size_t rel = (row > r0 && c0 == 0 && row - r0 <= 3 ? static_cast<size_t>(row - r0)
+                        : row > r0                          ? CsiCost(row - r0)
+                                                            : 0) +
+                       (row < r0 ? CsiCost(r0 - row) : 0) + (col > c0 ? CsiCost(col - c0) : 0) +
+                       (col < c0 ? CsiCost(c0 - col) : 0);
+    if (rel < best) best = rel, way = FromHere;
   }
-  out += best;
+  Seq s;
+  if (way == Address) {
+    AppendAnsiCup(s, col, row);
+  } else if (way == FromStart) {
+    s += "\r";
+    if (row > r0 && row - r0 <= 3)
+      s.append(static_cast<size_t>(row - r0), '\n');
+    else if (row > r0)
+      AppendCsi(s, row - r0, 'B');
+    else if (row < r0)
+      AppendCsi(s, r0 - row, 'A');
+    if (col > 0) AppendCsi(s, col, 'C');
+  } else {
+    if (row > r0 && c0 == 0 && row - r0 <= 3)
+      s.append(static_cast<size_t>(row - r0), '\n');  // from column 0, with or without a carriage return
+    else if (row > r0)
+      AppendCsi(s, row - r0, 'B');
+    if (row < r0) AppendCsi(s, r0 - row, 'A');
+    if (col > c0) AppendCsi(s, col - c0, 'C');
+    if (col < c0) AppendCsi(s, c0 - col, 'D');
+  }
+  out += s;
   r.AtCol = col;
   r.AtRow = row;
 }
@@ -292,6 +307,8 @@ size_t ForwardCost(int gap) { return gap <= 0 ? 0 : CsiCost(gap); }
 bool RewriteGap(RenderState& r, std::string& out, const uint8_t* cells, int col, int row, int trow) {
   if (r.AtRow != trow || r.AtCol < 0 || r.AtCol >= col || r.Pen < 0) return false;
   const size_t moveCost = Term.Caps.CupIsAnsi ? ForwardCost(col - r.AtCol) : 1000;
+  // Every cell written costs a byte at least.
+  if (static_cast<size_t>(col - r.AtCol) >= moveCost) return false;
   char b[4];
   size_t cost = 0;
   for (int c = r.AtCol; c < col; ++c) {
