@@ -48,8 +48,8 @@ bool PoExportText(const DefsFile& defs, const StringsRecord& board, const PoExpo
   for (int item = 1; item <= RequiredItems; ++item) {
     const int slot = SlotOfItem(item);
     const DefItem* d = static_cast<size_t>(item) <= defs.Items.size() ? &defs.Items[item - 1] : nullptr;
-    items.push_back({item, d ? d->Name : "", d ? d->Help : "", d ? d->NameLine : 0, source.Prompts[slot].Str(),
-                     board.Prompts[slot].Str()});
+    items.push_back({item, std::string(d ? d->Name : ""), std::string(d ? d->Help : ""), d ? d->NameLine : 0,
+                     source.Prompts[slot].Str(), board.Prompts[slot].Str()});
   }
   std::string error;
   if (!WritePo(header, items, options.Template, out, error)) {

@@ -13,6 +13,7 @@
 #include "cli/render_screen.h"
 #include "data/safe_write.h"
 #include "base/halt.h"
+#include "text/giventext.h"
 #include "text/output.h"
 
 EditorScreenDrawer EditorScreen = nullptr;
@@ -138,7 +139,7 @@ int RenderCommand(int argc, char** argv) {
   if (haveOutput && output.empty()) return UsageError("render: -o needs a name");
   std::vector<int> items;
   for (const std::string& arg : args)
-    if (!AddItems(arg, items)) return UsageError("render: no item " + arg + " (the items are 1 to 80)");
+    if (!AddItems(arg, items)) return UsageError("render: no item " + QuoteName(arg) + " (" + ItemRangeText() + ")");
   if (items.empty())
     for (int i = 1; i <= RequiredItems; ++i) items.push_back(i);
 
@@ -151,7 +152,7 @@ int RenderCommand(int argc, char** argv) {
     const std::string dir = CurrentDirectory();
     std::vector<PageItem> pageItems;
     for (int item : items)
-      pageItems.push_back({item, NameOf(defs, item), defs.Items[static_cast<size_t>(item) - 1].Help,
+      pageItems.push_back({item, NameOf(defs, item), std::string(defs.Items[static_cast<size_t>(item) - 1].Help),
                            std::string(image.Record.Prompts[SlotOfItem(item)].View())});
     const std::string text = BoardPage(
         pageItems, {QuoteName(dir), QuoteName(Absolute(dir, from)), QuoteName(Absolute(dir, DefinitionsFileName))});

@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -106,7 +107,10 @@ bool ReadNote(int fd, long& pid, long& uid) {
   char buf[64]{};
   ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
   if (n <= 0) return false;
-  return std::sscanf(buf, "pid %ld uid %ld", &pid, &uid) == 2 && pid > 0 && uid >= 0;
+  // A note left by a holder that is gone (the next one has the lock, its note not yet
+  // written) names nobody.
+  return std::sscanf(buf, "pid %ld uid %ld", &pid, &uid) == 2 && pid > 0 && uid >= 0 &&
+         !(::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
 }
 
 void WriteNote(int fd) {
@@ -350,6 +354,17 @@ bool NamedElsewhere(int fd) {
   return found;
 }
 
+namespace {
+bool NotesDeferred = false;  // DeferLockNotes is on
+}  // namespace
+
+void DeferLockNotes(bool defer) { NotesDeferred = defer; }
+
+void WriteDueLockNote(BoardLock& lock) {
+  if (lock.NoteDue && lock.Fd >= 0 && !lock.OnFile) WriteNote(lock.Fd);
+  lock.NoteDue = false;
+}
+
 void ReleaseBoardLock(BoardLock& lock) {
   if (lock.Fd >= 0) ::close(lock.Fd);
   lock = BoardLock{};
@@ -475,7 +490,10 @@ StringsOutcome TakeBoardLock(int dir, const std::string& dat, const std::string&
         }
       }
     }
-    WriteNote(fd);
+    if (NotesDeferred)
+      lock.NoteDue = true;
+    else
+      WriteNote(fd);
     lock.Fd = fd;
     lock.DirDev = dirSt.st_dev;
     lock.DirIno = dirSt.st_ino;

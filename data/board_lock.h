@@ -27,6 +27,7 @@ struct BoardLock {
   dev_t DirDev = 0;   // the directory it is held in: its device
   ino_t DirIno = 0;   // and inode
   bool OnFile = false;  // held on STRINGS.DAT itself, not on the lock file
+  bool NoteDue = false; // the holder's note is still to be written (WriteDueLockNote)
 };
 
 // Takes the lock in dir for the file dat there (its name in dir; "" when it has none).
@@ -65,3 +66,9 @@ bool NamedElsewhere(int fd);
 // let a reader keep writers out, or another user plant a lock file: one line each, for
 // check to warn about. Empty for a layout where the lock file serves.
 std::vector<std::string> BoardLockRisks(int dir, const std::string& dat);
+
+// While set, a lock taken on a lock file leaves the holder's note ("pid N uid M") for
+// WriteDueLockNote: the editor writes it once its first frame is out. A note that names
+// a process which is gone is never believed (the holder is looked for as without one).
+void DeferLockNotes(bool defer);
+void WriteDueLockNote(BoardLock& lock);

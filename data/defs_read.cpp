@@ -13,12 +13,17 @@ namespace {
 
 constexpr char EndOfFileMark = 26;
 
-// The file through a fixed buffer: memory stays bounded however long a line or the file
-// is. The buffer is left uninitialised, so that only the part a small file fills is
-// ever touched (the editor's resident memory counts every page).
+// The most of the file read at once.
+constexpr size_t ReadAheadBytes = 64 * 1024;
+
+// The file through a buffer of a fixed size: memory stays bounded however long a line or
+// the file is. The buffer is as large as the file was at its open (up to ReadAheadBytes),
+// and left uninitialised, so that only what the file fills is ever touched (the editor's
+// resident memory counts every page).
 struct DefsSource {
-  int Fd = -1;             // the open file
-  char Buf[64 * 1024];     // characters read ahead
+  int Fd = -1;                  // the open file
+  std::unique_ptr<char[]> Buf;  // characters read ahead
+  size_t Size = 0;              // the buffer's size
   size_t Pos = 0, End = 0; // unread characters are Buf[Pos..End)
   bool Exhausted = false;  // the physical end, a failed read or the limit was reached
   int64_t Total = 0;       // characters read so far
@@ -56,6 +61,8 @@ struct DefsReading {
   size_t KeptErrors, KeptWarnings; // findings kept in Result.Findings
   int32_t FirstLf;                 // LF-only lines: the column of the file's first LF
   int32_t MarkLine, MarkColumn;    // where an end-of-file mark ended a line; 0 when none did
+  size_t TextUsed;                 // characters of Result.Text the items kept so far
+  size_t TextSize;                 // the size of Result.Text
 };
 
 // The next character without taking it; -1 at the end.
@@ -63,7 +70,7 @@ int Peek(DefsSource& s) {
   if (s.Pos == s.End) {
     if (s.Exhausted) return -1;
     ssize_t n;
-    do n = ::read(s.Fd, s.Buf, sizeof s.Buf);
+    do n = ::read(s.Fd, s.Buf.get(), s.Size);
     while (n < 0 && errno == EINTR);
     if (n <= 0) {
       if (n < 0 && errno != EAGAIN) s.ReadErrno = errno;
@@ -97,8 +104,8 @@ void ReadLine(DefsReading& r, DefsLine& line) {
   if (!line.Present) return;
   ++r.Lines;
   while (Peek(s) >= 0) {
-    const char* run = s.Buf + s.Pos;
-    const char* const end = s.Buf + s.End;
+    const char* run = s.Buf.get() + s.Pos;
+    const char* const end = s.Buf.get() + s.End;
     const char* stop = static_cast<const char*>(std::memchr(run, r.LineEnd, static_cast<size_t>(end - run)));
     if (!stop) stop = end;
     if (const void* mark = std::memchr(run, EndOfFileMark, static_cast<size_t>(stop - run)))
@@ -161,6 +168,26 @@ void Note(DefsReading& r, DefsProblem problem, bool isError, int32_t line, int32
 }
 
 std::string_view Cut(const DefsLine& line, size_t capacity) { return {line.Text, std::min(line.Kept, capacity)}; }
+
+// Keeps a copy of text after the items' texts so far (never more than DefsTextCapacity in all,
+// since no more than MaxItems items are kept).
+std::string_view Keep(DefsReading& r, std::string_view text) {
+  if (r.TextUsed + text.size() > r.TextSize) {
+    // The file has grown since its open: room for the most the items may keep, the texts
+    // kept so far moved there.
+    std::unique_ptr<char[]> more = std::make_unique_for_overwrite<char[]>(DefsTextCapacity);
+    std::memcpy(more.get(), r.Result.Text.get(), r.TextUsed);
+    for (DefItem& item : r.Result.Items)
+      for (std::string_view* v : {&item.Name, &item.Help, &item.TypeLine})
+        *v = {more.get() + (v->data() - r.Result.Text.get()), v->size()};
+    r.Result.Text = std::move(more);
+    r.TextSize = DefsTextCapacity;
+  }
+  char* at = r.Result.Text.get() + r.TextUsed;
+  std::memcpy(at, text.data(), text.size());
+  r.TextUsed += text.size();
+  return {at, text.size()};
+}
 
 // One item's three lines as the editor takes them.
 struct ItemRead {
@@ -245,8 +272,8 @@ bool ReadItems(DefsReading& r) {
     if (!r.Options.EditorOnly) NoteItem(r, lines, d);
     // Items past the table are counted, not kept.
     if (f.Items.size() < static_cast<size_t>(MaxItems))
-      f.Items.push_back(DefItem{std::string(Cut(lines[0], NameCapacity)), std::string(Cut(lines[1], HelpCapacity)),
-                                std::string(d.TypeLine), d.NameLine, d.TypeOk, d.Type, d.Min, d.Max});
+      f.Items.push_back(DefItem{Keep(r, Cut(lines[0], NameCapacity)), Keep(r, Cut(lines[1], HelpCapacity)),
+                                Keep(r, d.TypeLine), d.NameLine, d.TypeOk, d.Type, d.Min, d.Max});
     if (r.Options.EditorOnly && editor.Stop != DefsStop::None) return true;
   }
   if (r.Src.OverLimit) {
@@ -298,7 +325,7 @@ void Refuse(DefsReading& r, DefsStop stop, int err, DefsProblem problem, int64_t
 DefsFile ReadDefinitions(const std::string& path, const DefsReadOptions& options) {
   DefsFile f{};
   DefsSource src;
-  DefsReading r{options, f, src, '\r', 0, 0, 0, 0, 0, 0};
+  DefsReading r{options, f, src, '\r', 0, 0, 0, 0, 0, 0, 0, 0};
   // Non-blocking, so that opening a pipe in the file's place cannot hang.
   FdCloser fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (fd.Fd < 0) {
@@ -328,6 +355,16 @@ DefsFile ReadDefinitions(const std::string& path, const DefsReadOptions& options
   f.Opened = true;
   f.Editor.Reading = true;
   src.Fd = fd.Fd;
+  // The read-ahead as large as the file (and one more byte, so that the read which finds
+  // its end needs no second round); the items' texts in one block, no larger than the file
+  // or than what the items may keep; room for the items a board has: all at once, the
+  // blocks left uninitialised.
+  const size_t size = static_cast<size_t>(st.st_size);
+  src.Size = std::min(size + 1, ReadAheadBytes);
+  src.Buf = std::make_unique_for_overwrite<char[]>(src.Size);
+  r.TextSize = std::min(size, DefsTextCapacity);
+  f.Text = std::make_unique_for_overwrite<char[]>(r.TextSize);
+  f.Items.reserve(RequiredItems);
   if (ReadItems(r)) return f;
 
   // LF-only lines: said once, then the file read again with LF ending its lines, so that
@@ -335,6 +372,7 @@ DefsFile ReadDefinitions(const std::string& path, const DefsReadOptions& options
   Note(r, DefsProblem::LfOnly, true, 1, r.FirstLf, 0);
   f.Count = 0;
   f.Items.clear();
+  r.TextUsed = 0;
   if (!Rewind(src)) {
     f.Opened = false;
     Note(r, DefsProblem::CannotRead, true, 0, 0, 0, errno);

@@ -6,17 +6,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "data/itemdefs.h"
 
-// One item as the editor reads it.
+// One item as the editor reads it. Its texts lie in the DefsFile's Text (or, for an item
+// made by hand, wherever its maker keeps them).
 struct DefItem {
-  std::string Name;      // cut to NameCapacity, code page 437
-  std::string Help;      // cut to HelpCapacity
-  std::string TypeLine;  // cut to TypeLineCapacity
+  std::string_view Name;      // cut to NameCapacity, code page 437
+  std::string_view Help;      // cut to HelpCapacity
+  std::string_view TypeLine;  // cut to TypeLineCapacity
   int NameLine;          // the 1-based line of the name; the help and type lines follow it
   bool TypeOk;           // the keyword is one of the twelve
   ItemType Type;         // valid when TypeOk
@@ -75,10 +77,15 @@ struct DefsEditorEnd {
   std::string TypeLine;  // InvalidType: the type line as read (code page 437)
 };
 
-// VLM-STR.DAT as read: the items and the problems.
+// The characters the items keep at most: every line cut to its capacity, MaxItems items.
+constexpr size_t DefsTextCapacity = MaxItems * (NameCapacity + HelpCapacity + TypeLineCapacity);
+
+// VLM-STR.DAT as read: the items and the problems. It moves but is not copied: the items'
+// texts point into its Text.
 struct DefsFile {
   bool Opened;                        // the file could be read to its end
   bool LfOnly;                        // its lines end with LF alone (then read as if they ended CR LF)
+  std::unique_ptr<char[]> Text;       // the items' texts one after the other, in one allocation
   std::vector<DefItem> Items;         // in file order; items past MaxItems are counted, not kept
   int Count;                          // the number of items the file holds
   std::vector<DefsFinding> Findings;  // in file order, what concerns the whole file last: the

@@ -1,6 +1,8 @@
 // Pipe-code text: a "|" and the two characters after it, walked, applied and measured.
 #include "data/pipetext.h"
 
+#include <algorithm>
+
 #include "base/pstring.h"
 #include "base/cp437.h"
 
@@ -31,6 +33,7 @@ std::string_view Capped(std::string_view text) {
 std::vector<PipeCell> PipeCells(std::string_view text, uint8_t foreground, uint8_t background, int limit,
                                 uint8_t* endAttr) {
   std::vector<PipeCell> cells;
+  cells.reserve(std::min<size_t>(text.size(), limit > 0 ? static_cast<size_t>(limit) : 0));
   uint8_t attr = static_cast<uint8_t>(background * 16 + foreground);
   auto put = [&](char c) { cells.push_back(PipeCell{InertGlyph(static_cast<uint8_t>(c)), attr}); };
   size_t i = 0;

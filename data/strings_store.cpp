@@ -54,6 +54,8 @@ struct StoreState {
   std::string SweptName;        // directory under the session lock held now
   std::string Cause;            // why the last save was not made, in the system's words
   unsigned Session = 0;         // the number of OpenSessionStrings calls so far
+  bool Deferring = false;       // DeferStartChores: the sweep below waits for FinishStartChores
+  bool SweepDue = false;        // the leftovers of Name (DirFd) and of the backup (CwdFd) are yet to go
 };
 StoreState Store;
 
@@ -322,8 +324,12 @@ StringsOutcome OpenChain(bool& missing) {
   const bool inLocked = underLock && SameFile(target, locked) && ::fstat(Store.CwdFd, &cwd) == 0 &&
                         SameFile(cwd, locked);
   if (!(inLocked && Store.Swept && Store.SweptName == Store.Name)) {
-    RemoveLeftovers(Store.DirFd, Store.Name);
-    RemoveLeftovers(Store.CwdFd, StringsBackupName);
+    if (Store.Deferring) {
+      Store.SweepDue = true;
+    } else {
+      RemoveLeftovers(Store.DirFd, Store.Name);
+      RemoveLeftovers(Store.CwdFd, StringsBackupName);
+    }
     Store.Swept = inLocked;
     Store.SweptName = Store.Name;
   }
@@ -380,6 +386,23 @@ StringsOutcome ReadKept() {
 }  // namespace
 
 unsigned StringsSessionNumber() { return Store.Session; }
+
+void DeferStartChores() {
+  Store.Deferring = true;
+  DeferLockNotes(true);
+}
+
+void FinishStartChores() {
+  Store.Deferring = false;
+  DeferLockNotes(false);
+  WriteDueLockNote(Store.Lock);
+  WriteDueLockNote(Store.DirLock);
+  if (Store.SweepDue && Store.Open) {
+    RemoveLeftovers(Store.DirFd, Store.Name);
+    RemoveLeftovers(Store.CwdFd, StringsBackupName);
+  }
+  Store.SweepDue = false;
+}
 
 StringsOutcome OpenSessionStrings(bool create) {
   ++Store.Session;

@@ -34,6 +34,12 @@ void UnlockStrings();
 // that the backup keeps.
 StringsOutcome OpenSessionStrings(bool create);
 
+// The editor's start: what LockStrings and OpenSessionStrings do that its first frame does
+// not need (the lock's note, the removal of what killed saves left) waits, from this call
+// until FinishStartChores, which the editor calls once that frame is out.
+void DeferStartChores();
+void FinishStartChores();
+
 // The number of the session's open: one more at each OpenSessionStrings, so that what the
 // user was told in one session does not carry over into the next.
 unsigned StringsSessionNumber();

@@ -26,6 +26,7 @@ void ShowPipeText(std::string_view text, uint8_t foreground, uint8_t background)
   // Runs of one attribute at a time; the caller has set the starting one.
   uint8_t attr = static_cast<uint8_t>(background * 16 + foreground);
   std::string run;
+  run.reserve(cells.size());
   for (const PipeCell& cell : cells) {
     if (cell.Attr != attr) {
       Flush(run);
@@ -36,5 +37,5 @@ void ShowPipeText(std::string_view text, uint8_t foreground, uint8_t background)
   }
   Flush(run);
   SetAttr(endAttr);
-  if (StripColourCodes(text).size() >= PreviewColumns + 1) Con << '>';
+  if (VisibleLength(text) >= PreviewColumns + 1) Con << '>';
 }

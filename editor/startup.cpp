@@ -3,6 +3,7 @@
 
 #include "data/itemdefs.h"
 #include "data/session.h"
+#include "data/strings_store.h"
 #include "editor/boxes.h"
 #include "editor/colours.h"
 #include "editor/itemdefs_screen.h"
@@ -10,6 +11,7 @@
 #include "editor/pageview.h"
 #include "screen/engine.h"
 #include "base/halt.h"
+#include "screen/terminal.h"
 #include "screen/windows.h"
 
 EditorState Editor{};
@@ -121,6 +123,9 @@ void StartEditor() {
 }
 
 void RunEditor() {
+  // The lock's note and the removal of what killed saves left come after the first frame.
+  DeferStartChores();
   StartEditor();
+  TermAfterNextFrame(FinishStartChores);
   MainLoop();
 }

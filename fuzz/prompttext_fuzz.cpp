@@ -158,13 +158,16 @@ void CheckExportImportsBack(const uint8_t* data, size_t size) {
   defs.Opened = true;
   defs.Count = RequiredItems;
   std::vector<std::string> prompts;
+  std::vector<std::string> names(RequiredItems);  // the items' names point into these
   for (int item = 1; item <= RequiredItems; ++item) {
-    DefItem d{};
+    std::string& name = names[item - 1];
     // A name is a definitions line: no carriage return, no end-of-file mark.
     for (int n = static_cast<uint8_t>(byte()) % 36; n > 0; --n) {
       char c = byte();
-      d.Name += c == '\r' ? '\n' : c == '\x1A' ? '\x1B' : c;
+      name += c == '\r' ? '\n' : c == '\x1A' ? '\x1B' : c;
     }
+    DefItem d{};
+    d.Name = name;
     defs.Items.push_back(d);
     std::string prompt;
     for (int n = static_cast<uint8_t>(byte()) % 81; n > 0; --n) prompt += byte();

@@ -21,25 +21,28 @@
 #include "base/keysource.h"
 #include "screen/terminal_internal.h"
 
-TermState Term = [] {
-  TermState t{};
-  t.InFd = t.OutFd = -1;
-  t.Colours = 16;
-  t.Utf8 = true;
-  t.Cols = ScreenColumns;
-  t.Rows = ScreenRows;
-  t.Caps = {true, {}, true, true, "\x1b[?1049h", "\x1b[?1049l", false};
-  t.ViewTop = 0;
-  t.ViewRows = ScreenRows;
-  t.Clear = "\x1b[H\x1b[2J";
-  t.Render.Pen = -1;
-  t.Render.AtCol = t.Render.AtRow = -1;
-  t.WakeRead = t.WakeWrite = -1;
-  InitKeyDecoder(t.Decoder);
-  return t;
-}();
+// Zero as the program starts; the fields that are not zero are set one by one, so that the
+// start writes only the pages they lie in (a whole record built and copied wrote all 14 kB,
+// twice).
+TermState Term;
 
 namespace {
+
+const bool TermSet = [] {
+  Term.InFd = Term.OutFd = -1;
+  Term.Colours = 16;
+  Term.Utf8 = true;
+  Term.Cols = ScreenColumns;
+  Term.Rows = ScreenRows;
+  Term.Caps = {true, {}, true, true, "\x1b[?1049h", "\x1b[?1049l", false};
+  Term.ViewRows = ScreenRows;
+  Term.Clear = "\x1b[H\x1b[2J";
+  Term.Render.Pen = -1;
+  Term.Render.AtCol = Term.Render.AtRow = -1;
+  Term.WakeRead = Term.WakeWrite = -1;
+  InitKeyDecoder(Term.Decoder);
+  return true;
+}();
 
 // The modes taken with the terminal besides its alternate screen: no auto-wrap at the
 // right margin, and pastes bracketed so that the key decoder can tell them from typing.
@@ -53,6 +56,8 @@ volatile sig_atomic_t Active = 0;
 volatile sig_atomic_t Entered = 0;
 // Set by the handlers that wrote to the self-pipe: only then is there anything to read.
 volatile sig_atomic_t Woken = 0;
+// Run once after the next present (TermAfterNextFrame); null when nothing waits.
+void (*AfterFrame)() = nullptr;
 
 // Every signal whose default action ends the process (real-time ones aside, see
 // ForEachEndingSignal): the terminal is given back, then the signal ends the process.
@@ -421,17 +426,25 @@ void TermPresent() {
   if (!Active) return;
   if (Woken) TakeWakeups();
   Term.Frame.clear();
+  // Room for a whole page at once (the first frame is some 2 kB): the frame is not grown
+  // piece by piece.
+  if (Term.Frame.capacity() < 4096) Term.Frame.reserve(4096);
   TakeTerminalBytes(Term.Frame);
   if (TooSmall()) {
-    if (Term.NoticeShown) return;
-    AppendNotice(Term.Frame);
+    if (!Term.NoticeShown) AppendNotice(Term.Frame);  // once: it stays until the size changes
   } else {
     Term.NoticeShown = false;
     ChooseView();
     RenderFrame(Term.Render, Term.Frame);
   }
   if (!Term.Frame.empty()) WriteAll(Term.OutFd, Term.Frame.data(), Term.Frame.size());
+  if (void (*fn)() = AfterFrame) {
+    AfterFrame = nullptr;
+    fn();
+  }
 }
+
+void TermAfterNextFrame(void (*fn)()) { AfterFrame = fn; }
 
 void TermSetCursor(int column, int row) {
   Cues.CursorCol = column;

@@ -24,6 +24,11 @@ bool NamesUtf8Locale();
 // Sends the cells that changed since the last present, in one write, cursor last.
 void TermPresent();
 
+// Runs fn once, right after the next present on the real terminal has sent its frame:
+// work that the first frame need not wait for. Headless, or when the run ends first, it
+// is not run.
+void TermAfterNextFrame(void (*fn)());
+
 // Where the terminal cursor goes at the next present (0-based screen column and row).
 void TermSetCursor(int column, int row);
 void TermCursor(int& column, int& row);  // where it was last put

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "screen/ansi.h"
 #include "base/cp437.h"
@@ -45,6 +46,20 @@ struct Seq {
 
 std::string& operator+=(std::string& out, const Seq& seq) { return out.append(seq.B, seq.N); }
 
+// A number of a sequence built here: a count, a row, a column or an SGR parameter, all of
+// them below 1000 and none negative, in decimal without a library call (found by argument
+// lookup, so the colour code of screen/ansi.h writes its parameters with it too).
+using ::AppendNumber;
+void AppendNumber(Seq& s, int n) {
+  if (n < 0 || n >= 1000) {
+    ::AppendNumber<Seq>(s, n);
+    return;
+  }
+  if (n >= 100) s += static_cast<char>('0' + n / 100);
+  if (n >= 10) s += static_cast<char>('0' + n / 10 % 10);
+  s += static_cast<char>('0' + n % 10);
+}
+
 size_t Digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 
 // ESC [ n <final>, with n left out when it is 1.
@@ -70,15 +85,33 @@ struct Look {
 
 bool IsBlank(uint8_t c) { return c == 0x20 || c == 0x00; }
 
+// What an attribute looks like here, for every attribute at once: its pen, and whether its
+// foreground is its background. Made again when the terminal's colours change.
+struct AttrLooks {
+  int Colours = -1;       // the Term.Colours the table was made for; -1 none yet
+  uint8_t Pen[256];       // the pen an attribute needs
+  bool Hidden[256];       // its glyphs show nothing
+};
+AttrLooks Looks;
+
+void MakeAttrLooks() {
+  if (Looks.Colours == Term.Colours) return;
+  Looks.Colours = Term.Colours;
+  for (int at = 0; at < 256; ++at) {
+    // A glyph in its own background's colour shows nothing (the windows' black frames):
+    // it looks, and is sent, as a blank.
+    Looks.Hidden[at] = (at & 15) == ((at >> 4) & 7);
+    // Without colours: reverse for a background, bold for a bright foreground (dark
+    // grey, 8, is the dim one and stays plain).
+    Looks.Pen[at] = Mono() ? uint8_t(((at >> 4) & 7 ? 0x70 : 0x00) | ((at & 15) > 8 ? 0x0F : 0x07))
+                           : uint8_t(at & 0x7F);
+  }
+}
+
+// Only after MakeAttrLooks for the frame.
 [[gnu::always_inline]] inline Look LookOf(uint8_t ch, uint8_t at) {
-  // A glyph in its own background's colour shows nothing (the windows' black frames):
-  // it looks, and is sent, as a blank.
-  const bool blank = IsBlank(ch) || (at & 15) == ((at >> 4) & 7);
-  uint8_t pen = at & 0x7F;
-  // Without colours: reverse for a background, bold for a bright foreground (dark grey,
-  // 8, is the dim one and stays plain).
-  if (Mono()) pen = uint8_t(((at >> 4) & 7 ? 0x70 : 0x00) | ((at & 15) > 8 ? 0x0F : 0x07));
-  return {blank ? uint8_t(' ') : ch, pen, blank};
+  const bool blank = IsBlank(ch) || Looks.Hidden[at];
+  return {blank ? uint8_t(' ') : ch, Looks.Pen[at], blank};
 }
 
 [[gnu::always_inline]] inline Look LookAt(const uint8_t* cells, int col, int row) {
@@ -114,12 +147,33 @@ void AppendFullPen(Seq& s, int pen) {
   s += 'm';
 }
 
+// The SGR of each pen from nothing, made once per pen for the terminal's colours.
+struct FullPens {
+  int Colours = -1;    // the Term.Colours they were made for; -1 none yet
+  bool Made[128];      // Sgr[pen] is made
+  Seq Sgr[128];        // by pen (background*16 + foreground)
+};
+FullPens Full;
+
+const Seq& FullPen(int pen) {
+  pen &= 127;  // pens are below 128; a table index in any case
+  if (Full.Colours != Term.Colours) {
+    Full.Colours = Term.Colours;
+    std::fill(std::begin(Full.Made), std::end(Full.Made), false);
+  }
+  if (!Full.Made[pen]) {
+    Full.Sgr[pen] = Seq{};
+    AppendFullPen(Full.Sgr[pen], pen);
+    Full.Made[pen] = true;
+  }
+  return Full.Sgr[pen];
+}
+
 // Appends the SGR that turns pen `from` (-1 unknown) into `to`: the changed parameters
 // alone, or a reset and the whole pen when that is shorter.
 void AppendPen(std::string& out, int from, int to) {
   if (from == to) return;
-  Seq full;
-  AppendFullPen(full, to);
+  const Seq& full = FullPen(to);
   if (from < 0) {
     out += full;
     return;
@@ -199,33 +253,48 @@ void AppendMove(RenderState& r, std::string& out, int col, int row) {
     r.AtRow = row;
     return;
   }
-  Seq best;
-  AppendAnsiCup(best, col, row);
+  // Three ways, measured before one is written: the address, a carriage return and moves
+  // from column 0, and moves from where the cursor is; the first of the shortest wins.
+  enum { Address, FromStart, FromHere } way = Address;
+  size_t best = 3 + (row != 0 || col != 0 ? Digits(row + 1) : 0) + (col != 0 ? 1 + Digits(col + 1) : 0);
   if (r0 >= 0) {
-    // From column 0 of the row after a carriage return.
-    Seq cr;
-    cr += "\r";
-    if (row > r0 && row - r0 <= 3)
-      cr.append(static_cast<size_t>(row - r0), '\n');
-    else if (row > r0)
-      AppendCsi(cr, row - r0, 'B');
-    else if (row < r0)
-      AppendCsi(cr, r0 - row, 'A');
-    if (col > 0) AppendCsi(cr, col, 'C');
-    if (cr.size() < best.size()) best = cr;
+    const size_t cr = 1 + (row > r0 && row - r0 <= 3 ? static_cast<size_t>(row - r0)
+                           : row > r0              ? CsiCost(row - r0)
+                           : row < r0              ? CsiCost(r0 - row)
+                                                   : 0) +
+                      (col > 0 ? CsiCost(col) : 0);
+    if (cr < best) best = cr, way = FromStart;
   }
   if (r0 >= 0 && c0 >= 0) {
-    Seq rel;
-    if (row > r0 && c0 == 0 && row - r0 <= 3)
-      rel.append(static_cast<size_t>(row - r0), '\n');  // from column 0, with or without a carriage return
-    else if (row > r0)
-      AppendCsi(rel, row - r0, 'B');
-    if (row < r0) AppendCsi(rel, r0 - row, 'A');
-    if (col > c0) AppendCsi(rel, col - c0, 'C');
-    if (col < c0) AppendCsi(rel, c0 - col, 'D');
-    if (rel.size() < best.size()) best = rel;
+    const size_t rel = (row > r0 && c0 == 0 && row - r0 <= 3 ? static_cast<size_t>(row - r0)
+                        : row > r0                          ? CsiCost(row - r0)
+                                                            : 0) +
+                       (row < r0 ? CsiCost(r0 - row) : 0) + (col > c0 ? CsiCost(col - c0) : 0) +
+                       (col < c0 ? CsiCost(c0 - col) : 0);
+    if (rel < best) best = rel, way = FromHere;
   }
-  out += best;
+  Seq s;
+  if (way == Address) {
+    AppendAnsiCup(s, col, row);
+  } else if (way == FromStart) {
+    s += "\r";
+    if (row > r0 && row - r0 <= 3)
+      s.append(static_cast<size_t>(row - r0), '\n');
+    else if (row > r0)
+      AppendCsi(s, row - r0, 'B');
+    else if (row < r0)
+      AppendCsi(s, r0 - row, 'A');
+    if (col > 0) AppendCsi(s, col, 'C');
+  } else {
+    if (row > r0 && c0 == 0 && row - r0 <= 3)
+      s.append(static_cast<size_t>(row - r0), '\n');  // from column 0, with or without a carriage return
+    else if (row > r0)
+      AppendCsi(s, row - r0, 'B');
+    if (row < r0) AppendCsi(s, r0 - row, 'A');
+    if (col > c0) AppendCsi(s, col - c0, 'C');
+    if (col < c0) AppendCsi(s, c0 - col, 'D');
+  }
+  out += s;
   r.AtCol = col;
   r.AtRow = row;
 }
@@ -238,6 +307,8 @@ size_t ForwardCost(int gap) { return gap <= 0 ? 0 : CsiCost(gap); }
 bool RewriteGap(RenderState& r, std::string& out, const uint8_t* cells, int col, int row, int trow) {
   if (r.AtRow != trow || r.AtCol < 0 || r.AtCol >= col || r.Pen < 0) return false;
   const size_t moveCost = Term.Caps.CupIsAnsi ? ForwardCost(col - r.AtCol) : 1000;
+  // Every cell written costs a byte at least.
+  if (static_cast<size_t>(col - r.AtCol) >= moveCost) return false;
   char b[4];
   size_t cost = 0;
   for (int c = r.AtCol; c < col; ++c) {
@@ -303,9 +374,12 @@ int BlankPen(const RenderState& r, const Look* now, const bool* need, int from, 
 void RenderRow(RenderState& r, std::string& out, const uint8_t* cells, int row, int trow, bool full) {
   Look now[ScreenColumns];
   bool need[ScreenColumns];
-  for (int c = 0; c < ScreenColumns; ++c) {
-    now[c] = LookAt(cells, c, row);
-    need[c] = full || !SameLook(now[c], LookAt(r.Shown, c, row));
+  const uint8_t* at = cells + row * ScreenColumns * 2;
+  const uint8_t* shown = r.Shown + row * ScreenColumns * 2;
+  for (int c = 0; c < ScreenColumns; ++c, at += 2, shown += 2) {
+    now[c] = LookOf(at[0], at[1]);
+    // A cell of the same bytes looks the same; only one that differs is looked at twice.
+    need[c] = full || ((at[0] != shown[0] || at[1] != shown[1]) && !SameLook(now[c], LookOf(shown[0], shown[1])));
   }
   const bool el = Term.Caps.HasEl, ech = Term.Caps.HasEch;
   int c = 0;
@@ -382,6 +456,7 @@ void AppendCursorTo(std::string& out, int col, int row) {
 }
 
 void RenderFrame(RenderState& r, std::string& out) {
+  MakeAttrLooks();
   const uint8_t* cells = ScreenBuffer;
   const int top = Term.ViewTop < 0 ? 0 : Term.ViewTop;
   const int bottom = std::min(ScreenRows, top + Term.ViewRows);  // rows on view: top to bottom - 1

@@ -47,7 +47,7 @@ bool LoadNames(DefsFile& defs) {
 
 std::string NameOf(const DefsFile& defs, int item) {
   if (item < 1 || static_cast<size_t>(item) > defs.Items.size()) return "";
-  return defs.Items[static_cast<size_t>(item) - 1].Name;
+  return std::string(defs.Items[static_cast<size_t>(item) - 1].Name);
 }
 
 std::string TrimmedName(std::string_view name) {

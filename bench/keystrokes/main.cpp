@@ -1,6 +1,7 @@
 // keystrokes: what the editor costs on the wire, keystroke by keystroke, how soon its
-// first frame stands and how much memory it takes, against a floor program that only
-// writes the same first frame, and against whiptail and dialog showing a menu of 80 items.
+// first frame stands and each key is answered, and how much memory it takes, against a
+// floor program that only writes the same first frame and answers each key with the
+// editor's bytes for it, and against whiptail and dialog showing a menu of 80 items.
 //
 //   keystrokes [--vlmstr PATH] [--variant LABEL=PATH]... [--before PATH] [--samples DIR]
 //              [--runs N] [--idle-ms N] [--json PATH|-] [--no-peers] [--show]
@@ -193,7 +194,7 @@ int main(int argc, char** argv) {
     if (o.Floor.empty() || access(o.Floor.c_str(), X_OK) != 0)
       std::fprintf(stderr, "keystrokes: no floor program; not measured\n");
     else
-      programs.push_back({"floor", Absolute(o.Floor), false, {}, {}, {}, {}});  // its frame comes from round 0
+      programs.push_back({"floor", Absolute(o.Floor), false, {}, {}, {}, {}});  // it answers as the editor did
     for (const char* peer : {"whiptail", "dialog"}) {
       const std::string path = FindInPath(peer);
       if (path.empty())
@@ -207,13 +208,12 @@ int main(int argc, char** argv) {
   // turns within a round so that a slow moment of the machine falls on all of them alike.
   for (int round = 0; round <= o.Runs; ++round) {
     for (ProgramRuns& p : programs) {
-      if (p.Name == "floor") {
-        // The editor's first frame of this round, as it wrote it.
-        const ProgramRun& first = round == 0 ? programs[0].Warmup : programs[0].Runs.back();
-        p.Args = {p.Path, first.Actions.at(0).Sent};
-        p.Expect = "F10: save";
-      }
-      ProgramRun r = p.Editor ? RunEditorOnce(p.Path, setup) : RunPeerOnce(p.Args, p.Expect, setup);
+      // The floor answers as the editor did in this round (it ran first): its first frame
+      // and its bytes for every key.
+      ProgramRun r = p.Editor ? RunEditorOnce(p.Path, setup)
+                     : p.Name == "floor"
+                         ? RunReplayOnce(p.Path, round == 0 ? programs[0].Warmup : programs[0].Runs.back(), setup)
+                         : RunPeerOnce(p.Args, p.Expect, setup);
       if (!r.Ok) {
         std::fprintf(stderr, "keystrokes: %s, run %d: %s\n", p.Name.c_str(), round, r.Error.c_str());
         RemoveScratch(dir);

@@ -12,6 +12,7 @@ constexpr double GoalTypedBytes = 1;      // a typed character
 constexpr double GoalRssBytes = 1.1e6;    // 1.1 MB
 constexpr double GoalFloorRatio = 1.25;   // first frame against the floor program's
 constexpr double GoalMenuRatio = 0.3;     // first frame against whiptail's menu of 80 items
+constexpr double GoalKeyRatio = 1.15;     // each key's answer against the floor's with the same bytes
 
 std::string Fmt(const char* format, double v) {
   char b[64];
@@ -41,6 +42,35 @@ double Wait4Kb(const ProgramRuns& p) {
 }
 double FirstBytes(const ProgramRuns& p) {
   return Median(Collect(p, [](const ProgramRun& r) { return static_cast<double>(r.Actions.at(0).Bytes); }));
+}
+
+// The median time of action a (0: the first frame) over the runs.
+double ActionMs(const ProgramRuns& p, size_t a) {
+  std::vector<double> v;
+  for (const ProgramRun& r : p.Runs)
+    if (a < r.Actions.size()) v.push_back(r.Actions[a].Ms);
+  return Median(v);
+}
+
+// The fastest time of action a over the runs: the least the machine's other work added.
+double FastestMs(const ProgramRuns& p, size_t a) {
+  double best = 0;
+  for (const ProgramRun& r : p.Runs)
+    if (a < r.Actions.size() && (best == 0 || r.Actions[a].Ms < best)) best = r.Actions[a].Ms;
+  return best;
+}
+
+// The least and the most of one run's time of action a against the other's of the same
+// round (the programs take turns within a round).
+void RoundRatios(const ProgramRuns& p, const ProgramRuns& floor, size_t a, double& lo, double& hi) {
+  lo = 1e9, hi = 0;
+  for (size_t i = 0; i < p.Runs.size() && i < floor.Runs.size(); ++i) {
+    if (a >= p.Runs[i].Actions.size() || a >= floor.Runs[i].Actions.size() || floor.Runs[i].Actions[a].Ms <= 0) continue;
+    const double ratio = p.Runs[i].Actions[a].Ms / floor.Runs[i].Actions[a].Ms;
+    lo = std::min(lo, ratio);
+    hi = std::max(hi, ratio);
+  }
+  if (hi == 0) lo = 0;
 }
 
 std::vector<ActionFigures> Actions(const ProgramRuns& p) {
@@ -181,6 +211,16 @@ std::vector<GoalResult> JudgeGoals(const std::vector<ProgramRuns>& programs) {
     goals.push_back(g);
   };
   peerGoal("First frame: at most 1.25x the floor's", "floor", GoalFloorRatio, "the floor was not measured");
+  // Each key against the floor that answers it with the editor's own bytes.
+  if (const ProgramRuns* floor = Find(programs, "floor"))
+    for (size_t a = 1; a < acts.size(); ++a) {
+      const double theirs = ActionMs(*floor, a), ours = ActionMs(*ed, a), limit = theirs * GoalKeyRatio;
+      GoalResult k{acts[a].Name + ": answered in at most 1.15x the floor's time", theirs > 0 && ours <= limit,
+                   Fmt("%.3f ms", ours) + " against " + Fmt("%.3f ms", theirs) + " (" +
+                       Fmt("%.2fx", theirs > 0 ? ours / theirs : 0) + ")"};
+      if (!k.Met) k.Detail += ": missed by " + Fmt("%.3f ms", ours - limit);
+      goals.push_back(k);
+    }
   peerGoal("First frame: at most 0.3x whiptail's menu of 80 items", "whiptail --menu", GoalMenuRatio,
            "whiptail was not measured");
   const double rssBytes = PeakKb(*ed) * 1024;
@@ -235,6 +275,32 @@ std::string TableText(const BenchInfo& info, const std::vector<ProgramRuns>& pro
            Fmt("%.3f", *std::min_element(times.begin(), times.end())) + " | " +
            Fmt("%.3f", PeakKb(p) * 1024 / 1e6) + " | " + Fmt("%.0f", FirstBytes(p)) + " |\n";
   }
+  if (const ProgramRuns* floor = Find(programs, "floor"); floor && first) {
+    out += "\nTime of each action (ms, median), against the floor that answers with the same bytes; in\n"
+           "brackets the least and the most of the rounds' ratios; last, the fastest run's time against\n"
+           "the floor's fastest:\n\n| Action | floor |";
+    std::vector<const ProgramRuns*> editors;
+    for (const ProgramRuns& p : programs)
+      if (p.Editor && !p.Runs.empty()) editors.push_back(&p);
+    for (const ProgramRuns* p : editors) out += " " + p->Name + " | " + p->Name + " / floor | fastest |";
+    out += "\n|---|---:|";
+    for (size_t i = 0; i < editors.size(); ++i) out += "---:|---:|---:|";
+    out += "\n";
+    const std::vector<ActionFigures> acts = Actions(*first);
+    for (size_t a = 0; a < acts.size(); ++a) {
+      const double theirs = ActionMs(*floor, a);
+      out += "| " + acts[a].Name + " | " + Fmt("%.3f", theirs) + " |";
+      for (const ProgramRuns* p : editors) {
+        double lo, hi;
+        RoundRatios(*p, *floor, a, lo, hi);
+        const double ours = ActionMs(*p, a);
+        const double fastest = FastestMs(*floor, a);
+        out += " " + Fmt("%.3f", ours) + " | " + Fmt("%.2f", theirs > 0 ? ours / theirs : 0) + " (" + Fmt("%.2f", lo) +
+               " to " + Fmt("%.2f", hi) + ") | " + Fmt("%.2f", fastest > 0 ? FastestMs(*p, a) / fastest : 0) + " |";
+      }
+      out += "\n";
+    }
+  }
   out += "\nGoals:\n";
   for (const GoalResult& g : goals)
     out += std::string("- ") + (g.Met ? (g.Check ? "holds" : "met") : (g.Check ? "FAILS" : "MISSED")) + ": " +
@@ -264,6 +330,11 @@ std::string JsonText(const BenchInfo& info, const std::vector<ProgramRuns>& prog
            ", \"first_frame_ms_max\": " + JsonNumber(*std::max_element(times.begin(), times.end())) +
            ",\n     \"peak_rss_kib\": " + JsonNumber(PeakKb(p)) + ", \"wait4_maxrss_kib\": " + JsonNumber(Wait4Kb(p)) +
            ", \"first_frame_bytes\": " + JsonNumber(FirstBytes(p));
+    if (!p.Runs.empty() && p.Runs[0].Actions.size() > 1) {
+      out += ",\n     \"action_ms\": [";
+      for (size_t a = 0; a < p.Runs[0].Actions.size(); ++a) out += (a ? ", " : "") + JsonNumber(ActionMs(p, a));
+      out += "]";
+    }
     if (p.Editor) {
       out += ",\n     \"actions\": [";
       bool firstAction = true;

@@ -56,30 +56,15 @@ void TakeEnd(ProgramRun& run, const Session& c) {
   run.ExitCode = WIFEXITED(c.Status) ? WEXITSTATUS(c.Status) : -1;
 }
 
-}  // namespace
+struct Step {
+  const char* Name;
+  std::string Keys;
+  ScreenTest Expected;
+};
 
-ProgramRun RunEditorOnce(const std::string& exe, const RunSetup& setup) {
-  ProgramRun run;
-  Session s;
-  // A program finds the terminal in a state it does not know: the first frame's bound
-  // counts every cell, the pen and the cursor as to be set.
-  Snapshot before = UnknownScreen();
-  if (!StartSession(s, {exe}, setup.Env, setup.Dir, run.Error)) return run;
-
-  if (!Settle(s, PageOneShown, setup.IdleMs, setup.DeadlineMs)) {
-    run.Error = Failure("page 1 was not drawn", s);
-    return run;
-  }
-  run.FirstFrameMs = static_cast<double>(s.LastByteNs - s.ExecNs) / 1e6;
-  Snapshot after = Snap(s.Screen);
-  run.Actions.push_back({"First frame", "", s.Bytes, LowerBound(before, after), s.Output});
-
-  struct Step {
-    const char* Name;
-    std::string Keys;
-    ScreenTest Expected;
-  };
-  const Step steps[] = {
+// The measured actions after the first frame, each with the screen it must bring.
+const std::vector<Step>& Steps() {
+  static const std::vector<Step> steps = {
       {"Down", "\x1b[B", [](const Snapshot& t) { return HighlightRow(t) == FirstItemRow + 1; }},
       {"PgDn", "\x1b[6~",
        [](const Snapshot& t) { return ItemNumberIs(t, FirstItemRow, "19.") && HighlightRow(t) == FirstItemRow; }},
@@ -89,19 +74,47 @@ ProgramRun RunEditorOnce(const std::string& exe, const RunSetup& setup) {
          return CellAt(t, ValueCol, FirstItemRow).Glyph == "a" && t.CursorCol == ValueCol + 1;
        }},
   };
-  for (const Step& step : steps) {
+  return steps;
+}
+
+// Starts argv, waits for page 1 and takes each step in turn, its bytes, bound and time.
+bool RunSteps(Session& s, const std::vector<std::string>& argv, const RunSetup& setup, ProgramRun& run) {
+  // A program finds the terminal in a state it does not know: the first frame's bound
+  // counts every cell, the pen and the cursor as to be set.
+  Snapshot before = UnknownScreen();
+  if (!StartSession(s, argv, setup.Env, setup.Dir, run.Error)) return false;
+
+  if (!Settle(s, PageOneShown, setup.IdleMs, setup.DeadlineMs)) {
+    run.Error = Failure("page 1 was not drawn", s);
+    return false;
+  }
+  run.FirstFrameMs = static_cast<double>(s.LastByteNs - s.ExecNs) / 1e6;
+  Snapshot after = Snap(s.Screen);
+  run.Actions.push_back({"First frame", "", s.Bytes, LowerBound(before, after), s.Output, run.FirstFrameMs});
+
+  for (const Step& step : Steps()) {
     before = after;
     const size_t bytesBefore = s.Bytes, outputBefore = s.Output.size();
+    const int64_t sentNs = NowNs();
     SendBytes(s, step.Keys);
     if (!Settle(s, step.Expected, setup.IdleMs, setup.DeadlineMs)) {
       run.Error = Failure(std::string(step.Name) + " did not show as expected", s);
-      return run;
+      return false;
     }
     after = Snap(s.Screen);
     run.Actions.push_back({step.Name, step.Keys, s.Bytes - bytesBefore, LowerBound(before, after),
-                           s.Output.substr(outputBefore)});
+                           s.Output.substr(outputBefore), static_cast<double>(s.LastByteNs - sentNs) / 1e6});
   }
   run.PeakKb = PeakRssKb(s.Pid);
+  return true;
+}
+
+}  // namespace
+
+ProgramRun RunEditorOnce(const std::string& exe, const RunSetup& setup) {
+  ProgramRun run;
+  Session s;
+  if (!RunSteps(s, {exe}, setup, run)) return run;
 
   // Leave without saving: end the line, Esc, Yes.
   const auto any = [](const Snapshot&) { return true; };
@@ -122,6 +135,27 @@ ProgramRun RunEditorOnce(const std::string& exe, const RunSetup& setup) {
   TakeEnd(run, s);
   run.Ok = run.ExitCode == 0;
   if (!run.Ok) run.Error = "the editor ended with status " + std::to_string(s.Status);
+  return run;
+}
+
+ProgramRun RunReplayOnce(const std::string& exe, const ProgramRun& editor, const RunSetup& setup) {
+  ProgramRun run;
+  // The first frame, then each step's keys and the editor's answer to them.
+  std::vector<std::string> argv{exe, editor.Actions.at(0).Sent};
+  for (size_t i = 1; i < editor.Actions.size(); ++i) {
+    argv.push_back(editor.Actions[i].Keys);
+    argv.push_back(editor.Actions[i].Sent);
+  }
+  Session s;
+  if (!RunSteps(s, argv, setup, run)) return run;
+  SendBytes(s, "\r");
+  if (!ReapWithin(s, setup.DeadlineMs)) {
+    run.Error = "the floor did not end after its last answer and a key";
+    return run;
+  }
+  TakeEnd(run, s);
+  run.Ok = run.ExitCode == 0;
+  if (!run.Ok) run.Error = "the floor ended with status " + std::to_string(s.Status);
   return run;
 }
 

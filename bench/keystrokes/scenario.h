@@ -1,5 +1,6 @@
-// The runs that are measured: the editor through its first frame and four actions, and
-// a peer program to its first settled screen.
+// The runs that are measured: the editor through its first frame and four actions, the
+// floor through the same with the editor's bytes, and a peer program to its first
+// settled screen.
 #pragma once
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ struct ActionCost {
   size_t Bytes = 0;  // bytes the program wrote for it
   ByteBound Bound;   // the least it could have written
   std::string Sent;  // the bytes themselves
+  double Ms = 0;     // from the keys sent (the execve for the first frame) to the last byte
 };
 
 struct ProgramRun {
@@ -34,6 +36,10 @@ struct ProgramRun {
 // The editor: first frame, Down, PgDn, Enter on the first item of page 2, one typed
 // character; then Enter, Esc and Yes to leave without saving.
 ProgramRun RunEditorOnce(const std::string& exe, const RunSetup& setup);
+
+// The floor of every action: a program that answers each key of the editor's run with the
+// bytes the editor sent for it (floor.cpp), measured through the same steps as the editor.
+ProgramRun RunReplayOnce(const std::string& exe, const ProgramRun& editor, const RunSetup& setup);
 
 // A peer: argv until its first settled screen that shows expectText, then Enter to end it.
 ProgramRun RunPeerOnce(const std::vector<std::string>& argv, const std::string& expectText, const RunSetup& setup);

@@ -37,7 +37,7 @@ struct Sample {
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const DefItem& d : Defs.Items) names.push_back(d.Name);
+    for (const DefItem& d : Defs.Items) names.emplace_back(d.Name);
     return names;
   }
   // The 80 items with these sources and prompts (by item).
@@ -45,7 +45,7 @@ struct Sample {
     std::vector<PoItem> items;
     for (int item = 1; item <= RequiredItems; ++item) {
       const DefItem& d = Defs.Items[item - 1];
-      items.push_back({item, d.Name, d.Help, d.NameLine, sources[item - 1], prompts[item - 1]});
+      items.push_back({item, std::string(d.Name), std::string(d.Help), d.NameLine, sources[item - 1], prompts[item - 1]});
     }
     return items;
   }

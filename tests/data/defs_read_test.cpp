@@ -227,3 +227,29 @@ TEST_F(DefsReadTest, ASixteenMebibyteFileIsReadInBoundedMemory) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file that says it is empty and holds lines all the same (as the kernel's files in
+// /proc do; so does one that grows while it is read): read as a regular file of its bytes.
+TEST_F(DefsReadTest, AFileLargerThanItsSizeIsReadWhole) {
+  const char* path = "/proc/self/limits";
+  struct stat st {};
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (::stat(path, &st) != 0 || st.st_size != 0 || bytes.size() < 200)
+    GTEST_SKIP() << path << " is not a file of size 0 with lines here";
+  WriteFile("VLM-STR.DAT", bytes);
+  const DefsFile copy = ReadDefinitions("VLM-STR.DAT"), proc = ReadDefinitions(path);
+  EXPECT_EQ(proc.Count, copy.Count);
+  EXPECT_EQ(proc.LfOnly, copy.LfOnly);
+  ASSERT_EQ(proc.Items.size(), copy.Items.size());
+  ASSERT_GE(proc.Items.size(), 3u);
+  for (size_t k = 0; k < proc.Items.size(); ++k) {
+    EXPECT_EQ(proc.Items[k].Name, copy.Items[k].Name) << k;
+    EXPECT_EQ(proc.Items[k].Help, copy.Items[k].Help) << k;
+    EXPECT_EQ(proc.Items[k].TypeLine, copy.Items[k].TypeLine) << k;
+  }
+}
+
+}  // namespace

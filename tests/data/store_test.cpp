@@ -256,3 +256,41 @@ TEST_F(StoreTest, TheWaysMessagesQuoteTheNames) {
 }
 
 }  // namespace
+
+// The editor's start leaves the lock's note and the sweep for after its first frame: until
+// FinishStartChores the lock file keeps the note of the holder before (who is gone, so it
+// names nobody) and the leftovers stay; then the note is this process's and they are gone.
+TEST_F(StoreTest, TheStartsNoteAndSweepWaitForFinishStartChores) {
+  pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string leftover = "STRINGS.DAT." + std::to_string(gone) + "-0.tmp";
+  const std::string staleNote = "pid " + std::to_string(gone) + " uid 0\n";
+  ASSERT_TRUE(LockStrings().Ok());
+  UnlockStrings();
+  {  // the note of a holder that has gone, written over in place as a holder writes it
+    const int fd = ::open("STRINGS.LCK", O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, staleNote.data(), staleNote.size()), static_cast<ssize_t>(staleNote.size()));
+    ::close(fd);
+  }
+  WriteFile(leftover, "half");
+  DeferStartChores();
+  ASSERT_TRUE(LockStrings().Ok());
+  Load();
+  EXPECT_EQ(ReadFile("STRINGS.LCK"), staleNote);
+  EXPECT_EQ(Listing(), "STRINGS.DAT " + leftover + " STRINGS.LCK");
+  // Another process meanwhile names the holder it finds, not the one of the old note.
+  EXPECT_EQ(InChildProcess([] { return LockStrings().Message; }),
+            "STRINGS.DAT is in use by another process (pid " + std::to_string(::getpid()) + ", uid " +
+                std::to_string(::geteuid()) + ").");
+  FinishStartChores();
+  EXPECT_EQ(ReadFile("STRINGS.LCK"), "pid " + std::to_string(::getpid()) + " uid " + std::to_string(::geteuid()) + "\n");
+  EXPECT_EQ(Listing(), "STRINGS.DAT STRINGS.LCK");
+  // Later locks and opens write and sweep at once again.
+  UnlockStrings();
+  WriteFile(leftover, "half");
+  ASSERT_TRUE(LockStrings().Ok());
+  Load();
+  EXPECT_EQ(Listing(), "STRINGS.DAT STRINGS.LCK");
+}

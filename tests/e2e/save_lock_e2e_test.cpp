@@ -1,6 +1,7 @@
 // Two real editors on one directory, and a STRINGS.DAT changed behind the editor's back:
 // the second editor does not start, and F10 does not overwrite what it did not load.
 #include <stdio.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "base/halt.h"
@@ -19,6 +20,24 @@ bool StartBeside(const Editor& e, PtyProgram& p) {
   o.Argv = {VLMSTR_PATH};
   o.Cwd = e.Dir.Path;
   return p.Start(o);
+}
+
+// The lock file's note and the removal of what a killed save left come once the first
+// frame is out, with no key pressed.
+TEST(SaveLockE2E, TheLockNoteAndTheSweepFollowTheFirstFrame) {
+  pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  Editor e;
+  e.Definitions(editortest::DefinitionsText());
+  e.Strings(Original());
+  const std::string leftover = e.Dir / ("STRINGS.DAT." + std::to_string(gone) + "-0.tmp");
+  WriteFile(leftover, "half");
+  ASSERT_TRUE(e.StartShown()) << e.P.Error;
+  const std::string note = "pid " + std::to_string(e.P.Pid) + " uid " + std::to_string(::geteuid()) + "\n";
+  EXPECT_TRUE(e.P.WaitFor([&] { return ReadFile(e.Dir / "STRINGS.LCK") == note && ::access(leftover.c_str(), F_OK) != 0; }))
+      << ReadFile(e.Dir / "STRINGS.LCK");
+  EXPECT_TRUE(e.Abort());
 }
 
 TEST(SaveLockE2E, ASecondEditorNamesTheFirstAndDoesNotStart) {
