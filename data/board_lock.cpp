@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "base/quote.h"
+#include "data/strings_file.h"
 
 namespace {
 
@@ -233,6 +235,41 @@ int CreateLockFile(int dir, const struct stat* dat) {
   return fd;
 }
 
+// A new STRINGS.DAT of the defaults, as a first save makes it, locked before it has its
+// name, for a board where no lock file serves and there is no STRINGS.DAT yet to lock:
+// made unnamed and linked in, so it is never seen unlocked or short. -1 with errno
+// (EEXIST: another made it first).
+int MakeLockedStrings(int dir, const std::string& dat) {
+  int fd = ::openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  StringsRecord record;
+  FillDefaultStrings(record);
+  const auto* bytes = reinterpret_cast<const char*>(&record);
+  struct sigaction ign {}, old {};
+  ign.sa_handler = SIG_IGN;
+  sigemptyset(&ign.sa_mask);
+  ::sigaction(SIGXFSZ, &ign, &old);
+  size_t done = 0;
+  int err = 0;
+  while (!err && done < sizeof record) {
+    const ssize_t n = ::write(fd, bytes + done, sizeof record - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) err = n == 0 ? ENOSPC : errno;
+    else done += static_cast<size_t>(n);
+  }
+  ::sigaction(SIGXFSZ, &old, nullptr);
+  if (!err && ::fsync(fd) != 0) err = errno;
+  if (!err) LockWhole(fd, err);
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (!err && ::linkat(AT_FDCWD, self.c_str(), dir, dat.c_str(), AT_SYMLINK_FOLLOW) != 0) err = errno;
+  if (err) {
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
 std::string Shown(const std::string& where) {
   return QuoteName(where.empty() ? std::string(StringsLockName)
                                  : (where == "/" ? "/" : where + "/") + StringsLockName);
@@ -418,12 +455,35 @@ StringsOutcome TakeBoardLock(int dir, const std::string& dat, const std::string&
       if (dat.empty()) return {};
       int file = ::openat(dir, dat.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
       if (file < 0) {
-        // Not there yet, where it may be made: no lock to be had, so no save either.
+        // Not there yet, where it may be made: it is made now, of the defaults, and
+        // locked before it has its name, since a lock file another user planted (that
+        // this one may not remove) must not keep the board from being made for good.
         if (errno == ENOENT && ::faccessat(dir, ".", W_OK, AT_EACCESS) == 0) {
-          StringsOutcome o;
-          o.Exit = ExitLocked;
-          o.Message = std::string("STRINGS.DAT cannot be locked before it is made: ") + why;
-          return o;
+          // A writer's lock file this one may not open: its holder, if any, has the board.
+          if (trustedShut && WriteLockedInKernelList(l)) return InUse(HolderFromProc(l, true), -1);
+          file = MakeLockedStrings(dir, dat);
+          if (file < 0 && errno == EEXIST) continue;  // another made it first: lock that one
+          if (file < 0) {
+            StringsOutcome o;
+            o.Exit = ExitLocked;
+            o.Message = std::string("STRINGS.DAT cannot be locked before it is made (") + SystemReason(errno) +
+                        "): " + why;
+            return o;
+          }
+          // Its holder may have taken it meanwhile, before he could see the new file.
+          if (trustedShut && WriteLockedInKernelList(l)) {
+            struct stat made, named;
+            if (::fstat(file, &made) == 0 && ::fstatat(dir, dat.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                made.st_dev == named.st_dev && made.st_ino == named.st_ino)
+              ::unlinkat(dir, dat.c_str(), 0);
+            ::close(file);
+            return InUse(HolderFromProc(l, true), -1);
+          }
+          lock.Fd = file;
+          lock.OnFile = true;
+          lock.DirDev = dirSt.st_dev;
+          lock.DirIno = dirSt.st_ino;
+          return {};
         }
         // Who may not write STRINGS.DAT cannot save it either.
         return {};
@@ -462,8 +522,9 @@ StringsOutcome TakeBoardLock(int dir, const std::string& dat, const std::string&
       // A file system without these locks: the editor goes on without one, as it always did.
       return Busy(lockErr) ? InUse(pid, uid) : StringsOutcome{};
     }
-    // One who holds STRINGS.DAT itself (where no lock file served him) holds the board.
-    if (haveDat) {
+    // One who holds STRINGS.DAT itself (where no lock file served him) holds the board;
+    // looked up now, since one who found no lock file he could use may have just made it.
+    if (::fstatat(dir, dat.c_str(), &datSt, 0) == 0 && S_ISREG(datSt.st_mode)) {
       int file = ::openat(dir, dat.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
       if (file >= 0) {
         const bool held = HeldForWriting(file);

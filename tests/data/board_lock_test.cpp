@@ -460,22 +460,59 @@ TEST_F(BoardLockTest, TheFirstSaveFitsTheLockFileToTheNewBoard) {
 
 namespace {
 
-// No STRINGS.DAT yet, and a lock file there that may not be trusted: no lock can be had,
-// so the session is refused rather than run unlocked to make the file.
-TEST_F(BoardLockTest, NoLockBeforeTheFileIsMadeIsARefusal) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant files as another user";
+// No STRINGS.DAT yet, in a directory others may write, and STRINGS.LCK planted by another
+// user whom this one can neither use nor remove (the sticky bit): the board is still made,
+// locked from before it has its name, and its lock keeps every other writer out.
+TEST_F(BoardLockTest, APlantedLockFileNeverKeepsTheBoardFromBeingMade) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant files as other users";
   ASSERT_EQ(::unlink("STRINGS.DAT"), 0);
   ASSERT_EQ(::chmod(Dir.c_str(), 01777), 0);
-  AsNobody([] {
-    WriteFile("STRINGS.LCK", "");
-    ::chmod("STRINGS.LCK", 0644);
-    return std::string();
-  });
-  const StringsOutcome o = LockStrings();
-  EXPECT_EQ(o.Exit, ExitLocked);
-  EXPECT_EQ(o.Message, "STRINGS.DAT cannot be locked before it is made: Lock file STRINGS.LCK belongs to uid 65534, "
-                       "mode 0644: not used; remove it (its owner, the directory's owner or root) to end this.");
-  EXPECT_EQ(Listing(), "STRINGS.LCK");
+  const struct {
+    const char* Name;
+    std::function<void()> Plant;
+  } cases[] = {
+      {"a file open to its owner alone", [] { WriteFile("STRINGS.LCK", ""), ::chmod("STRINGS.LCK", 0600); }},
+      {"a file others may read", [] { WriteFile("STRINGS.LCK", ""), ::chmod("STRINGS.LCK", 0644); }},
+      {"a symbolic link", [] { (void)!::symlink("STRINGS.DAT", "STRINGS.LCK"); }},
+      {"a FIFO", [] { (void)!::mkfifo("STRINGS.LCK", 0600); }},
+      {"a directory", [] { (void)!::mkdir("STRINGS.LCK", 0700); }},
+  };
+  // Made open to all (umask 0), so that the planter is a writer of it too.
+  const auto session = [] {
+    ::umask(0);
+    StringsOutcome o = LockStrings();
+    if (o.Ok()) o = OpenSessionStrings(false);
+    return o.Ok() ? std::string(SaveStrings() ? "saved" : "not saved") : o.Message;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ::unlink("STRINGS.DAT");
+    ::unlink("STRINGS.BAK");
+    ::unlink("STRINGS.LCK");
+    ::rmdir("STRINGS.LCK");
+    {
+      LockHolder planter;
+      ASSERT_TRUE(planter.Start(OtherId, [&] {
+        c.Plant();
+        return std::string();
+      }));
+    }
+    LockHolder sysop;
+    ASSERT_TRUE(sysop.Start(NobodyId, [&] { return session() + "\n"; }));
+    EXPECT_EQ(sysop.Got, "saved\nready\n");
+    struct stat st {};
+    ASSERT_EQ(::stat("STRINGS.DAT", &st), 0);
+    EXPECT_EQ(st.st_uid, NobodyId);
+    EXPECT_EQ(st.st_size, static_cast<off_t>(sizeof(StringsRecord)));
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    // The planter, a writer of it, is kept out while the sysop holds the board.
+    LockHolder planter;
+    ASSERT_TRUE(planter.Start(OtherId, [] {
+      const StringsOutcome o = LockStrings();
+      return (o.Ok() ? std::string("locked") : o.Message) + "\n";
+    }));
+    EXPECT_NE(planter.Got.find("in use by another process"), std::string::npos) << planter.Got;
+  }
 }
 
 }  // namespace
