@@ -3,6 +3,7 @@
 
 #include "data/strings_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
@@ -14,7 +15,7 @@
 #include <cerrno>
 #include <cstdint>
 
-SafeWriteCalls SafeWriteSys = {::write, ::fsync};
+SafeWriteCalls SafeWriteSys = {::write, ::fsync, ::rename};
 
 namespace {
 
@@ -59,6 +60,34 @@ struct NoFileSizeSignal {
   }
   ~NoFileSizeSignal() { ::sigaction(SIGXFSZ, &Old, nullptr); }
 };
+
+// Removes the temporary files ".<base>.<pid>-<16 hex digits>.tmp" in dir that a write killed
+// after naming its new file left: regular files of this user whose process is gone.
+// Another user's file is never touched, whatever its name.
+void RemoveLeftovers(const std::string& dir, const std::string& base) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  const std::string prefix = "." + base.substr(0, 200) + ".";
+  const int dfd = ::dirfd(d);
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash > 9 ||
+        rest.find_first_not_of("0123456789") != dash || rest.size() != dash + 1 + 16 + 4 ||
+        rest.compare(dash + 17, 4, ".tmp") != 0 ||
+        rest.substr(dash + 1, 16).find_first_not_of("0123456789abcdef") != std::string::npos)
+      continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    struct stat st;
+    if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid())
+      ::unlinkat(dfd, name.c_str(), 0);
+  }
+  ::closedir(d);
+}
 
 // The file a path's links lead to, as a path: the path itself when it is no link (or
 // names nothing yet, or a link to nothing).
@@ -116,6 +145,7 @@ int SafeWriteFile(const std::string& given, std::string_view bytes) {
     return (dir == "/" ? "/" : dir + "/") + "." + base.substr(0, 200) + "." + std::to_string(::getpid()) + "-" +
            RandomPart() + ".tmp";
   };
+  RemoveLeftovers(dir, base);
   // An unnamed new file where the file system makes them: a write cut short leaves nothing.
   std::string temp;
   int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
@@ -151,7 +181,7 @@ int SafeWriteFile(const std::string& given, std::string_view bytes) {
     if (!ok) err = errno, temp.clear();
   }
   if (::close(fd) != 0 && ok) ok = false, err = errno;
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false, err = errno;
+  if (ok && SafeWriteSys.Rename(temp.c_str(), path.c_str()) != 0) ok = false, err = errno;
   if (!ok) {
     if (!temp.empty()) ::unlink(temp.c_str());
     return err ? err : EIO;

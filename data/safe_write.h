@@ -14,11 +14,14 @@
 struct SafeWriteCalls {
   ssize_t (*Write)(int fd, const void* buf, size_t count);
   int (*Fsync)(int fd);
+  int (*Rename)(const char* from, const char* to);
 };
 extern SafeWriteCalls SafeWriteSys;
 
 // Writes bytes as the whole of path (its symbolic links followed to the file they name).
 // 0, or the errno of what failed; the old file is then as it was, and no new file is left.
+// The named temporary files of such writes to path that were killed midway (this user's,
+// their process gone) are removed first.
 int SafeWriteFile(const std::string& path, std::string_view bytes);
 
 // Whether path (its links followed) is the file name is (same device and inode).

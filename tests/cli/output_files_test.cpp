@@ -186,8 +186,9 @@ namespace {
 
 int ReadyFd = -1;
 
-// Killed with SIGKILL halfway through the write of its file: the old file stays whole
-// and nothing is left beside it.
+// Killed with SIGKILL halfway through the write of its file, or with the new file named
+// and not yet renamed over the old one: the old file stays whole, and nothing is left
+// beside it once the command has run again.
 TEST(OutputFiles, KilledMidwayLeavesTheOldFileWhole) {
   const struct {
     const char* Name;
@@ -198,8 +199,9 @@ TEST(OutputFiles, KilledMidwayLeavesTheOldFileWhole) {
       {"export --po FILE", ExportCommand, {"export", "--po", "out/result"}},
       {"merge -o OUT", MergeCommand, {"merge", "-o", "out/result", "STRINGS.DAT", "STRINGS.DAT", "STRINGS.DAT"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
+  for (const auto& c : cases)
+  for (const bool atRename : {false, true}) {
+    SCOPED_TRACE(std::string(c.Name) + (atRename ? ", killed before the rename" : ", killed in the write"));
     Board board;
     const std::string dir = board / "out";
     ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
@@ -212,12 +214,20 @@ TEST(OutputFiles, KilledMidwayLeavesTheOldFileWhole) {
       ::close(ready[0]);
       ReadyFd = ready[1];
       if (::chdir(board.Path.c_str()) != 0) ::_exit(1);
-      SafeWriteSys.Write = [](int fd, const void* buf, size_t n) -> ssize_t {
-        const ssize_t done = ::write(fd, buf, n / 2);
-        (void)!::write(ReadyFd, "w", 1);
-        for (;;) ::pause();
-        return done;
-      };
+      if (atRename) {
+        SafeWriteSys.Rename = [](const char*, const char*) -> int {
+          (void)!::write(ReadyFd, "r", 1);
+          for (;;) ::pause();
+          return 0;
+        };
+      } else {
+        SafeWriteSys.Write = [](int fd, const void* buf, size_t n) -> ssize_t {
+          const ssize_t done = ::write(fd, buf, n / 2);
+          (void)!::write(ReadyFd, "w", 1);
+          for (;;) ::pause();
+          return done;
+        };
+      }
       std::vector<std::string> args = c.Args;
       std::vector<char*> argv;
       for (auto& a : args) argv.push_back(a.data());
@@ -233,6 +243,16 @@ TEST(OutputFiles, KilledMidwayLeavesTheOldFileWhole) {
     ::close(ready[0]);
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(ReadFile(dir + "/result"), OldText);
+    if (atRename) {
+      // The named new file is left by the kill; the next run of the command removes it.
+      EXPECT_NE(Names(dir), "result");
+      std::vector<std::string> again = c.Args;
+      for (auto& a : again)
+        if (a.rfind("out/", 0) == 0 || a == "STRINGS.DAT") a = board / a;
+      const RunResult r = board.Run(again);
+      EXPECT_EQ(r.Code, 0) << r.Err;
+      EXPECT_NE(ReadFile(dir + "/result"), OldText);
+    }
     EXPECT_EQ(Names(dir), "result");
   }
 }
