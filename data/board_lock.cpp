@@ -183,11 +183,13 @@ bool WriterOf(uid_t uid, const struct stat* dat) {
 }
 
 // The permission bits a lock file may have: read and write for its owner, for its group
-// when that is STRINGS.DAT's and may write it, for others when they may write it.
+// when that is STRINGS.DAT's and may write it, for others when they may write it. Before
+// there is a STRINGS.DAT (dat is then its directory), never for others: one who opens it
+// then keeps his descriptor when the first save fits it to a STRINGS.DAT he may not write.
 mode_t AllowedBits(const struct stat* dat, gid_t lockGroup) {
   mode_t allowed = 0600;
   if (dat && (dat->st_mode & S_IWGRP) && lockGroup == dat->st_gid) allowed |= 0060;
-  if (dat && (dat->st_mode & S_IWOTH)) allowed |= 0006;
+  if (dat && (dat->st_mode & S_IWOTH) && !S_ISDIR(dat->st_mode)) allowed |= 0006;
   return allowed;
 }
 
@@ -516,8 +518,11 @@ StringsOutcome TakeBoardLock(int dir, const std::string& dat, const std::string&
     }
     int lockErr;
     if (!LockWhole(fd, lockErr)) {
-      long pid = 0, uid = -1;
-      if (!ReadNote(fd, pid, uid)) pid = HolderFromProc(l, true), uid = -1;
+      // The holder as the processes show him; else the note, if its process is there (a
+      // holder who wrote none leaves the note of one before him).
+      long pid = HolderFromProc(l, true), uid = -1;
+      if (!pid && (!ReadNote(fd, pid, uid) || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)))
+        pid = 0, uid = -1;
       ::close(fd);
       // A file system without these locks: the editor goes on without one, as it always did.
       return Busy(lockErr) ? InUse(pid, uid) : StringsOutcome{};

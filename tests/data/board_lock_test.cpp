@@ -516,3 +516,58 @@ TEST_F(BoardLockTest, APlantedLockFileNeverKeepsTheBoardFromBeingMade) {
 }
 
 }  // namespace
+
+namespace {
+
+// A lock file made while there is no STRINGS.DAT is open to the directory's group where
+// that may write the directory, never to others: one who opened it then would keep his
+// descriptor, and with it the lock, once the first save shuts the lock file to him.
+TEST_F(BoardLockTest, ALockFileMadeBeforeTheBoardIsShutToOthers) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to try the lock file as another user";
+  ASSERT_EQ(::unlink("STRINGS.DAT"), 0);
+  const struct {
+    const char* Name;
+    mode_t DirMode;
+    mode_t Want;
+  } cases[] = {
+      {"a plain directory", 0755, 0600},
+      {"a directory of the board's group", 02775, 0660},
+      {"a directory others may write (and its group: root's)", 01777, 0660},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ::unlink("STRINGS.LCK");
+    ASSERT_EQ(::chmod(Dir.c_str(), c.DirMode), 0);
+    ASSERT_TRUE(LockStrings().Ok());
+    struct stat st;
+    ASSERT_EQ(::stat("STRINGS.LCK", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.Want);
+    EXPECT_EQ(AsNobody([] { return std::to_string(::access("STRINGS.LCK", W_OK)); }), "-1");
+    UnlockStrings();
+  }
+}
+
+// The refusal names the process that holds the lock, not the one whose note is left in the
+// lock file from before (a holder who wrote none, or one whose note was not replaced).
+TEST_F(BoardLockTest, TheRefusalNamesTheHolderNotAStaleNote) {
+  ASSERT_TRUE(LockStrings().Ok());
+  UnlockStrings();
+  // The note of a process long gone.
+  LockHolder gone;
+  ASSERT_TRUE(gone.Start(::geteuid(), [] { return std::string(); }));
+  const pid_t dead = gone.Pid;
+  gone.Stop();
+  WriteFile("STRINGS.LCK", "pid " + std::to_string(dead) + " uid 4242\n");
+  LockHolder holder;
+  ASSERT_TRUE(holder.Start(::geteuid(), [] {
+    const int fd = ::open("STRINGS.LCK", O_RDWR | O_CLOEXEC);
+    return std::string(fd >= 0 && WriteLockWhole(fd) ? "locked\n" : "not locked\n");
+  }));
+  ASSERT_EQ(holder.Got, "locked\nready\n");
+  const StringsOutcome o = LockStrings();
+  EXPECT_EQ(o.Exit, ExitLocked);
+  EXPECT_EQ(o.Message, "STRINGS.DAT is in use by another process (pid " + std::to_string(holder.Pid) + ", uid " +
+                           std::to_string(::geteuid()) + ").");
+}
+
+}  // namespace
