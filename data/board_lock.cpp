@@ -568,8 +568,16 @@ std::vector<std::string> BoardLockRisks(int dir, const std::string& dat) {
                     readerOut + "; give the directory to the board's writers (chmod 2775, of their group)");
   }
   if (::fstatat(dir, StringsLockName, &l, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (!Trusted(l, &datSt))
+    if (!Trusted(l, &datSt)) {
       risks.push_back(UntrustedText("", l) + "; " + readerOut + "; remove it (its owner, the directory's owner or root)");
+    } else if (::faccessat(dir, StringsLockName, R_OK | W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
+      // A writer's own, shut to this one (made before its mode was mended).
+      char mode[8];
+      std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(l.st_mode & 07777));
+      risks.push_back("Lock file STRINGS.LCK (uid " + std::to_string(l.st_uid) + ", mode " + mode +
+                      ") may not be opened by this user (" + SystemReason(errno) + "): " + readerOut +
+                      "; its owner's next session mends it");
+    }
   } else if (::faccessat(dir, ".", W_OK, AT_EACCESS) != 0) {
     risks.push_back("STRINGS.LCK is not there and cannot be made here (" + SystemReason(errno) + "): " + readerOut +
                     "; let the board's writers create STRINGS.LCK in its directory");
