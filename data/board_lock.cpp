@@ -557,8 +557,7 @@ StringsOutcome TakeBoardLock(int dir, const std::string& dat, const std::string&
 std::vector<std::string> BoardLockRisks(int dir, const std::string& dat) {
   std::vector<std::string> risks;
   struct stat dirSt, datSt, l;
-  if (::fstat(dir, &dirSt) != 0 || ::fstatat(dir, dat.c_str(), &datSt, 0) != 0 || !S_ISREG(datSt.st_mode))
-    return risks;
+  if (::fstat(dir, &dirSt) != 0) return risks;
   const std::string readerOut = "the writers then lock STRINGS.DAT itself, where a reader's lock keeps them out";
   if (dirSt.st_mode & S_IWOTH) {
     char mode[8];
@@ -567,6 +566,8 @@ std::vector<std::string> BoardLockRisks(int dir, const std::string& dat) {
                     "): a lock file, link, FIFO or directory another user plants as STRINGS.LCK is not used, and " +
                     readerOut + "; give the directory to the board's writers (chmod 2775, of their group)");
   }
+  // The rest is of STRINGS.DAT as it is; before it is made, only the directory tells.
+  if (::fstatat(dir, dat.c_str(), &datSt, 0) != 0 || !S_ISREG(datSt.st_mode)) return risks;
   if (::fstatat(dir, StringsLockName, &l, AT_SYMLINK_NOFOLLOW) == 0) {
     if (!Trusted(l, &datSt)) {
       risks.push_back(UntrustedText("", l) + "; " + readerOut + "; remove it (its owner, the directory's owner or root)");

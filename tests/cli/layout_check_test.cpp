@@ -38,6 +38,9 @@ TEST(LayoutCheck, WarnsAboutLayoutsWhereAReaderMayKeepWritersOut) {
       {"plain", [](const Board&) {}, false, {}},
       {"a lock file of the board's writers", [](const Board& b) { WriteFile(b / "STRINGS.LCK", ""), ::chmod((b / "STRINGS.LCK").c_str(), 0600); }, false, {}},
       {"a directory others may write", [](const Board& b) { ::chmod(b.Path.c_str(), 01777); }, false, {others}},
+      {"a directory others may write, before STRINGS.DAT is made",
+       [](const Board& b) { ::unlink((b / "STRINGS.DAT").c_str()), ::chmod(b.Path.c_str(), 01777); }, false,
+       {"STRINGS.DAT: warning: not found; the editor creates it with the default prompts", others}},
       {"a lock file planted by another user",
        [](const Board& b) {
          WriteFile(b / "STRINGS.LCK", "");
