@@ -90,15 +90,31 @@ void RemoveLeftovers(const std::string& dir, const std::string& base) {
 }
 
 // The file a path's links lead to, as a path: the path itself when it is no link (or
-// names nothing yet, or a link to nothing).
-std::string Target(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (!real) return path;
-  std::string out = real;
-  ::free(real);
-  return out;
+// names nothing yet, or a link to nothing). Each link is followed as the kernel follows one
+// where it guards shared directories: a link in a sticky directory others may write is
+// followed only for its owner or the directory's, so that another user's link there cannot
+// send the write to a file of this user. err: 0, or EACCES for such a link (ELOOP: too many).
+std::string Target(const std::string& path, int& err) {
+  err = 0;
+  std::string cur = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat link, dir;
+    if (::lstat(cur.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return cur;
+    const size_t slash = cur.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : cur.substr(0, slash);
+    if (::stat(parent.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH) &&
+        link.st_uid != ::geteuid() && link.st_uid != dir.st_uid) {
+      err = EACCES;
+      return cur;
+    }
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink(cur.c_str(), buf, sizeof buf - 1);
+    if (n <= 0) return cur;
+    const std::string to(buf, static_cast<size_t>(n));
+    cur = to[0] == '/' ? to : (slash == std::string::npos ? to : cur.substr(0, slash + 1) + to);
+  }
+  err = ELOOP;
+  return cur;
 }
 
 }  // namespace
@@ -114,7 +130,8 @@ bool IsBoardStringsName(const std::string& path, std::string* dir) {
     if (dir) *dir = ".";
     return true;
   }
-  const std::string target = Target(path);
+  int err = 0;
+  const std::string target = Target(path, err);
   const size_t slash = target.rfind('/');
   if (target.substr(slash == std::string::npos ? 0 : slash + 1) != StringsFileName) return false;
   if (dir) *dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
@@ -123,7 +140,9 @@ bool IsBoardStringsName(const std::string& path, std::string* dir) {
 
 int SafeWriteFile(const std::string& given, std::string_view bytes) {
   NoFileSizeSignal noSignal;
-  const std::string path = Target(given);
+  int linkErr = 0;
+  const std::string path = Target(given, linkErr);
+  if (linkErr) return linkErr;
   struct stat old {};
   const bool exists = ::stat(path.c_str(), &old) == 0;
   int err = 0;

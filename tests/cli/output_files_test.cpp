@@ -66,6 +66,50 @@ TEST(OutputFiles, ReplacedWholeWithTheModeKept) {
   }
 }
 
+// A link in a sticky directory others may write is followed only for its owner or the
+// directory's, as the kernel guards such directories: another user's link there cannot send
+// the text over a file of the one who runs export.
+TEST(OutputFiles, AnotherUsersLinkInASharedDirectoryIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make links of other users";
+  const struct {
+    const char* Name;
+    uid_t LinkOwner;
+    bool Followed;
+  } cases[] = {
+      {"a link of another user", 1000, false},
+      {"a link of the one who runs export", OtherUser, true},
+      {"a link of the directory's owner", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Board board;
+    ASSERT_EQ(::chmod(board.Path.c_str(), 0755), 0);
+    // The file of the one who runs export, in a directory of his.
+    const std::string shared = board / "shared", home = board / "home", victim = home + "/victim",
+                      link = shared + "/out";
+    ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(home.c_str(), OtherUser, OtherUser), 0);
+    ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    WriteFile(victim, OldText);
+    ASSERT_EQ(::chown(victim.c_str(), OtherUser, OtherUser), 0);
+    ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), c.LinkOwner, c.LinkOwner), 0);
+    const RunResult r = board.RunAs(OtherUser, {"export", link});
+    struct stat st;
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays";
+    if (c.Followed) {
+      EXPECT_EQ(r.Code, 0) << r.Err;
+      EXPECT_NE(ReadFile(victim), OldText);
+    } else {
+      EXPECT_EQ(r.Code, 8);
+      EXPECT_EQ(r.Err, "vlmstr: " + link + ": Permission denied\n");
+      EXPECT_EQ(ReadFile(victim), OldText);
+    }
+  }
+}
+
 // A file-size limit below what is written, and a full disk: the old file whole, the cause
 // on standard error, exit code 8, nothing left beside it.
 TEST(OutputFiles, AFullDiskOrASizeLimitLeavesTheOldFileWhole) {
