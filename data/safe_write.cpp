@@ -1,6 +1,7 @@
 // The safe write of a command's output file: a new file in the same directory, renamed over.
 #include "data/safe_write.h"
 
+#include "data/board_lock.h"
 #include "data/strings_file.h"
 
 #include <dirent.h>
@@ -136,6 +137,14 @@ bool IsBoardStringsName(const std::string& path, std::string* dir) {
   if (target.substr(slash == std::string::npos ? 0 : slash + 1) != StringsFileName) return false;
   if (dir) *dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
   return true;
+}
+
+bool IsBoardLockName(const std::string& path) {
+  if (SameFileAs(path, StringsLockName)) return true;
+  int err = 0;
+  const std::string target = Target(path, err);
+  const size_t slash = target.rfind('/');
+  return target.substr(slash == std::string::npos ? 0 : slash + 1) == StringsLockName;
 }
 
 int SafeWriteFile(const std::string& given, std::string_view bytes) {

@@ -31,3 +31,8 @@ bool SameFileAs(const std::string& path, const char* name);
 // file), or a file of that name where path's links lead. dir, when given, receives the
 // directory that holds it.
 bool IsBoardStringsName(const std::string& path, std::string* dir = nullptr);
+
+// Whether path names a board's lock file STRINGS.LCK: the current directory's (by name or
+// by its file), or a file of that name where path's links lead. Replaced by a new file, it
+// would let a second writer in beside the one who holds the old one.
+bool IsBoardLockName(const std::string& path);

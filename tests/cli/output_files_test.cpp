@@ -302,3 +302,67 @@ TEST(OutputFiles, KilledMidwayLeavesTheOldFileWhole) {
 }
 
 }  // namespace
+
+#include "data/strings_store.h"
+
+namespace {
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A board's lock file is never replaced by a command's output: a new one beside the one a
+// session holds would let a second writer in.
+TEST(OutputFiles, NoOutputReplacesTheLockFileASessionHolds) {
+  const struct {
+    const char* Name;
+    std::function<std::vector<std::string>(const Board&, const std::string& out)> Args;
+    std::string Err;
+  } cases[] = {
+      {"export FILE", [](const Board&, const std::string& out) { return std::vector<std::string>{"export", out}; },
+       "is a board's lock file STRINGS.LCK, which export does not write over; nothing written"},
+      {"merge -o OUT",
+       [](const Board& b, const std::string& out) {
+         return std::vector<std::string>{"merge", "-o", out, b / "STRINGS.DAT", b / "STRINGS.DAT", b / "STRINGS.DAT"};
+       },
+       "is a board's lock file STRINGS.LCK, which merge does not write over; nothing written"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Board board;
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(ready[0]);
+      ::close(release[1]);
+      const char ok = ::chdir(board.Path.c_str()) == 0 && LockStrings().Ok() ? 'y' : 'n';
+      (void)!::write(ready[1], &ok, 1);
+      char c;
+      while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
+      }
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(ok, 'y');
+    const std::string lock = board / "STRINGS.LCK";
+    const ino_t held = InodeOf(lock);
+    ASSERT_NE(held, 0u);
+    const RunResult r = board.Run(c.Args(board, lock));
+    EXPECT_EQ(r.Code, 8);
+    EXPECT_EQ(r.Err, "vlmstr: " + lock + ": " + c.Err + "\n");
+    EXPECT_EQ(InodeOf(lock), held);
+    EXPECT_EQ(board.Run({"set", "1", "x"}).Code, 6) << "the session still holds the board";
+    ::close(release[1]);
+    ::waitpid(pid, nullptr, 0);
+  }
+}
+
+}  // namespace
