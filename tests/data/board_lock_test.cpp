@@ -571,3 +571,34 @@ TEST_F(BoardLockTest, TheRefusalNamesTheHolderNotAStaleNote) {
 }
 
 }  // namespace
+
+namespace {
+
+// STRINGS.DAT a link to a file not made yet in a directory others may write, where another
+// user planted the lock file: the lock there makes the file, and the session reads it as
+// made, so its first save is no change on disk.
+TEST_F(BoardLockTest, AFileMadeByTheLockWhereTheLinkLeadsIsTheOneRead) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant files as another user";
+  ASSERT_EQ(::unlink("STRINGS.DAT"), 0);
+  ASSERT_EQ(::mkdir("shared", 01777), 0);
+  ASSERT_EQ(::chmod("shared", 01777), 0);
+  ASSERT_EQ(::symlink("shared/STRINGS.DAT", "STRINGS.DAT"), 0);
+  {
+    LockHolder planter;
+    ASSERT_TRUE(planter.Start(OtherId, [] {
+      WriteFile("shared/STRINGS.LCK", "");
+      ::chmod("shared/STRINGS.LCK", 0644);
+      return std::string();
+    }));
+  }
+  ASSERT_TRUE(LockStrings().Ok());
+  const StringsOutcome read = OpenSessionStrings(false);
+  ASSERT_TRUE(read.Ok()) << read.Message;
+  EXPECT_FALSE(read.Missing);
+  Strings->Prompts[0].Assign("saved");
+  std::string message;
+  EXPECT_EQ(SaveStringsRecord(false, message), SaveOutcome::Saved) << message;
+  EXPECT_EQ(ReadFile("shared/STRINGS.DAT").substr(6, 6), std::string("\x05saved"));
+}
+
+}  // namespace
