@@ -105,6 +105,14 @@ std::string ConflictItems(off_t size) {
   return list;
 }
 
+// Layouts where a reader may keep the writers out, or another user plant the lock file.
+void CheckLockLayout(CheckTally& tally, const std::string& file) {
+  if (const int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    for (const std::string& risk : BoardLockRisks(dir, file)) Report(tally, file, false, risk);
+    ::close(dir);
+  }
+}
+
 void CheckStrings(CheckTally& tally, const DefsFile& defs, const LikeCheck& like) {
   const std::string file = StringsFileName;
   // Read as the editor reads it, so that the first problem is the one the editor meets.
@@ -117,6 +125,7 @@ void CheckStrings(CheckTally& tally, const DefsFile& defs, const LikeCheck& like
                                     "); the editor refuses to start");
     else
       Report(tally, file, false, "not found; the editor creates it with the default prompts");
+    CheckLockLayout(tally, file);
     return;
   }
   if (read.Exit == ExitUnsafeLink) {
@@ -182,11 +191,7 @@ void CheckStrings(CheckTally& tally, const DefsFile& defs, const LikeCheck& like
              "unknown pipe code " + EncodeText(code.Code) + (code.Hint.empty() ? "" : " (" + code.Hint + ")"));
   }
   if (like.On) CheckLike(tally, defs, image.Record, like);
-  // Layouts where a reader may keep the writers out, or another user plant the lock file.
-  if (const int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    for (const std::string& risk : BoardLockRisks(dir, file)) Report(tally, file, false, risk);
-    ::close(dir);
-  }
+  CheckLockLayout(tally, file);
 }
 
 constexpr CommandOption Options[] = {

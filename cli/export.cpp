@@ -10,6 +10,7 @@
 #include "cli/po.h"
 #include "data/merge.h"
 #include "base/halt.h"
+#include "data/board_lock.h"
 #include "data/safe_write.h"
 
 namespace {
@@ -120,6 +121,10 @@ int ExportCommand(int argc, char** argv) {
   // Text over a board's STRINGS.DAT would leave the board unreadable.
   if (IsBoardStringsName(path)) {
     Complain(path, std::string("is a board's ") + StringsFileName + ", which export does not write over; nothing written");
+    return ExitFileError;
+  }
+  if (IsBoardLockName(path)) {
+    Complain(path, std::string("is a board's lock file ") + StringsLockName + ", which export does not write over; nothing written");
     return ExitFileError;
   }
   if (const int err = SafeWriteFile(path, text)) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cli/commands.h"
+#include "data/board_lock.h"
 #include "data/safe_write.h"
 #include "cli/importsave.h"
 #include "text/output.h"
@@ -58,6 +59,11 @@ bool ReadSide(const std::string& path, bool isBase, StringsRecord& record, bool&
 // Writes the record (and the conflicts' sides after it) to a file that is not a board's,
 // whole or not at all.
 bool WriteRecord(const std::string& path, const StringsRecord& record, const std::string& trailer, int& exitCode) {
+  if (IsBoardLockName(path)) {
+    Complain(path, std::string("is a board's lock file ") + StringsLockName + ", which merge does not write over; nothing written");
+    exitCode = ExitFileError;
+    return false;
+  }
   const std::string bytes = std::string(reinterpret_cast<const char*>(&record), sizeof record) + trailer;
   if (const int err = SafeWriteFile(path, bytes)) {
     Complain(path, std::strerror(err));

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/quote.h"
+#include "data/strings_file.h"
 
 namespace {
 
@@ -185,11 +186,13 @@ bool WriterOf(uid_t uid, const struct stat* dat) {
 }
 
 // The permission bits a lock file may have: read and write for its owner, for its group
-// when that is STRINGS.DAT's and may write it, for others when they may write it.
+// when that is STRINGS.DAT's and may write it, for others when they may write it. Before
+// there is a STRINGS.DAT (dat is then its directory), never for others: one who opens it
+// then keeps his descriptor when the first save fits it to a STRINGS.DAT he may not write.
 mode_t AllowedBits(const struct stat* dat, gid_t lockGroup) {
   mode_t allowed = 0600;
   if (dat && (dat->st_mode & S_IWGRP) && lockGroup == dat->st_gid) allowed |= 0060;
-  if (dat && (dat->st_mode & S_IWOTH)) allowed |= 0006;
+  if (dat && (dat->st_mode & S_IWOTH) && !S_ISDIR(dat->st_mode)) allowed |= 0006;
   return allowed;
 }
 
@@ -234,6 +237,41 @@ int CreateLockFile(int dir, const struct stat* dat) {
   }
   fd = ::openat(dir, StringsLockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd >= 0) SetUp(fd, dat, true);
+  return fd;
+}
+
+// A new STRINGS.DAT of the defaults, as a first save makes it, locked before it has its
+// name, for a board where no lock file serves and there is no STRINGS.DAT yet to lock:
+// made unnamed and linked in, so it is never seen unlocked or short. -1 with errno
+// (EEXIST: another made it first).
+int MakeLockedStrings(int dir, const std::string& dat) {
+  int fd = ::openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  StringsRecord record;
+  FillDefaultStrings(record);
+  const auto* bytes = reinterpret_cast<const char*>(&record);
+  struct sigaction ign {}, old {};
+  ign.sa_handler = SIG_IGN;
+  sigemptyset(&ign.sa_mask);
+  ::sigaction(SIGXFSZ, &ign, &old);
+  size_t done = 0;
+  int err = 0;
+  while (!err && done < sizeof record) {
+    const ssize_t n = ::write(fd, bytes + done, sizeof record - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) err = n == 0 ? ENOSPC : errno;
+    else done += static_cast<size_t>(n);
+  }
+  ::sigaction(SIGXFSZ, &old, nullptr);
+  if (!err && ::fsync(fd) != 0) err = errno;
+  if (!err) LockWhole(fd, err);
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (!err && ::linkat(AT_FDCWD, self.c_str(), dir, dat.c_str(), AT_SYMLINK_FOLLOW) != 0) err = errno;
+  if (err) {
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
   return fd;
 }
 
@@ -433,12 +471,35 @@ StringsOutcome TakeBoardLock(int dir, const std::string& dat, const std::string&
       if (dat.empty()) return {};
       int file = ::openat(dir, dat.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
       if (file < 0) {
-        // Not there yet, where it may be made: no lock to be had, so no save either.
+        // Not there yet, where it may be made: it is made now, of the defaults, and
+        // locked before it has its name, since a lock file another user planted (that
+        // this one may not remove) must not keep the board from being made for good.
         if (errno == ENOENT && ::faccessat(dir, ".", W_OK, AT_EACCESS) == 0) {
-          StringsOutcome o;
-          o.Exit = ExitLocked;
-          o.Message = std::string("STRINGS.DAT cannot be locked before it is made: ") + why;
-          return o;
+          // A writer's lock file this one may not open: its holder, if any, has the board.
+          if (trustedShut && WriteLockedInKernelList(l)) return InUse(HolderFromProc(l, true), -1);
+          file = MakeLockedStrings(dir, dat);
+          if (file < 0 && errno == EEXIST) continue;  // another made it first: lock that one
+          if (file < 0) {
+            StringsOutcome o;
+            o.Exit = ExitLocked;
+            o.Message = std::string("STRINGS.DAT cannot be locked before it is made (") + SystemReason(errno) +
+                        "): " + why;
+            return o;
+          }
+          // Its holder may have taken it meanwhile, before he could see the new file.
+          if (trustedShut && WriteLockedInKernelList(l)) {
+            struct stat made, named;
+            if (::fstat(file, &made) == 0 && ::fstatat(dir, dat.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                made.st_dev == named.st_dev && made.st_ino == named.st_ino)
+              ::unlinkat(dir, dat.c_str(), 0);
+            ::close(file);
+            return InUse(HolderFromProc(l, true), -1);
+          }
+          lock.Fd = file;
+          lock.OnFile = true;
+          lock.DirDev = dirSt.st_dev;
+          lock.DirIno = dirSt.st_ino;
+          return {};
         }
         // Who may not write STRINGS.DAT cannot save it either.
         return {};
@@ -471,14 +532,18 @@ StringsOutcome TakeBoardLock(int dir, const std::string& dat, const std::string&
     }
     int lockErr;
     if (!LockWhole(fd, lockErr)) {
-      long pid = 0, uid = -1;
-      if (!ReadNote(fd, pid, uid)) pid = HolderFromProc(l, true), uid = -1;
+      // The holder as the processes show him; else the note, if its process is there (a
+      // holder who wrote none leaves the note of one before him).
+      long pid = HolderFromProc(l, true), uid = -1;
+      if (!pid && (!ReadNote(fd, pid, uid) || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)))
+        pid = 0, uid = -1;
       ::close(fd);
       // A file system without these locks: the editor goes on without one, as it always did.
       return Busy(lockErr) ? InUse(pid, uid) : StringsOutcome{};
     }
-    // One who holds STRINGS.DAT itself (where no lock file served him) holds the board.
-    if (haveDat) {
+    // One who holds STRINGS.DAT itself (where no lock file served him) holds the board;
+    // looked up now, since one who found no lock file he could use may have just made it.
+    if (::fstatat(dir, dat.c_str(), &datSt, 0) == 0 && S_ISREG(datSt.st_mode)) {
       int file = ::openat(dir, dat.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
       if (file >= 0) {
         const bool held = HeldForWriting(file);
@@ -509,8 +574,7 @@ StringsOutcome TakeBoardLock(int dir, const std::string& dat, const std::string&
 std::vector<std::string> BoardLockRisks(int dir, const std::string& dat) {
   std::vector<std::string> risks;
   struct stat dirSt, datSt, l;
-  if (::fstat(dir, &dirSt) != 0 || ::fstatat(dir, dat.c_str(), &datSt, 0) != 0 || !S_ISREG(datSt.st_mode))
-    return risks;
+  if (::fstat(dir, &dirSt) != 0) return risks;
   const std::string readerOut = "the writers then lock STRINGS.DAT itself, where a reader's lock keeps them out";
   if (dirSt.st_mode & S_IWOTH) {
     char mode[8];
@@ -519,9 +583,19 @@ std::vector<std::string> BoardLockRisks(int dir, const std::string& dat) {
                     "): a lock file, link, FIFO or directory another user plants as STRINGS.LCK is not used, and " +
                     readerOut + "; give the directory to the board's writers (chmod 2775, of their group)");
   }
+  // The rest is of STRINGS.DAT as it is; before it is made, only the directory tells.
+  if (::fstatat(dir, dat.c_str(), &datSt, 0) != 0 || !S_ISREG(datSt.st_mode)) return risks;
   if (::fstatat(dir, StringsLockName, &l, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (!Trusted(l, &datSt))
+    if (!Trusted(l, &datSt)) {
       risks.push_back(UntrustedText("", l) + "; " + readerOut + "; remove it (its owner, the directory's owner or root)");
+    } else if (::faccessat(dir, StringsLockName, R_OK | W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
+      // A writer's own, shut to this one (made before its mode was mended).
+      char mode[8];
+      std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(l.st_mode & 07777));
+      risks.push_back("Lock file STRINGS.LCK (uid " + std::to_string(l.st_uid) + ", mode " + mode +
+                      ") may not be opened by this user (" + SystemReason(errno) + "): " + readerOut +
+                      "; its owner's next session mends it");
+    }
   } else if (::faccessat(dir, ".", W_OK, AT_EACCESS) != 0) {
     risks.push_back("STRINGS.LCK is not there and cannot be made here (" + SystemReason(errno) + "): " + readerOut +
                     "; let the board's writers create STRINGS.LCK in its directory");

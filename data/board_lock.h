@@ -64,7 +64,8 @@ bool NamedElsewhere(int fd);
 
 // What of the board's layout in dir (STRINGS.DAT named dat there, its links followed) may
 // let a reader keep writers out, or another user plant a lock file: one line each, for
-// check to warn about. Empty for a layout where the lock file serves.
+// check to warn about (without a STRINGS.DAT, the directory's mode alone). Empty for a
+// layout where the lock file serves.
 std::vector<std::string> BoardLockRisks(int dir, const std::string& dat);
 
 // While set, a lock taken on a lock file leaves the holder's note ("pid N uid M") for

@@ -1,8 +1,10 @@
 // The safe write of a command's output file: a new file in the same directory, renamed over.
 #include "data/safe_write.h"
 
+#include "data/board_lock.h"
 #include "data/strings_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
@@ -14,7 +16,7 @@
 #include <cerrno>
 #include <cstdint>
 
-SafeWriteCalls SafeWriteSys = {::write, ::fsync};
+SafeWriteCalls SafeWriteSys = {::write, ::fsync, ::rename};
 
 namespace {
 
@@ -60,16 +62,60 @@ struct NoFileSizeSignal {
   ~NoFileSizeSignal() { ::sigaction(SIGXFSZ, &Old, nullptr); }
 };
 
+// Removes the temporary files ".<base>.<pid>-<16 hex digits>.tmp" in dir that a write killed
+// after naming its new file left: regular files of this user whose process is gone.
+// Another user's file is never touched, whatever its name.
+void RemoveLeftovers(const std::string& dir, const std::string& base) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  const std::string prefix = "." + base.substr(0, 200) + ".";
+  const int dfd = ::dirfd(d);
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash > 9 ||
+        rest.find_first_not_of("0123456789") != dash || rest.size() != dash + 1 + 16 + 4 ||
+        rest.compare(dash + 17, 4, ".tmp") != 0 ||
+        rest.substr(dash + 1, 16).find_first_not_of("0123456789abcdef") != std::string::npos)
+      continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    struct stat st;
+    if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid())
+      ::unlinkat(dfd, name.c_str(), 0);
+  }
+  ::closedir(d);
+}
+
 // The file a path's links lead to, as a path: the path itself when it is no link (or
-// names nothing yet, or a link to nothing).
-std::string Target(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (!real) return path;
-  std::string out = real;
-  ::free(real);
-  return out;
+// names nothing yet, or a link to nothing). Each link is followed as the kernel follows one
+// where it guards shared directories: a link in a sticky directory others may write is
+// followed only for its owner or the directory's, so that another user's link there cannot
+// send the write to a file of this user. err: 0, or EACCES for such a link (ELOOP: too many).
+std::string Target(const std::string& path, int& err) {
+  err = 0;
+  std::string cur = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat link, dir;
+    if (::lstat(cur.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return cur;
+    const size_t slash = cur.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : cur.substr(0, slash);
+    if (::stat(parent.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH) &&
+        link.st_uid != ::geteuid() && link.st_uid != dir.st_uid) {
+      err = EACCES;
+      return cur;
+    }
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink(cur.c_str(), buf, sizeof buf - 1);
+    if (n <= 0) return cur;
+    const std::string to(buf, static_cast<size_t>(n));
+    cur = to[0] == '/' ? to : (slash == std::string::npos ? to : cur.substr(0, slash + 1) + to);
+  }
+  err = ELOOP;
+  return cur;
 }
 
 }  // namespace
@@ -85,16 +131,27 @@ bool IsBoardStringsName(const std::string& path, std::string* dir) {
     if (dir) *dir = ".";
     return true;
   }
-  const std::string target = Target(path);
+  int err = 0;
+  const std::string target = Target(path, err);
   const size_t slash = target.rfind('/');
   if (target.substr(slash == std::string::npos ? 0 : slash + 1) != StringsFileName) return false;
   if (dir) *dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
   return true;
 }
 
+bool IsBoardLockName(const std::string& path) {
+  if (SameFileAs(path, StringsLockName)) return true;
+  int err = 0;
+  const std::string target = Target(path, err);
+  const size_t slash = target.rfind('/');
+  return target.substr(slash == std::string::npos ? 0 : slash + 1) == StringsLockName;
+}
+
 int SafeWriteFile(const std::string& given, std::string_view bytes) {
   NoFileSizeSignal noSignal;
-  const std::string path = Target(given);
+  int linkErr = 0;
+  const std::string path = Target(given, linkErr);
+  if (linkErr) return linkErr;
   struct stat old {};
   const bool exists = ::stat(path.c_str(), &old) == 0;
   int err = 0;
@@ -116,6 +173,7 @@ int SafeWriteFile(const std::string& given, std::string_view bytes) {
     return (dir == "/" ? "/" : dir + "/") + "." + base.substr(0, 200) + "." + std::to_string(::getpid()) + "-" +
            RandomPart() + ".tmp";
   };
+  RemoveLeftovers(dir, base);
   // An unnamed new file where the file system makes them: a write cut short leaves nothing.
   std::string temp;
   int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
@@ -151,7 +209,7 @@ int SafeWriteFile(const std::string& given, std::string_view bytes) {
     if (!ok) err = errno, temp.clear();
   }
   if (::close(fd) != 0 && ok) ok = false, err = errno;
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false, err = errno;
+  if (ok && SafeWriteSys.Rename(temp.c_str(), path.c_str()) != 0) ok = false, err = errno;
   if (!ok) {
     if (!temp.empty()) ::unlink(temp.c_str());
     return err ? err : EIO;

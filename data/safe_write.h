@@ -14,11 +14,14 @@
 struct SafeWriteCalls {
   ssize_t (*Write)(int fd, const void* buf, size_t count);
   int (*Fsync)(int fd);
+  int (*Rename)(const char* from, const char* to);
 };
 extern SafeWriteCalls SafeWriteSys;
 
 // Writes bytes as the whole of path (its symbolic links followed to the file they name).
 // 0, or the errno of what failed; the old file is then as it was, and no new file is left.
+// The named temporary files of such writes to path that were killed midway (this user's,
+// their process gone) are removed first.
 int SafeWriteFile(const std::string& path, std::string_view bytes);
 
 // Whether path (its links followed) is the file name is (same device and inode).
@@ -28,3 +31,8 @@ bool SameFileAs(const std::string& path, const char* name);
 // file), or a file of that name where path's links lead. dir, when given, receives the
 // directory that holds it.
 bool IsBoardStringsName(const std::string& path, std::string* dir = nullptr);
+
+// Whether path names a board's lock file STRINGS.LCK: the current directory's (by name or
+// by its file), or a file of that name where path's links lead. Replaced by a new file, it
+// would let a second writer in beside the one who holds the old one.
+bool IsBoardLockName(const std::string& path);

@@ -333,7 +333,9 @@ StringsOutcome OpenChain(bool& missing) {
     Store.Swept = inLocked;
     Store.SweptName = Store.Name;
   }
-  missing = end.Missing;
+  // The lock there may have made the file (where no lock file serves and it was not there yet).
+  struct stat made;
+  missing = end.Missing && ::fstatat(Store.DirFd, Store.Name.c_str(), &made, AT_SYMLINK_NOFOLLOW) != 0;
   return outcome;
 }
 

@@ -25,15 +25,22 @@ TEST(LayoutCheck, WarnsAboutLayoutsWhereAReaderMayKeepWritersOut) {
   const std::string names =
       "STRINGS.DAT: warning: STRINGS.DAT has names in other directories (hard links or mounts): saves lock the file "
       "itself and write it in place, where a reader's lock keeps writers out; give it one name";
+  const std::string shut =
+      "STRINGS.DAT: warning: Lock file STRINGS.LCK (uid 0, mode 0600) may not be opened by this user (Permission "
+      "denied): the writers then lock STRINGS.DAT itself, where a reader's lock keeps them out; its owner's next "
+      "session mends it";
   const struct {
     const char* Name;
     std::function<void(const Board&)> Setup;
-    bool AsSysop;  // run by the owner of STRINGS.DAT, uid 65534, who may not write the directory
+    bool AsSysop;  // run by uid 65534 (the owner of STRINGS.DAT, or of its group), who may not write the directory
     std::vector<std::string> Warnings;
   } cases[] = {
       {"plain", [](const Board&) {}, false, {}},
       {"a lock file of the board's writers", [](const Board& b) { WriteFile(b / "STRINGS.LCK", ""), ::chmod((b / "STRINGS.LCK").c_str(), 0600); }, false, {}},
       {"a directory others may write", [](const Board& b) { ::chmod(b.Path.c_str(), 01777); }, false, {others}},
+      {"a directory others may write, before STRINGS.DAT is made",
+       [](const Board& b) { ::unlink((b / "STRINGS.DAT").c_str()), ::chmod(b.Path.c_str(), 01777); }, false,
+       {"STRINGS.DAT: warning: not found; the editor creates it with the default prompts", others}},
       {"a lock file planted by another user",
        [](const Board& b) {
          WriteFile(b / "STRINGS.LCK", "");
@@ -43,6 +50,15 @@ TEST(LayoutCheck, WarnsAboutLayoutsWhereAReaderMayKeepWritersOut) {
        false, {planted}},
       {"a directory the sysop cannot write", [](const Board& b) { ::chown((b / "STRINGS.DAT").c_str(), 65534, 65534); },
        true, {noRoom}},
+      {"a lock file of a writer, shut to the group that may write STRINGS.DAT",
+       [](const Board& b) {
+         ::chown((b / "STRINGS.DAT").c_str(), 0, 65534);
+         ::chmod((b / "STRINGS.DAT").c_str(), 0664);
+         WriteFile(b / "STRINGS.LCK", "");
+         ::chown((b / "STRINGS.LCK").c_str(), 0, 65534);
+         ::chmod((b / "STRINGS.LCK").c_str(), 0600);
+       },
+       true, {shut}},
       {"a hard link", [](const Board& b) { ::link((b / "STRINGS.DAT").c_str(), (b / "other.DAT").c_str()); }, false,
        {names}},
   };

@@ -267,10 +267,10 @@ struct Mounts {
 
 // Every layout of the table; a bind mount that fails clears canMount.
 std::vector<Layout> AllLayouts(Mounts& mounts, bool& canMount) {
-  const auto planted = [](const char* kind) {
-    return [kind](const std::string& root, std::vector<std::string>& rd) {
+  const auto planted = [](const char* kind, bool strings = true) {
+    return [kind, strings](const std::string& root, std::vector<std::string>& rd) {
       const std::string b = root + "/b";
-      Board(b, Sysop, Sysop.Gid, 01777, 0644);
+      Board(b, Sysop, Sysop.Gid, 01777, 0644, strings);
       const std::string lck = b + "/STRINGS.LCK";
       PlantAsReader([&] {
         if (!std::strcmp(kind, "file")) WriteFile(lck, "x");
@@ -279,6 +279,8 @@ std::vector<Layout> AllLayouts(Mounts& mounts, bool& canMount) {
         if (!std::strcmp(kind, "dir")) (void)!::mkdir(lck.c_str(), 0777);
       });
       rd = {b};
+      // Without STRINGS.DAT, the first set makes it its maker's: the sysop's sessions alone.
+      if (!strings) return std::vector<Writer>{{&Sysop, b}, {&Sysop, b}};
       return std::vector<Writer>{{&Sysop, b}, {&Root, b}};
     };
   };
@@ -351,6 +353,9 @@ std::vector<Layout> AllLayouts(Mounts& mounts, bool& canMount) {
       {"1777, a symlink planted by the reader", planted("link"), true, {}},
       {"1777, a FIFO planted by the reader", planted("fifo"), true, {}},
       {"1777, a directory planted by the reader", planted("dir"), true, {}},
+      // The reader finds no STRINGS.DAT to lock before the first set makes it.
+      {"1777 with no STRINGS.DAT yet, a lock file planted by the reader", planted("file", false), false, {}},
+      {"1777 with no STRINGS.DAT yet, a symlink planted by the reader", planted("link", false), false, {}},
   };
 }
 

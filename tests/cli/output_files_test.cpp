@@ -66,6 +66,50 @@ TEST(OutputFiles, ReplacedWholeWithTheModeKept) {
   }
 }
 
+// A link in a sticky directory others may write is followed only for its owner or the
+// directory's, as the kernel guards such directories: another user's link there cannot send
+// the text over a file of the one who runs export.
+TEST(OutputFiles, AnotherUsersLinkInASharedDirectoryIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make links of other users";
+  const struct {
+    const char* Name;
+    uid_t LinkOwner;
+    bool Followed;
+  } cases[] = {
+      {"a link of another user", 1000, false},
+      {"a link of the one who runs export", OtherUser, true},
+      {"a link of the directory's owner", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Board board;
+    ASSERT_EQ(::chmod(board.Path.c_str(), 0755), 0);
+    // The file of the one who runs export, in a directory of his.
+    const std::string shared = board / "shared", home = board / "home", victim = home + "/victim",
+                      link = shared + "/out";
+    ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(home.c_str(), OtherUser, OtherUser), 0);
+    ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    WriteFile(victim, OldText);
+    ASSERT_EQ(::chown(victim.c_str(), OtherUser, OtherUser), 0);
+    ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), c.LinkOwner, c.LinkOwner), 0);
+    const RunResult r = board.RunAs(OtherUser, {"export", link});
+    struct stat st;
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays";
+    if (c.Followed) {
+      EXPECT_EQ(r.Code, 0) << r.Err;
+      EXPECT_NE(ReadFile(victim), OldText);
+    } else {
+      EXPECT_EQ(r.Code, 8);
+      EXPECT_EQ(r.Err, "vlmstr: " + link + ": Permission denied\n");
+      EXPECT_EQ(ReadFile(victim), OldText);
+    }
+  }
+}
+
 // A file-size limit below what is written, and a full disk: the old file whole, the cause
 // on standard error, exit code 8, nothing left beside it.
 TEST(OutputFiles, AFullDiskOrASizeLimitLeavesTheOldFileWhole) {
@@ -186,8 +230,9 @@ namespace {
 
 int ReadyFd = -1;
 
-// Killed with SIGKILL halfway through the write of its file: the old file stays whole
-// and nothing is left beside it.
+// Killed with SIGKILL halfway through the write of its file, or with the new file named
+// and not yet renamed over the old one: the old file stays whole, and nothing is left
+// beside it once the command has run again.
 TEST(OutputFiles, KilledMidwayLeavesTheOldFileWhole) {
   const struct {
     const char* Name;
@@ -198,8 +243,9 @@ TEST(OutputFiles, KilledMidwayLeavesTheOldFileWhole) {
       {"export --po FILE", ExportCommand, {"export", "--po", "out/result"}},
       {"merge -o OUT", MergeCommand, {"merge", "-o", "out/result", "STRINGS.DAT", "STRINGS.DAT", "STRINGS.DAT"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
+  for (const auto& c : cases)
+  for (const bool atRename : {false, true}) {
+    SCOPED_TRACE(std::string(c.Name) + (atRename ? ", killed before the rename" : ", killed in the write"));
     Board board;
     const std::string dir = board / "out";
     ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
@@ -212,12 +258,20 @@ TEST(OutputFiles, KilledMidwayLeavesTheOldFileWhole) {
       ::close(ready[0]);
       ReadyFd = ready[1];
       if (::chdir(board.Path.c_str()) != 0) ::_exit(1);
-      SafeWriteSys.Write = [](int fd, const void* buf, size_t n) -> ssize_t {
-        const ssize_t done = ::write(fd, buf, n / 2);
-        (void)!::write(ReadyFd, "w", 1);
-        for (;;) ::pause();
-        return done;
-      };
+      if (atRename) {
+        SafeWriteSys.Rename = [](const char*, const char*) -> int {
+          (void)!::write(ReadyFd, "r", 1);
+          for (;;) ::pause();
+          return 0;
+        };
+      } else {
+        SafeWriteSys.Write = [](int fd, const void* buf, size_t n) -> ssize_t {
+          const ssize_t done = ::write(fd, buf, n / 2);
+          (void)!::write(ReadyFd, "w", 1);
+          for (;;) ::pause();
+          return done;
+        };
+      }
       std::vector<std::string> args = c.Args;
       std::vector<char*> argv;
       for (auto& a : args) argv.push_back(a.data());
@@ -233,7 +287,81 @@ TEST(OutputFiles, KilledMidwayLeavesTheOldFileWhole) {
     ::close(ready[0]);
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(ReadFile(dir + "/result"), OldText);
+    if (atRename) {
+      // The named new file is left by the kill; the next run of the command removes it.
+      EXPECT_NE(Names(dir), "result");
+      std::vector<std::string> again = c.Args;
+      for (auto& a : again)
+        if (a.rfind("out/", 0) == 0 || a == "STRINGS.DAT") a = board / a;
+      const RunResult r = board.Run(again);
+      EXPECT_EQ(r.Code, 0) << r.Err;
+      EXPECT_NE(ReadFile(dir + "/result"), OldText);
+    }
     EXPECT_EQ(Names(dir), "result");
+  }
+}
+
+}  // namespace
+
+#include "data/strings_store.h"
+
+namespace {
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A board's lock file is never replaced by a command's output: a new one beside the one a
+// session holds would let a second writer in.
+TEST(OutputFiles, NoOutputReplacesTheLockFileASessionHolds) {
+  const struct {
+    const char* Name;
+    std::function<std::vector<std::string>(const Board&, const std::string& out)> Args;
+    std::string Err;
+  } cases[] = {
+      {"export FILE", [](const Board&, const std::string& out) { return std::vector<std::string>{"export", out}; },
+       "is a board's lock file STRINGS.LCK, which export does not write over; nothing written"},
+      {"merge -o OUT",
+       [](const Board& b, const std::string& out) {
+         return std::vector<std::string>{"merge", "-o", out, b / "STRINGS.DAT", b / "STRINGS.DAT", b / "STRINGS.DAT"};
+       },
+       "is a board's lock file STRINGS.LCK, which merge does not write over; nothing written"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Board board;
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(ready[0]);
+      ::close(release[1]);
+      const char ok = ::chdir(board.Path.c_str()) == 0 && LockStrings().Ok() ? 'y' : 'n';
+      (void)!::write(ready[1], &ok, 1);
+      char c;
+      while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
+      }
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(ok, 'y');
+    const std::string lock = board / "STRINGS.LCK";
+    const ino_t held = InodeOf(lock);
+    ASSERT_NE(held, 0u);
+    const RunResult r = board.Run(c.Args(board, lock));
+    EXPECT_EQ(r.Code, 8);
+    EXPECT_EQ(r.Err, "vlmstr: " + lock + ": " + c.Err + "\n");
+    EXPECT_EQ(InodeOf(lock), held);
+    EXPECT_EQ(board.Run({"set", "1", "x"}).Code, 6) << "the session still holds the board";
+    ::close(release[1]);
+    ::waitpid(pid, nullptr, 0);
   }
 }
 

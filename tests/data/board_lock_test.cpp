@@ -460,22 +460,145 @@ TEST_F(BoardLockTest, TheFirstSaveFitsTheLockFileToTheNewBoard) {
 
 namespace {
 
-// No STRINGS.DAT yet, and a lock file there that may not be trusted: no lock can be had,
-// so the session is refused rather than run unlocked to make the file.
-TEST_F(BoardLockTest, NoLockBeforeTheFileIsMadeIsARefusal) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant files as another user";
+// No STRINGS.DAT yet, in a directory others may write, and STRINGS.LCK planted by another
+// user whom this one can neither use nor remove (the sticky bit): the board is still made,
+// locked from before it has its name, and its lock keeps every other writer out.
+TEST_F(BoardLockTest, APlantedLockFileNeverKeepsTheBoardFromBeingMade) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant files as other users";
   ASSERT_EQ(::unlink("STRINGS.DAT"), 0);
   ASSERT_EQ(::chmod(Dir.c_str(), 01777), 0);
-  AsNobody([] {
-    WriteFile("STRINGS.LCK", "");
-    ::chmod("STRINGS.LCK", 0644);
-    return std::string();
-  });
+  const struct {
+    const char* Name;
+    std::function<void()> Plant;
+  } cases[] = {
+      {"a file open to its owner alone", [] { WriteFile("STRINGS.LCK", ""), ::chmod("STRINGS.LCK", 0600); }},
+      {"a file others may read", [] { WriteFile("STRINGS.LCK", ""), ::chmod("STRINGS.LCK", 0644); }},
+      {"a symbolic link", [] { (void)!::symlink("STRINGS.DAT", "STRINGS.LCK"); }},
+      {"a FIFO", [] { (void)!::mkfifo("STRINGS.LCK", 0600); }},
+      {"a directory", [] { (void)!::mkdir("STRINGS.LCK", 0700); }},
+  };
+  // Made open to all (umask 0), so that the planter is a writer of it too.
+  const auto session = [] {
+    ::umask(0);
+    StringsOutcome o = LockStrings();
+    if (o.Ok()) o = OpenSessionStrings(false);
+    return o.Ok() ? std::string(SaveStrings() ? "saved" : "not saved") : o.Message;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ::unlink("STRINGS.DAT");
+    ::unlink("STRINGS.BAK");
+    ::unlink("STRINGS.LCK");
+    ::rmdir("STRINGS.LCK");
+    {
+      LockHolder planter;
+      ASSERT_TRUE(planter.Start(OtherId, [&] {
+        c.Plant();
+        return std::string();
+      }));
+    }
+    LockHolder sysop;
+    ASSERT_TRUE(sysop.Start(NobodyId, [&] { return session() + "\n"; }));
+    EXPECT_EQ(sysop.Got, "saved\nready\n");
+    struct stat st {};
+    ASSERT_EQ(::stat("STRINGS.DAT", &st), 0);
+    EXPECT_EQ(st.st_uid, NobodyId);
+    EXPECT_EQ(st.st_size, static_cast<off_t>(sizeof(StringsRecord)));
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    // The planter, a writer of it, is kept out while the sysop holds the board.
+    LockHolder planter;
+    ASSERT_TRUE(planter.Start(OtherId, [] {
+      const StringsOutcome o = LockStrings();
+      return (o.Ok() ? std::string("locked") : o.Message) + "\n";
+    }));
+    EXPECT_NE(planter.Got.find("in use by another process"), std::string::npos) << planter.Got;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A lock file made while there is no STRINGS.DAT is open to the directory's group where
+// that may write the directory, never to others: one who opened it then would keep his
+// descriptor, and with it the lock, once the first save shuts the lock file to him.
+TEST_F(BoardLockTest, ALockFileMadeBeforeTheBoardIsShutToOthers) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to try the lock file as another user";
+  ASSERT_EQ(::unlink("STRINGS.DAT"), 0);
+  const struct {
+    const char* Name;
+    mode_t DirMode;
+    mode_t Want;
+  } cases[] = {
+      {"a plain directory", 0755, 0600},
+      {"a directory of the board's group", 02775, 0660},
+      {"a directory others may write (and its group: root's)", 01777, 0660},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ::unlink("STRINGS.LCK");
+    ASSERT_EQ(::chmod(Dir.c_str(), c.DirMode), 0);
+    ASSERT_TRUE(LockStrings().Ok());
+    struct stat st;
+    ASSERT_EQ(::stat("STRINGS.LCK", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.Want);
+    EXPECT_EQ(AsNobody([] { return std::to_string(::access("STRINGS.LCK", W_OK)); }), "-1");
+    UnlockStrings();
+  }
+}
+
+// The refusal names the process that holds the lock, not the one whose note is left in the
+// lock file from before (a holder who wrote none, or one whose note was not replaced).
+TEST_F(BoardLockTest, TheRefusalNamesTheHolderNotAStaleNote) {
+  ASSERT_TRUE(LockStrings().Ok());
+  UnlockStrings();
+  // The note of a process long gone.
+  LockHolder gone;
+  ASSERT_TRUE(gone.Start(::geteuid(), [] { return std::string(); }));
+  const pid_t dead = gone.Pid;
+  gone.Stop();
+  WriteFile("STRINGS.LCK", "pid " + std::to_string(dead) + " uid 4242\n");
+  LockHolder holder;
+  ASSERT_TRUE(holder.Start(::geteuid(), [] {
+    const int fd = ::open("STRINGS.LCK", O_RDWR | O_CLOEXEC);
+    return std::string(fd >= 0 && WriteLockWhole(fd) ? "locked\n" : "not locked\n");
+  }));
+  ASSERT_EQ(holder.Got, "locked\nready\n");
   const StringsOutcome o = LockStrings();
   EXPECT_EQ(o.Exit, ExitLocked);
-  EXPECT_EQ(o.Message, "STRINGS.DAT cannot be locked before it is made: Lock file STRINGS.LCK belongs to uid 65534, "
-                       "mode 0644: not used; remove it (its owner, the directory's owner or root) to end this.");
-  EXPECT_EQ(Listing(), "STRINGS.LCK");
+  EXPECT_EQ(o.Message, "STRINGS.DAT is in use by another process (pid " + std::to_string(holder.Pid) + ", uid " +
+                           std::to_string(::geteuid()) + ").");
+}
+
+}  // namespace
+
+namespace {
+
+// STRINGS.DAT a link to a file not made yet in a directory others may write, where another
+// user planted the lock file: the lock there makes the file, and the session reads it as
+// made, so its first save is no change on disk.
+TEST_F(BoardLockTest, AFileMadeByTheLockWhereTheLinkLeadsIsTheOneRead) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant files as another user";
+  ASSERT_EQ(::unlink("STRINGS.DAT"), 0);
+  ASSERT_EQ(::mkdir("shared", 01777), 0);
+  ASSERT_EQ(::chmod("shared", 01777), 0);
+  ASSERT_EQ(::symlink("shared/STRINGS.DAT", "STRINGS.DAT"), 0);
+  {
+    LockHolder planter;
+    ASSERT_TRUE(planter.Start(OtherId, [] {
+      WriteFile("shared/STRINGS.LCK", "");
+      ::chmod("shared/STRINGS.LCK", 0644);
+      return std::string();
+    }));
+  }
+  ASSERT_TRUE(LockStrings().Ok());
+  const StringsOutcome read = OpenSessionStrings(false);
+  ASSERT_TRUE(read.Ok()) << read.Message;
+  EXPECT_FALSE(read.Missing);
+  Strings->Prompts[0].Assign("saved");
+  std::string message;
+  EXPECT_EQ(SaveStringsRecord(false, message), SaveOutcome::Saved) << message;
+  EXPECT_EQ(ReadFile("shared/STRINGS.DAT").substr(6, 6), std::string("\x05saved"));
 }
 
 }  // namespace
