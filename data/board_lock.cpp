@@ -122,6 +122,15 @@ void WriteNote(int fd) {
     (void)::ftruncate(fd, static_cast<off_t>(note.size()));
 }
 
+// The lock held on STRINGS.DAT itself, open as file in the directory dirSt describes.
+StringsOutcome HoldOnFile(BoardLock& lock, int file, const struct stat& dirSt) {
+  lock.Fd = file;
+  lock.OnFile = true;
+  lock.DirDev = dirSt.st_dev;
+  lock.DirIno = dirSt.st_ino;
+  return {};
+}
+
 StringsOutcome InUse(long pid, long uid) {
   StringsOutcome o;
   o.Exit = ExitLocked;
@@ -495,11 +504,7 @@ StringsOutcome TakeBoardLock(int dir, const std::string& dat, const std::string&
             ::close(file);
             return InUse(HolderFromProc(l, true), -1);
           }
-          lock.Fd = file;
-          lock.OnFile = true;
-          lock.DirDev = dirSt.st_dev;
-          lock.DirIno = dirSt.st_ino;
-          return {};
+          return HoldOnFile(lock, file, dirSt);
         }
         // Who may not write STRINGS.DAT cannot save it either.
         return {};
@@ -524,11 +529,7 @@ StringsOutcome TakeBoardLock(int dir, const std::string& dat, const std::string&
           return InUse(HolderFromProc(l, true), -1);
         }
       }
-      lock.Fd = file;
-      lock.OnFile = true;
-      lock.DirDev = dirSt.st_dev;
-      lock.DirIno = dirSt.st_ino;
-      return {};
+      return HoldOnFile(lock, file, dirSt);
     }
     int lockErr;
     if (!LockWhole(fd, lockErr)) {

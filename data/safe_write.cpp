@@ -18,10 +18,7 @@
 
 SafeWriteCalls SafeWriteSys = {::write, ::fsync, ::rename};
 
-namespace {
-
-// 16 hexadecimal digits from the kernel's random source.
-std::string RandomPart() {
+std::string RandomNamePart() {
   uint8_t bytes[8]{};
   size_t got = 0;
   while (got < sizeof bytes) {
@@ -35,6 +32,8 @@ std::string RandomPart() {
   for (uint8_t b : bytes) out += hex[b >> 4], out += hex[b & 15];
   return out;
 }
+
+namespace {
 
 bool WriteAll(int fd, std::string_view bytes, int& err) {
   size_t done = 0;
@@ -171,7 +170,7 @@ int SafeWriteFile(const std::string& given, std::string_view bytes) {
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   const auto tempName = [&] {
     return (dir == "/" ? "/" : dir + "/") + "." + base.substr(0, 200) + "." + std::to_string(::getpid()) + "-" +
-           RandomPart() + ".tmp";
+           RandomNamePart() + ".tmp";
   };
   RemoveLeftovers(dir, base);
   // An unnamed new file where the file system makes them: a write cut short leaves nothing.

@@ -18,6 +18,10 @@ struct SafeWriteCalls {
 };
 extern SafeWriteCalls SafeWriteSys;
 
+// A part of a name nobody can guess, for a new file beside another: 16 hexadecimal digits
+// from the kernel's random source.
+std::string RandomNamePart();
+
 // Writes bytes as the whole of path (its symbolic links followed to the file they name).
 // 0, or the errno of what failed; the old file is then as it was, and no new file is left.
 // The named temporary files of such writes to path that were killed midway (this user's,

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "data/board_lock.h"
+#include "data/safe_write.h"
 #include "data/save_seam.h"
 
 namespace {
@@ -88,22 +89,6 @@ int OpenDirectory(int at, const char* name) {
 
 // The name stem of this process's temporary and back-out files beside a file.
 std::string Stem(const std::string& name) { return name.substr(0, 200) + "." + std::to_string(::getpid()) + "-"; }
-
-// A part of a name nobody can guess: 16 hexadecimal digits from the kernel's random source.
-std::string RandomPart() {
-  uint8_t bytes[8]{};
-  size_t got = 0;
-  while (got < sizeof bytes) {
-    ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  static const char hex[] = "0123456789abcdef";
-  std::string out;
-  for (uint8_t b : bytes) out += hex[b >> 4], out += hex[b & 15];
-  return out;
-}
 
 bool IsDigits(const std::string& s, const char* set) {
   return !s.empty() && s.find_first_not_of(set) == std::string::npos;
@@ -477,7 +462,7 @@ int CreateTemp(const SaveSysCalls& sys, int dir, const std::string& name, std::s
   int fd = procFds ? sys.OpenAt(dir, ".", O_TMPFILE | O_RDWR, 0600) : (errno = EOPNOTSUPP, -1);
   if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
   for (int n = 0; n < 100; ++n) {
-    temp = Stem(name) + RandomPart() + ".tmp";
+    temp = Stem(name) + RandomNamePart() + ".tmp";
     fd = sys.OpenAt(dir, temp.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
     if (fd >= 0 || errno != EEXIST) break;
   }
@@ -490,7 +475,7 @@ int NameTemp(int fd, int dir, const std::string& name, std::string& temp) {
   if (!temp.empty()) return 0;
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   for (int n = 0; n < 100; ++n) {
-    temp = Stem(name) + RandomPart() + ".tmp";
+    temp = Stem(name) + RandomNamePart() + ".tmp";
     if (::linkat(AT_FDCWD, self.c_str(), dir, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
     if (errno != EEXIST) break;
   }
@@ -549,7 +534,7 @@ RenameResult SaveByRename(const uint8_t* data, bool exists, const struct stat& o
     // Under a name nobody can take first; without it the save goes on, only a failed
     // directory sync could not be undone.
     for (int n = 0; n < 100; ++n) {
-      backout = Stem(Store.Name) + RandomPart() + ".old";
+      backout = Stem(Store.Name) + RandomNamePart() + ".old";
       if (SaveSys.LinkAt(dir, Store.Name.c_str(), dir, backout.c_str()) == 0) break;
       const bool taken = errno == EEXIST;
       backout.clear();
