@@ -2,6 +2,7 @@
 // stages (base, ours, theirs), in a dialogue on standard input and output; git's mergetool.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -286,15 +287,33 @@ int ResolveCommand(int argc, char** argv) {
   });
   if (rc >= 0) return rc;
   if (args.size() > 1) return UsageError("resolve: one file at most (its path in the work tree)");
-  const std::string path = args.empty() ? StringsFileName : args[0];
-  if (path.empty()) return UsageError("resolve: the path is empty");
-  const std::string shown = QuoteName(path);
+  const std::string given = args.empty() ? StringsFileName : args[0];
+  if (given.empty()) return UsageError("resolve: the path is empty");
 
   Stages st;
   int exitCode = ExitOk;
-  if (!ReadStages(path, st, exitCode)) {
-    if (exitCode == ExitOk) Out << shown << " has no conflict in git's index; nothing to resolve\n";
-    return exitCode;
+  std::string path = given;
+  bool found = ReadStages(path, st, exitCode);
+  // git's merge names the file from the top of the work tree: from a folder below it, the
+  // same path from the top.
+  std::string cdup;
+  if (!found && exitCode == ExitOk && path.front() != '/' && RunGit({"rev-parse", "--show-cdup"}, cdup) == 0) {
+    while (!cdup.empty() && (cdup.back() == '\n' || cdup.back() == '\r')) cdup.pop_back();
+    if (!cdup.empty()) {
+      found = ReadStages(cdup + given, st, exitCode);
+      if (found) path = cdup + given;
+    }
+  }
+  const std::string shown = QuoteName(path);
+  if (!found) {
+    if (exitCode != ExitOk) return exitCode;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+      Complain("resolve: " + shown + ": no such file here; name the conflicted file as git status shows it");
+      return ExitFileError;
+    }
+    Out << shown << " has no conflict in git's index; nothing to resolve\n";
+    return ExitOk;
   }
   if (!st.Has[2] || !st.Has[3]) {
     Complain("resolve: " + shown + " was deleted on " + (st.Has[2] ? "their" : "our") +

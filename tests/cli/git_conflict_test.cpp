@@ -134,7 +134,7 @@ TEST(GitConflict, ResolveTakesOneFileByItsPathAsItIs) {
   };
   const TableCase<std::string, Want> cases[] = {
       {"a directory", ".", {ExitUsage, "", "vlmstr: resolve: . holds more than one conflicted file; name one of them\n"}},
-      {"a pattern", "b?/STRINGS.DAT", {ExitOk, "b?/STRINGS.DAT has no conflict in git's index", ""}},
+      {"a pattern", "b?/STRINGS.DAT", {ExitFileError, "", "resolve: b?/STRINGS.DAT: no such file here"}},
       {"one file", "b1/STRINGS.DAT", {ExitOk, "Resolved b1/STRINGS.DAT.", ""}},
   };
   const std::string answer = "t\n";
@@ -147,6 +147,36 @@ TEST(GitConflict, ResolveTakesOneFileByItsPathAsItIs) {
   }
   EXPECT_TRUE(ReadFile(dir + "/b1/STRINGS.DAT") == WithSlot(DefaultStrings(), 0, "theirs"));
   EXPECT_TRUE(ReadFile(dir + "/b2/STRINGS.DAT") == conflicted);
+}
+
+// From the board's own folder: the path git's merge named (from the top of the work tree)
+// and the path from there both find the conflict; a path to no file is an error, not
+// "nothing to resolve".
+TEST(GitConflict, ResolveFromAFolderBelowTheTop) {
+  SKIP_WITHOUT_GIT();
+  Conflicted t;
+  struct Want {
+    int Code;
+    std::string Out, Err;  // parts
+  };
+  const TableCase<std::string, Want> cases[] = {
+      {"the path as the merge names it", "boards/main/STRINGS.DAT",
+       {ExitOk, "Resolved ../../boards/main/STRINGS.DAT. Next: git add ../../boards/main/STRINGS.DAT", ""}},
+      {"the path from here", "STRINGS.DAT", {ExitOk, "Resolved STRINGS.DAT. Next: git add STRINGS.DAT", ""}},
+      {"no such file", "nosuch/STRINGS.DAT",
+       {ExitFileError, "", "vlmstr: resolve: nosuch/STRINGS.DAT: no such file here; name the conflicted file as "
+                           "git status shows it\n"}},
+  };
+  const std::string answers = "t\nt\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CaseTrace(c));
+    WriteFile(t.Board + "/STRINGS.DAT", t.Merged);
+    const RunResult r = RunProgram(VLMSTR_PATH, {"resolve", c.Input}, {.Cwd = t.Board, .Env = t.Git.Env(), .Input = &answers});
+    EXPECT_EQ(r.Code, c.Want.Code) << r.Out << r.Err;
+    EXPECT_TRUE(Has(r.Out, c.Want.Out)) << r.Out;
+    EXPECT_TRUE(Has(r.Err, c.Want.Err)) << r.Err;
+    EXPECT_TRUE(t.Strings() == (c.Want.Code == ExitOk ? SlotFrom(SlotFrom(t.Merged, 0, t.Theirs), 4, t.Theirs) : t.Merged));
+  }
 }
 
 TEST(GitConflict, ResolveOutsideAWorkTreeOrWithASideDeleted) {
