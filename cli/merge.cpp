@@ -160,6 +160,6 @@ int MergeCommand(int argc, char** argv) {
   Complain("merge: " + std::to_string(n) + (n == 1 ? " conflict" : " conflicts") + " in " + name +
            ", which keeps our side's prompt for " + (n == 1 ? "it" : "each"));
   Complain("next: git diff shows " + std::string(n == 1 ? "it" : "them") + "; vlmstr resolve " + name +
-           " (or git mergetool) takes a side for each, then git add " + name + " and commit");
+           " (or git mergetool) takes a side for each, then git add " + name + " and go on as git says");
   return ExitFound;
 }

@@ -69,6 +69,30 @@ int RunGit(const std::vector<std::string>& args, std::string& out) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// What git goes on with once the file is added, by what stopped in conflict: a rebase, a
+// cherry-pick or revert, a merge; with none of them, git stash or git checkout -m, which
+// leave nothing to commit.
+std::string NextAfterAdd() {
+  static const char* const states[][2] = {
+      {"rebase-merge", ", then git rebase --continue"},   {"rebase-apply", ", then git rebase --continue"},
+      {"CHERRY_PICK_HEAD", ", then git cherry-pick --continue"}, {"REVERT_HEAD", ", then git revert --continue"},
+      {"MERGE_HEAD", ", then git commit"},
+  };
+  std::vector<std::string> args = {"rev-parse"};
+  for (const auto& state : states) args.insert(args.end(), {"--git-path", state[0]});
+  std::string paths;
+  if (RunGit(args, paths) != 0) return ", then git commit (or --continue)";
+  size_t start = 0;
+  for (const auto& state : states) {
+    const size_t end = paths.find('\n', start);
+    if (end == std::string::npos) break;
+    struct stat info {};
+    if (::stat(paths.substr(start, end - start).c_str(), &info) == 0) return state[1];
+    start = end + 1;
+  }
+  return "; that ends it (after git stash or git checkout -m there is nothing to commit)";
+}
+
 // The stages of one conflicted path in git's index.
 struct Stages {
   bool Has[4] = {};           // stage 1 base, 2 ours, 3 theirs
@@ -396,7 +420,6 @@ int ResolveCommand(int argc, char** argv) {
         << PromptLine(item, name, merged.Record.Prompts[slot].View()) << '\n';
   }
   if (!WriteResult(path, board, merged.Record, noBackup, exitCode)) return exitCode;
-  Out << "Resolved " << shown << ". Next: git add " << shown
-      << ", then git commit (or git merge, rebase or cherry-pick --continue)\n";
+  Out << "Resolved " << shown << ". Next: git add " << shown << NextAfterAdd() << '\n';
   return ExitOk;
 }

@@ -22,7 +22,7 @@ TEST(GitConflict, TheMergeNamesTheBoardAndTheNextStepAndGitDiffShowsTheSides) {
   EXPECT_TRUE(Has(t.Merge.Err, "vlmstr: merge: 2 conflicts in boards/main/STRINGS.DAT, which keeps our side's "
                                "prompt for each\n"
                                "vlmstr: next: git diff shows them; vlmstr resolve boards/main/STRINGS.DAT (or git "
-                               "mergetool) takes a side for each, then git add boards/main/STRINGS.DAT and commit\n"))
+                               "mergetool) takes a side for each, then git add boards/main/STRINGS.DAT and go on as git says\n"))
       << t.Merge.Err;
   EXPECT_FALSE(Has(t.Merge.Out + t.Merge.Err, ".merge_file")) << t.Merge.Out << t.Merge.Err;
   EXPECT_EQ(t.Strings().substr(0, 6486), t.Merged);
@@ -251,6 +251,71 @@ TEST(GitConflict, RebaseAndCherryPickThroughTheDriver) {
   EXPECT_TRUE(git.Git(dir, {"show", "HEAD:STRINGS.DAT"}).Out ==
               WithSlot(WithSlot(DefaultStrings(), 5, "pick 6"), 7, "pick 8"));
   EXPECT_EQ(git.Git(dir, {"status", "--porcelain"}).Out, "");
+}
+
+}  // namespace
+
+namespace {
+
+// resolve's next step is what git goes on with after the add, for each way git stops in a
+// conflict: a commit, a --continue, or nothing at all after a stash or checkout -m.
+TEST(GitConflict, ResolveEndsWithWhatGitGoesOnWith) {
+  SKIP_WITHOUT_GIT();
+  GitHome git;
+  Board repo;
+  const std::string& dir = repo.Path;
+  git.Git(dir, {"init", "-q", "-b", "main"});
+  ConfigureRecipe(git, dir);
+  WriteFile(dir + "/.gitattributes", RecipeAttributes);
+  WriteFile(dir + "/.gitignore", "STRINGS.BAK\nSTRINGS.LCK\n");
+  git.Git(dir, {"add", "."});
+  git.Git(dir, {"commit", "-qm", "base"});
+  auto set = [&](const std::string& text) { repo.SetStrings(WithSlot(DefaultStrings(), 0, text)); };
+  git.Git(dir, {"checkout", "-q", "-b", "other"});
+  set("other");
+  git.Git(dir, {"commit", "-qam", "other"});
+  git.Git(dir, {"checkout", "-q", "main"});
+  set("main");
+  git.Git(dir, {"commit", "-qam", "main"});
+
+  struct Op {
+    std::vector<std::vector<std::string>> Stop;  // git commands, the last one stopping in the conflict
+                                                  // ("wip": a change written to the work tree)
+    std::string Next;                             // the end of resolve's last line
+    std::vector<std::vector<std::string>> Undo;   // back to main as it was
+  };
+  const TableCase<Op, int> cases[] = {  // the exit code of the command that stops
+      {"merge", {{{"merge", "--no-edit", "other"}}, ", then git commit\n", {{"merge", "--abort"}}}, 1},
+      {"rebase",
+       {{{"checkout", "-q", "other"}, {"rebase", "main"}},
+        ", then git rebase --continue\n",
+        {{"rebase", "--abort"}, {"checkout", "-q", "main"}}},
+       1},
+      {"cherry-pick", {{{"cherry-pick", "other"}}, ", then git cherry-pick --continue\n", {{"cherry-pick", "--abort"}}}, 1},
+      {"stash pop",
+       {{{"checkout", "-q", "main~1"}, {"wip"}, {"stash", "-q"}, {"checkout", "-q", "main"}, {"stash", "pop"}},
+        "; that ends it (after git stash or git checkout -m there is nothing to commit)\n",
+        {{"reset", "-q", "--hard"}, {"stash", "drop", "-q"}}},
+       1},
+      {"checkout -m",
+       {{{"checkout", "-q", "main~1"}, {"wip"}, {"checkout", "-m", "main"}},
+        "; that ends it (after git stash or git checkout -m there is nothing to commit)\n",
+        {{"reset", "-q", "--hard"}}},
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CaseTrace(c));
+    for (size_t i = 0; i < c.Input.Stop.size(); ++i) {
+      if (c.Input.Stop[i][0] == "wip") set("wip");  // a change in the work tree to carry
+      else git.Git(dir, c.Input.Stop[i], i + 1 == c.Input.Stop.size() ? c.Want : 0);
+    }
+    const std::string answer = "t\n";
+    const RunResult r = RunProgram(VLMSTR_PATH, {"resolve"}, {.Cwd = dir, .Env = git.Env(), .Input = &answer});
+    EXPECT_EQ(r.Code, ExitOk) << r.Out << r.Err;
+    EXPECT_TRUE(r.Out.ends_with("Resolved STRINGS.DAT. Next: git add STRINGS.DAT" + c.Input.Next)) << r.Out;
+    for (const auto& undo : c.Input.Undo) git.Git(dir, undo);
+    EXPECT_TRUE(repo.Strings() == WithSlot(DefaultStrings(), 0, "main"));
+  }
 }
 
 }  // namespace
