@@ -364,17 +364,37 @@ int ResolveCommand(int argc, char** argv) {
     BindItemTable(checked);
   }
 
+  int itemOfSlot[PromptCount] = {};
+  for (int item = 1; item <= RequiredItems; ++item) itemOfSlot[SlotOfItem(item)] = item;
+  // The file as it is now, when it is a whole record of the sides' version (the merge's
+  // conflicts after it, or not): what changed in it since the merge, by an edit or set,
+  // stays; only the conflicting prompts are asked for.
+  std::vector<int> kept;
+  {
+    StringsRecord now;
+    const StringsOutcome read = ReadNamedStrings(path, now);
+    if (read.Ok() && !read.Missing && std::memcmp(now.Version, merged.Record.Version, sizeof now.Version) == 0 &&
+        (read.Size == static_cast<off_t>(sizeof(StringsRecord)) || !FileConflicts(path).empty()))
+      for (int k = 0; k < PromptCount; ++k)
+        if (merged.Slots[k] != SlotMerge::Conflict && now.Prompts[k].View() != merged.Record.Prompts[k].View()) {
+          merged.Record.Prompts[k] = now.Prompts[k];
+          kept.push_back(itemOfSlot[k]);
+        }
+    std::sort(kept.begin(), kept.end());
+  }
+
   bool board = false;
   if (!TakeBoard(path, board, exitCode)) return exitCode;
 
-  int itemOfSlot[PromptCount] = {};
-  for (int item = 1; item <= RequiredItems; ++item) itemOfSlot[SlotOfItem(item)] = item;
   std::vector<int> items;
   for (int slot : merged.ConflictSlots) items.push_back(itemOfSlot[slot]);
   std::sort(items.begin(), items.end());
   size_t n = items.size();
   Out << shown << ": " << static_cast<long long>(n) << (n == 1 ? " conflicting prompt" : " conflicting prompts")
       << (n ? "; the other prompts are merged" : "; every prompt merges") << '\n';
+  for (int item : kept)
+    Out << "Kept as it is now (changed since the merge): "
+        << PromptLine(item, NameOf(defs, item), merged.Record.Prompts[SlotOfItem(item)].View()) << '\n';
 
   if (screen && n > 0) {
     if (!ResolveOnScreen) return UsageError("resolve: --screen needs the editor");

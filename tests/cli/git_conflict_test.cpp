@@ -104,6 +104,35 @@ TEST(GitConflict, ResolveTakesASideItemByItem) {
   EXPECT_EQ(none.Out, "boards/main/STRINGS.DAT has no conflict in git's index; nothing to resolve\n");
 }
 
+// What was changed in the file since the merge (the editor's save, set) stays: only the
+// conflicting prompts come from the sides. A file that is no whole record gets the merge.
+TEST(GitConflict, ResolveKeepsWhatChangedSinceTheMerge) {
+  SKIP_WITHOUT_GIT();
+  Conflicted t;
+  const std::string trailer = t.Strings().substr(6486), edited = WithSlot(t.Merged, 30, "edited");
+  const std::string taken = SlotFrom(SlotFrom(t.Merged, 0, t.Theirs), 4, t.Theirs);
+  const std::string keptLine = "Kept as it is now (changed since the merge): 31 Item 31                             \"edited\"\n";
+  struct Want {
+    std::string Strings;  // the file after
+    bool Kept;            // the kept line said
+  };
+  const TableCase<std::string, Want> cases[] = {
+      {"saved since the merge", edited, {WithSlot(taken, 30, "edited"), true}},
+      {"set since, the conflicts still after it", edited + trailer, {WithSlot(taken, 30, "edited"), true}},
+      {"as the merge left it", t.Merged + trailer, {taken, false}},
+      {"no whole record", edited + "x", {taken, false}},
+  };
+  const std::string answers = "t\nt\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CaseTrace(c));
+    WriteFile(t.Board + "/STRINGS.DAT", c.Input);
+    const RunResult r = t.Resolve(answers);
+    EXPECT_EQ(r.Code, ExitOk) << r.Out << r.Err;
+    EXPECT_EQ(Has(r.Out, keptLine), c.Want.Kept) << r.Out;
+    EXPECT_TRUE(t.Strings() == c.Want.Strings);
+  }
+}
+
 // The path is a file's path as it is: a directory holding two conflicted files, or a
 // pattern that would match one, is no file to resolve.
 TEST(GitConflict, ResolveTakesOneFileByItsPathAsItIs) {
