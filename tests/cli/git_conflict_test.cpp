@@ -133,6 +133,24 @@ TEST(GitConflict, ResolveKeepsWhatChangedSinceTheMerge) {
   }
 }
 
+// set on a file left in conflict: the save says that the conflicts keep our side, git still
+// sees the file as conflicted, and resolve then keeps what set stored.
+TEST(GitConflict, SetBeforeResolvingSaysSoAndResolveKeepsIt) {
+  SKIP_WITHOUT_GIT();
+  Conflicted t;
+  const RunResult set = t.Git.Vlmstr(t.Board, {"set", "31", "edited", "--no-backup"});
+  EXPECT_EQ(set.Code, ExitOk) << set.Err;
+  EXPECT_EQ(set.Err, "vlmstr: set: STRINGS.DAT: the merge conflicts in items 1, 5 keep our side's prompt; git's index "
+                     "still has the sides: vlmstr resolve takes a side for each\n");
+  EXPECT_TRUE(t.Strings() == WithSlot(t.Merged, 30, "edited"));
+  EXPECT_EQ(t.Git.Git(t.Repo, {"status", "--porcelain", "--", "boards/main/STRINGS.DAT"}).Out, "UU boards/main/STRINGS.DAT\n");
+  ASSERT_EQ(t.Resolve("t\nb\n").Code, ExitOk);
+  EXPECT_TRUE(t.Strings() == WithSlot(SlotFrom(SlotFrom(t.Merged, 0, t.Theirs), 4, t.Base), 30, "edited"));
+  // Without a conflict, set says nothing more.
+  const RunResult again = t.Git.Vlmstr(t.Board, {"set", "31", "again", "--no-backup"});
+  EXPECT_EQ(again.Err, "");
+}
+
 // The path is a file's path as it is: a directory holding two conflicted files, or a
 // pattern that would match one, is no file to resolve.
 TEST(GitConflict, ResolveTakesOneFileByItsPathAsItIs) {
