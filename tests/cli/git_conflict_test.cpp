@@ -1,8 +1,11 @@
 // A conflict in a board kept in a folder of a repository: what the merge says and leaves
-// for git diff, and resolve taking a side item by item from git's index stages.
+// for git diff, resolve taking a side item by item from git's index stages, and the line
+// mode taking them from what the merge left in the file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "base/halt.h"
 #include "tests/cli/git_support.h"
@@ -149,6 +152,44 @@ TEST(GitConflict, SetBeforeResolvingSaysSoAndResolveKeepsIt) {
   // Without a conflict, set says nothing more.
   const RunResult again = t.Git.Vlmstr(t.Board, {"set", "31", "again", "--no-backup"});
   EXPECT_EQ(again.Err, "");
+}
+
+// The line mode on a file left in conflict: it says so on opening, conflicts lists the
+// sides, resolve takes one an item; after save, git add and the commit hold the sides taken.
+TEST(GitConflict, TheLineModeResolvesAFileLeftInConflict) {
+  SKIP_WITHOUT_GIT();
+  Conflicted t;
+  const std::string input = "resolve 1\nresolve 2 t\nresolve 5 x\nconflicts\nresolve 1 t\nresolve 5 base\nsave\nquit\n";
+  const RunResult r = RunProgram(VLMSTR_PATH, {"--line"}, {.Cwd = t.Board, .Env = t.Git.Env(), .Input = &input});
+  EXPECT_EQ(r.Code, ExitFound) << r.Err;  // three answers refused
+  const std::vector<std::string> said = Lines(r.Out);
+  for (const std::string line : {
+           "Merge conflicts in items 1, 5 not resolved: ours shown; conflicts lists them, resolve ITEM SIDE takes a side",
+           "Which side? resolve 1 ours, theirs or base (o, t, b)",
+           "Item 2 has no merge conflict; conflicts lists them",
+           "Which side? resolve 5 ours, theirs or base (o, t, b)",
+           "base:    1 Item 1                              \"base 1\"",
+           "ours:    1 Item 1                              \"ours 1\"",
+           "theirs:  1 Item 1                              \"theirs one, longer\"",
+           "now:     1 Item 1                              \"ours 1\"",
+           "theirs:  5 Item 5                              \"Y\"",
+           "2 conflicts have no side yet; conflicts lists them",
+           "1 conflict has no side yet; conflicts lists them",
+           "Each conflict has a side: save, then git add STRINGS.DAT and go on as git says",
+           "Saved STRINGS.DAT",
+       })
+    EXPECT_EQ(std::count(said.begin(), said.end(), line), 1) << line << "\n" << r.Out;
+  const std::string want = WithSlot(WithSlot(t.Merged, 0, "theirs one, longer"), 4, "Yes");
+  EXPECT_TRUE(t.Strings() == want);
+  t.Git.Git(t.Repo, {"add", "boards/main/STRINGS.DAT"});
+  t.Git.Git(t.Repo, {"commit", "-q", "--no-edit"});
+  EXPECT_TRUE(t.Git.Git(t.Repo, {"show", "HEAD:boards/main/STRINGS.DAT"}).Out == want);
+
+  // Once saved, the file holds no conflicts: the line mode says nothing of them.
+  const std::string more = "conflicts\nquit\n";
+  const RunResult after = RunProgram(VLMSTR_PATH, {"--line"}, {.Cwd = t.Board, .Env = t.Git.Env(), .Input = &more});
+  EXPECT_EQ(Lines(after.Out).at(2),
+            "No merge conflicts in STRINGS.DAT as opened (vlmstr resolve reads them from git's index)");
 }
 
 // The path is a file's path as it is: a directory holding two conflicted files, or a
