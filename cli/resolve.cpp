@@ -93,6 +93,11 @@ std::string NextAfterAdd() {
   return "; that ends it (after git stash or git checkout -m there is nothing to commit)";
 }
 
+// The next step where the sides cannot be merged: git's own commands take one whole.
+std::string TakeOneWhole(const std::string& shown) {
+  return "take one whole with git checkout --ours " + shown + " (or --theirs), then git add " + shown;
+}
+
 // The stages of one conflicted path in git's index.
 struct Stages {
   bool Has[4] = {};           // stage 1 base, 2 ours, 3 theirs
@@ -148,7 +153,8 @@ bool ReadStages(const std::string& path, Stages& stages, int& exitCode) {
          !ReadConflictTrailer(std::string_view(bytes).substr(sizeof(StringsRecord)), ignored))) {
       static const char* const side[] = {"", "base", "our side", "their side"};
       Complain("resolve: " + QuoteName(path) + ": " + side[s] + "'s file has " + std::to_string(bytes.size()) +
-               " bytes, not the " + std::to_string(sizeof(StringsRecord)) + " of a STRINGS.DAT");
+               " bytes, not the " + std::to_string(sizeof(StringsRecord)) + " of a STRINGS.DAT; " +
+               TakeOneWhole(QuoteName(path)));
       exitCode = ExitVersion;
       return false;
     }
@@ -346,8 +352,7 @@ int ResolveCommand(int argc, char** argv) {
   }
   MergeResult merged;
   if (!MergeStrings(st.Has[1] ? &st.Records[1] : nullptr, st.Records[2], st.Records[3], merged)) {
-    Complain("resolve: the sides of " + shown + " are not all of one version; take one whole with "
-             "git checkout --ours " + shown + " (or --theirs)");
+    Complain("resolve: the sides of " + shown + " are not all of one version; " + TakeOneWhole(shown));
     return ExitVersion;
   }
 

@@ -192,6 +192,60 @@ TEST(GitConflict, TheLineModeResolvesAFileLeftInConflict) {
             "No merge conflicts in STRINGS.DAT as opened (vlmstr resolve reads them from git's index)");
 }
 
+// Sides that cannot be merged (another version, another size): the messages name the
+// board's path and the side, never git's temporary files, and end with the step that
+// takes one side whole; taken so, the file is theirs.
+TEST(GitConflict, SidesThatCannotBeMergedAreNamedByThePath) {
+  SKIP_WITHOUT_GIT();
+  const std::string path = "boards/main/STRINGS.DAT";
+  const std::string next = "vlmstr: next: " + path + " keeps our side; git checkout --theirs " + path +
+                           " takes theirs whole, then git add " + path + " and go on as git says\n";
+  std::string v12 = DefaultStrings();
+  v12.replace(0, 6, "\x81\x9A\x99\x99\x99\x19");
+  struct Want {
+    std::string Merge, Resolve;  // the merge's first line on standard error, resolve's
+  };
+  const TableCase<std::string, Want> cases[] = {
+      {"another version", v12,
+       {"vlmstr: merge: " + path + " (base), " + path + " (ours) and " + path +
+            " (theirs) are not all of one version; nothing merged\n",
+        "vlmstr: resolve: the sides of " + path + " are not all of one version; take one whole with git checkout "
+        "--ours " + path + " (or --theirs), then git add " + path + "\n"}},
+      {"a short file", DefaultStrings().substr(0, 100),
+       {"vlmstr: " + path + " (theirs): 100 bytes, not the 6486 of a STRINGS.DAT; nothing merged\n",
+        "vlmstr: resolve: " + path + ": their side's file has 100 bytes, not the 6486 of a STRINGS.DAT; take one "
+        "whole with git checkout --ours " + path + " (or --theirs), then git add " + path + "\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GitHome git;
+    const std::string repo = git / "repo", board = repo + "/boards/main";
+    std::filesystem::create_directories(board);
+    git.Git(repo, {"init", "-q", "-b", "main"});
+    ConfigureRecipe(git, repo);
+    WriteFile(repo + "/.gitattributes", RecipeAttributes);
+    WriteFile(board + "/STRINGS.DAT", DefaultStrings());
+    git.Git(repo, {"add", "."});
+    git.Git(repo, {"commit", "-qm", "base"});
+    git.Git(repo, {"checkout", "-q", "-b", "theirs"});
+    WriteFile(board + "/STRINGS.DAT", c.Input);
+    git.Git(repo, {"commit", "-qam", "theirs"});
+    git.Git(repo, {"checkout", "-q", "main"});
+    WriteFile(board + "/STRINGS.DAT", WithSlot(DefaultStrings(), 0, "ours"));
+    git.Git(repo, {"commit", "-qam", "ours"});
+    const RunResult merge = git.Git(repo, {"merge", "--no-edit", "theirs"}, 1);
+    EXPECT_TRUE(Has(merge.Err, c.Want.Merge + next)) << merge.Err;
+    EXPECT_FALSE(Has(merge.Out + merge.Err, ".merge_file")) << merge.Err;
+    EXPECT_TRUE(ReadFile(board + "/STRINGS.DAT") == WithSlot(DefaultStrings(), 0, "ours"));
+    const RunResult resolve = RunProgram(VLMSTR_PATH, {"resolve", path}, {.Cwd = repo, .Env = git.Env()});
+    EXPECT_EQ(resolve.Err, c.Want.Resolve);
+    // The step as given.
+    git.Git(repo, {"checkout", "--theirs", path});
+    git.Git(repo, {"add", path});
+    EXPECT_TRUE(ReadFile(board + "/STRINGS.DAT") == c.Input);
+  }
+}
+
 // The path is a file's path as it is: a directory holding two conflicted files, or a
 // pattern that would match one, is no file to resolve.
 TEST(GitConflict, ResolveTakesOneFileByItsPathAsItIs) {
