@@ -21,6 +21,12 @@ const SlotConflict* ConflictOf(int16_t n) {
   return nullptr;
 }
 
+int16_t ItemOfSlot(int slot) {
+  for (int n = 1; n <= RequiredItems; ++n)
+    if (SlotOfItem(n) == slot) return static_cast<int16_t>(n);
+  return 0;
+}
+
 // The conflicts' items in item order.
 std::vector<int16_t> ConflictItems() {
   std::vector<int16_t> items;
@@ -33,9 +39,14 @@ std::string SideLine(const char* label, int16_t n, std::string_view text) {
   return label + ItemHead(n, Shown(ItemTable[n].Name.View())) + Quoted(text);
 }
 
-// How many conflicts have no side taken yet, and what comes next.
+// How many conflicts have no side yet, and what comes next. A conflict has one once resolve
+// took a side for it, or once its prompt is no longer ours (set gave it a new text).
 void SayWhatIsLeft() {
-  const auto open = std::count(LineSession.Taken.begin(), LineSession.Taken.end(), false);
+  size_t open = 0;
+  for (size_t i = 0; i < LineSession.Conflicts.size(); ++i) {
+    const SlotConflict& c = LineSession.Conflicts[i];
+    if (!LineSession.Taken[i] && ItemTable[ItemOfSlot(c.Slot)].Target->View() == c.Ours.View()) ++open;
+  }
   if (open > 0)
     Say(std::to_string(open) + (open == 1 ? " conflict has" : " conflicts have") + " no side yet; conflicts lists them");
   else
@@ -67,7 +78,8 @@ bool LineResolve(std::string_view args) {
   std::string_view side = blank == std::string_view::npos ? std::string_view() : args.substr(blank + 1);
   while (!side.empty() && side.front() == ' ') side.remove_prefix(1);
   const int n = ParseItemNumber(word);
-  if (n == 0) return Fail(word.empty() ? "Which item? (conflicts lists them)" : "No item " + QuoteName(word) + "; " + ItemRangeText());
+  if (n == 0)
+    return Fail(word.empty() ? "Which item? (conflicts lists them)" : "No item " + QuoteName(word) + "; " + ItemRangeText());
   const int16_t item = static_cast<int16_t>(n);
   const SlotConflict* c = ConflictOf(item);
   if (!c) return Fail("Item " + std::to_string(n) + " has no merge conflict; conflicts lists them");

@@ -159,26 +159,31 @@ TEST(GitConflict, SetBeforeResolvingSaysSoAndResolveKeepsIt) {
 TEST(GitConflict, TheLineModeResolvesAFileLeftInConflict) {
   SKIP_WITHOUT_GIT();
   Conflicted t;
-  const std::string input = "resolve 1\nresolve 2 t\nresolve 5 x\nconflicts\nresolve 1 t\nresolve 5 base\nsave\nquit\n";
+  const std::string input =
+      "resolve 1\nresolve 2 t\nresolve 5 x\nconflicts\nresolve 1 t\nset 5 y\nconflicts\nresolve 5 base\nsave\nquit\n";
   const RunResult r = RunProgram(VLMSTR_PATH, {"--line"}, {.Cwd = t.Board, .Env = t.Git.Env(), .Input = &input});
   EXPECT_EQ(r.Code, ExitFound) << r.Err;  // three answers refused
   const std::vector<std::string> said = Lines(r.Out);
-  for (const std::string line : {
-           "Merge conflicts in items 1, 5 not resolved: ours shown; conflicts lists them, resolve ITEM SIDE takes a side",
-           "Which side? resolve 1 ours, theirs or base (o, t, b)",
-           "Item 2 has no merge conflict; conflicts lists them",
-           "Which side? resolve 5 ours, theirs or base (o, t, b)",
-           "base:    1 Item 1                              \"base 1\"",
-           "ours:    1 Item 1                              \"ours 1\"",
-           "theirs:  1 Item 1                              \"theirs one, longer\"",
-           "now:     1 Item 1                              \"ours 1\"",
-           "theirs:  5 Item 5                              \"Y\"",
-           "2 conflicts have no side yet; conflicts lists them",
-           "1 conflict has no side yet; conflicts lists them",
-           "Each conflict has a side: save, then git add STRINGS.DAT and go on as git says",
-           "Saved STRINGS.DAT",
-       })
-    EXPECT_EQ(std::count(said.begin(), said.end(), line), 1) << line << "\n" << r.Out;
+  // Each line and how often it is said: conflicts lists twice, before and after the answers
+  // (set gave item 5 a text of its own, so each conflict has a side, as after resolve 5 base).
+  const std::pair<std::string, int> lines[] = {
+      {"Merge conflicts in items 1, 5 not resolved: ours shown; conflicts lists them, resolve ITEM SIDE takes a side", 1},
+      {"Which side? resolve 1 ours, theirs or base (o, t, b)", 1},
+      {"Item 2 has no merge conflict; conflicts lists them", 1},
+      {"Which side? resolve 5 ours, theirs or base (o, t, b)", 1},
+      {"base:    1 Item 1                              \"base 1\"", 2},
+      {"ours:    1 Item 1                              \"ours 1\"", 2},
+      {"theirs:  1 Item 1                              \"theirs one, longer\"", 2},
+      {"now:     1 Item 1                              \"ours 1\"", 1},
+      {"now:     1 Item 1                              \"theirs one, longer\"", 1},
+      {"theirs:  5 Item 5                              \"Y\"", 2},
+      {"now:     5 Item 5                              \"Yes\"", 1},
+      {"2 conflicts have no side yet; conflicts lists them", 1},
+      {"1 conflict has no side yet; conflicts lists them", 1},
+      {"Each conflict has a side: save, then git add STRINGS.DAT and go on as git says", 2},
+      {"Saved STRINGS.DAT", 1},
+  };
+  for (const auto& [line, times] : lines) EXPECT_EQ(std::count(said.begin(), said.end(), line), times) << line << "\n" << r.Out;
   const std::string want = WithSlot(WithSlot(t.Merged, 0, "theirs one, longer"), 4, "Yes");
   EXPECT_TRUE(t.Strings() == want);
   t.Git.Git(t.Repo, {"add", "boards/main/STRINGS.DAT"});
