@@ -429,15 +429,10 @@ TEST(GitConflict, ResolveEndsWithWhatGitGoesOnWith) {
     std::vector<std::vector<std::string>> Stop;  // git commands, the last one stopping in the conflict
                                                   // ("wip": a change written to the work tree)
     std::string Next;                             // the end of resolve's last line
-    std::vector<std::vector<std::string>> Undo;   // back to main as it was
+    std::vector<std::vector<std::string>> Undo;   // back to main as it was (or on to the end)
   };
   const TableCase<Op, int> cases[] = {  // the exit code of the command that stops
       {"merge", {{{"merge", "--no-edit", "other"}}, ", then git commit\n", {{"merge", "--abort"}}}, 1},
-      {"rebase",
-       {{{"checkout", "-q", "other"}, {"rebase", "main"}},
-        ", then git rebase --continue\n",
-        {{"rebase", "--abort"}, {"checkout", "-q", "main"}}},
-       1},
       {"cherry-pick", {{{"cherry-pick", "other"}}, ", then git cherry-pick --continue\n", {{"cherry-pick", "--abort"}}}, 1},
       {"stash pop",
        {{{"checkout", "-q", "main~1"}, {"wip"}, {"stash", "-q"}, {"checkout", "-q", "main"}, {"stash", "pop"}},
@@ -449,6 +444,13 @@ TEST(GitConflict, ResolveEndsWithWhatGitGoesOnWith) {
         "; that ends it (after git stash or git checkout -m there is nothing to commit)\n",
         {{"reset", "-q", "--hard"}}},
        0},
+      // Last: the rebase goes on to its end and rewrites the branch.
+      {"rebase",
+       {{{"checkout", "-q", "other"}, {"rebase", "main"}},
+        ", then git rebase --continue\n",
+        {{"add", "STRINGS.DAT"}, {"-c", "core.editor=true", "rebase", "--continue"}, {"show", "HEAD:STRINGS.DAT"},
+         {"checkout", "-q", "main"}}},
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(CaseTrace(c));
@@ -460,7 +462,13 @@ TEST(GitConflict, ResolveEndsWithWhatGitGoesOnWith) {
     const RunResult r = RunProgram(VLMSTR_PATH, {"resolve"}, {.Cwd = dir, .Env = git.Env(), .Input = &answer});
     EXPECT_EQ(r.Code, ExitOk) << r.Out << r.Err;
     EXPECT_TRUE(r.Out.ends_with("Resolved STRINGS.DAT. Next: git add STRINGS.DAT" + c.Input.Next)) << r.Out;
-    for (const auto& undo : c.Input.Undo) git.Git(dir, undo);
+    for (const auto& undo : c.Input.Undo) {
+      const RunResult u = git.Git(dir, undo);
+      // The rebased commit holds the side taken.
+      if (undo[0] == "show") {
+        EXPECT_TRUE(u.Out == WithSlot(DefaultStrings(), 0, "other"));
+      }
+    }
     EXPECT_TRUE(repo.Strings() == WithSlot(DefaultStrings(), 0, "main"));
   }
 }
