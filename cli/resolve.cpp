@@ -69,12 +69,13 @@ int RunGit(const std::vector<std::string>& args, std::string& out) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// What git goes on with once the file is added, by what stopped in conflict: a rebase, a
-// cherry-pick or revert, a merge; with none of them, git stash or git checkout -m, which
+// What git goes on with once the file is added, by what stopped in conflict: a rebase, am,
+// a cherry-pick or revert, a merge; with none of them, git stash or git checkout -m, which
 // leave nothing to commit.
 std::string NextAfterAdd() {
   static const char* const states[][2] = {
-      {"rebase-merge", ", then git rebase --continue"},   {"rebase-apply", ", then git rebase --continue"},
+      {"rebase-merge", ", then git rebase --continue"},   {"rebase-apply/applying", ", then git am --continue"},
+      {"rebase-apply", ", then git rebase --continue"},
       {"CHERRY_PICK_HEAD", ", then git cherry-pick --continue"}, {"REVERT_HEAD", ", then git revert --continue"},
       {"MERGE_HEAD", ", then git commit"},
   };

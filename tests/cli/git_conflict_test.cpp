@@ -444,6 +444,11 @@ TEST(GitConflict, ResolveEndsWithWhatGitGoesOnWith) {
         "; that ends it (after git stash or git checkout -m there is nothing to commit)\n",
         {{"reset", "-q", "--hard"}}},
        0},
+      {"am",
+       {{{"format-patch", "-q", "-1", "other", "-o", git / "patches"}, {"am", "-3", git / "patches/0001-other.patch"}},
+        ", then git am --continue\n",
+        {{"am", "--abort"}}},
+       128},
       // Last: the rebase goes on to its end and rewrites the branch.
       {"rebase",
        {{{"checkout", "-q", "other"}, {"rebase", "main"}},
