@@ -458,7 +458,7 @@ TEST(GitConflict, ResolveEndsWithWhatGitGoesOnWith) {
        1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(CaseTrace(c));
+    SCOPED_TRACE(c.Name);
     for (size_t i = 0; i < c.Input.Stop.size(); ++i) {
       if (c.Input.Stop[i][0] == "wip") set("wip");  // a change in the work tree to carry
       else git.Git(dir, c.Input.Stop[i], i + 1 == c.Input.Stop.size() ? c.Want : 0);
