@@ -12,6 +12,7 @@
 #include "cli/importsave.h"
 #include "text/output.h"
 #include "text/prompttext.h"
+#include "data/git_tree.h"
 #include "data/merge.h"
 #include "base/halt.h"
 
@@ -111,10 +112,11 @@ int MergeCommand(int argc, char** argv) {
     sides[i] = shownPath.empty() ? QuoteName(args[i])
                                  : QuoteName(shownPath) + " (" + (i == 0 ? "base" : i == 1 ? "ours" : "theirs") + ")";
   const std::string name = QuoteName(shownPath.empty() ? out : shownPath);
+  const std::string word = ShellWord(shownPath.empty() ? out : shownPath);  // in a command line
   auto nextTakeOneWhole = [&] {
     if (!shownPath.empty())
-      Complain("next: " + name + " keeps our side; git checkout --theirs " + name +
-               " takes theirs whole, then git add " + name + " and go on as git says");
+      Complain("next: " + name + " keeps our side; git checkout --theirs " + word +
+               " takes theirs whole, then git add " + word + " and go on as git says");
   };
   for (int i = 0; i < 3; ++i)
     if (!ReadSide(args[i], sides[i], i == 0, records[i], has[i], exitCode)) {
@@ -175,7 +177,7 @@ int MergeCommand(int argc, char** argv) {
   const size_t n = merged.ConflictSlots.size();
   Complain("merge: " + std::to_string(n) + (n == 1 ? " conflict" : " conflicts") + " in " + name +
            ", which keeps our side's prompt for " + (n == 1 ? "it" : "each"));
-  Complain("next: git diff shows " + std::string(n == 1 ? "it" : "them") + "; vlmstr resolve " + name +
-           " (or git mergetool) takes a side for each, then git add " + name + " and go on as git says");
+  Complain("next: git diff shows " + std::string(n == 1 ? "it" : "them") + "; vlmstr resolve " + word +
+           " (or git mergetool) takes a side for each, then git add " + word + " and go on as git says");
   return ExitFound;
 }

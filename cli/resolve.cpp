@@ -13,6 +13,7 @@
 #include "cli/commands.h"
 #include "cli/importsave.h"
 #include "cli/resolve.h"
+#include "data/git_tree.h"
 #include "data/itemtable.h"
 #include "data/merge.h"
 #include "data/typedvalue.h"
@@ -95,8 +96,9 @@ std::string NextAfterAdd() {
 }
 
 // The next step where the sides cannot be merged: git's own commands take one whole.
-std::string TakeOneWhole(const std::string& shown) {
-  return "take one whole with git checkout --ours " + shown + " (or --theirs), then git add " + shown;
+std::string TakeOneWhole(const std::string& path) {
+  const std::string word = ShellWord(path);
+  return "take one whole with git checkout --ours " + word + " (or --theirs), then git add " + word;
 }
 
 // The stages of one conflicted path in git's index.
@@ -155,7 +157,7 @@ bool ReadStages(const std::string& path, Stages& stages, int& exitCode) {
       static const char* const side[] = {"", "base", "our side", "their side"};
       Complain("resolve: " + QuoteName(path) + ": " + side[s] + "'s file has " + std::to_string(bytes.size()) +
                " bytes, not the " + std::to_string(sizeof(StringsRecord)) + " of a STRINGS.DAT; " +
-               TakeOneWhole(QuoteName(path)));
+               TakeOneWhole(path));
       exitCode = ExitVersion;
       return false;
     }
@@ -347,13 +349,13 @@ int ResolveCommand(int argc, char** argv) {
     return ExitOk;
   }
   if (!st.Has[2] || !st.Has[3]) {
-    Complain("resolve: " + shown + " was deleted on " + (st.Has[2] ? "their" : "our") +
-             " side; keep it with git add " + shown + ", or delete it with git rm " + shown);
+    Complain("resolve: " + shown + " was deleted on " + (st.Has[2] ? "their" : "our") + " side; keep it with git add " +
+             ShellWord(path) + ", or delete it with git rm " + ShellWord(path));
     return ExitFound;
   }
   MergeResult merged;
   if (!MergeStrings(st.Has[1] ? &st.Records[1] : nullptr, st.Records[2], st.Records[3], merged)) {
-    Complain("resolve: the sides of " + shown + " are not all of one version; " + TakeOneWhole(shown));
+    Complain("resolve: the sides of " + shown + " are not all of one version; " + TakeOneWhole(path));
     return ExitVersion;
   }
 
@@ -446,6 +448,6 @@ int ResolveCommand(int argc, char** argv) {
         << PromptLine(item, name, merged.Record.Prompts[slot].View()) << '\n';
   }
   if (!WriteResult(path, board, merged.Record, noBackup, exitCode)) return exitCode;
-  Out << "Resolved " << shown << ". Next: git add " << shown << NextAfterAdd() << '\n';
+  Out << "Resolved " << shown << ". Next: git add " << ShellWord(path) << NextAfterAdd() << '\n';
   return ExitOk;
 }

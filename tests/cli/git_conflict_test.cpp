@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "base/halt.h"
+#include "data/git_tree.h"
 #include "tests/cli/git_support.h"
 #include "tests/support/table_case.h"
 
@@ -249,6 +250,54 @@ TEST(GitConflict, SidesThatCannotBeMergedAreNamedByThePath) {
     git.Git(repo, {"add", path});
     EXPECT_TRUE(ReadFile(board + "/STRINGS.DAT") == c.Input);
   }
+}
+
+// The next steps are command lines: a path the shell would split or expand is one word of
+// them, quoted; one it takes literally stands as it is.
+TEST(GitConflict, TheNextStepsPathIsOneShellWord) {
+  SKIP_WITHOUT_GIT();
+  const TableCase<std::string, std::string> words[] = {
+      {"plain", "boards/main/STRINGS.DAT", "boards/main/STRINGS.DAT"},
+      {"a blank and a quote", "my boards/it's/STRINGS.DAT", "'my boards/it'\\''s/STRINGS.DAT'"},
+      {"the shell's own characters", "a$b*;c/STRINGS.DAT", "'a$b*;c/STRINGS.DAT'"},
+      {"a tilde first", "~x/STRINGS.DAT", "'~x/STRINGS.DAT'"},
+      {"UTF-8", "b\xC3\xA4r/STRINGS.DAT", "b\xC3\xA4r/STRINGS.DAT"},
+      {"a control byte", "a\tb/STRINGS.DAT", "$'a\\tb/STRINGS.DAT'"},
+  };
+  GitHome git;
+  for (const auto& c : words) {
+    SCOPED_TRACE(CaseTrace(c));
+    EXPECT_EQ(ShellWord(c.Input), c.Want);
+    if (c.Input.find('\t') == std::string::npos) {  // $'...' is bash's, not sh's
+      EXPECT_EQ(git.Shell(git.Path, "printf %s " + ShellWord(c.Input)).Out, c.Input);
+    }
+  }
+
+  // The merge's next step, pasted into the shell as it stands, resolves the file.
+  const std::string dir = git / "repo", path = "my boards/it's/STRINGS.DAT";
+  std::filesystem::create_directories(dir + "/my boards/it's");
+  git.Git(dir, {"init", "-q", "-b", "main"});
+  ConfigureRecipe(git, dir);
+  WriteFile(dir + "/.gitattributes", RecipeAttributes);
+  auto commit = [&](const std::string& text) {
+    WriteFile(dir + "/" + path, WithSlot(DefaultStrings(), 0, text));
+    git.Git(dir, {"add", "."});
+    git.Git(dir, {"commit", "-qm", text});
+  };
+  commit("base");
+  git.Git(dir, {"checkout", "-q", "-b", "other"});
+  commit("theirs");
+  git.Git(dir, {"checkout", "-q", "main"});
+  commit("ours");
+  const RunResult merge = git.Git(dir, {"merge", "--no-edit", "other"}, 1);
+  const std::string quoted = "'my boards/it'\\''s/STRINGS.DAT'";
+  const size_t from = merge.Err.find("vlmstr resolve " + quoted);
+  ASSERT_NE(from, std::string::npos) << merge.Err;
+  const std::string step = merge.Err.substr(from, std::string("vlmstr resolve ").size() + quoted.size());
+  const RunResult r = git.Shell(dir, "echo t | " + std::string(VLMSTR_PATH) + step.substr(6));
+  EXPECT_EQ(r.Code, ExitOk) << r.Out << r.Err;
+  EXPECT_TRUE(Has(r.Out, "Next: git add " + quoted + ", then git commit\n")) << r.Out;
+  EXPECT_TRUE(ReadFile(dir + "/" + path) == WithSlot(DefaultStrings(), 0, "theirs"));
 }
 
 // The path is a file's path as it is: a directory holding two conflicted files, or a
