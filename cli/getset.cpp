@@ -9,6 +9,7 @@
 #include "text/output.h"
 #include "text/prompttext.h"
 #include "data/itemtable.h"
+#include "data/merge.h"
 #include "data/typedvalue.h"
 #include "base/halt.h"
 #include "base/quote.h"
@@ -144,10 +145,15 @@ int SetCommand(int argc, char** argv) {
     return ExitOk;
   }
   if (value.Store) ItemTable[item].Target->Assign(value.Text);
+  // A file that a merge left in conflict: the save drops the sides kept after the record.
+  const std::vector<SlotConflict> conflicts = FileConflicts(StringsFileName);
   if (!SaveBoardStrings(record, noBackup, message, exitCode)) {
     Complain(message);
     return exitCode;
   }
+  if (!conflicts.empty())
+    Complain(std::string("set: ") + StringsFileName + ": the merge conflicts in " + ConflictItemWords(conflicts) +
+             " keep our side's prompt; git's index still has the sides: vlmstr resolve takes a side for each");
   for (size_t at = 0; at < value.SaidNote.size();) {
     const size_t end = std::min(value.SaidNote.find('\n', at), value.SaidNote.size());
     Complain("set: item " + std::to_string(n) + ": " + value.SaidNote.substr(at, end - at));

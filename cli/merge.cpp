@@ -13,6 +13,7 @@
 #include "cli/importsave.h"
 #include "text/output.h"
 #include "text/prompttext.h"
+#include "data/git_tree.h"
 #include "data/merge.h"
 #include "base/halt.h"
 
@@ -32,8 +33,10 @@ bool HasConflictTrailer(const std::string& path) {
          ReadConflictTrailer(std::string_view(bytes).substr(sizeof(StringsRecord)), conflicts);
 }
 
-// Reads one of the three files whole; an empty base is none (has is cleared).
-bool ReadSide(const std::string& path, bool isBase, StringsRecord& record, bool& has, int& exitCode) {
+// Reads one of the three files whole; an empty base is none (has is cleared). The messages
+// name it as shown (git's temporary files go by the board's path and the side).
+bool ReadSide(const std::string& path, const std::string& shown, bool isBase, StringsRecord& record, bool& has,
+              int& exitCode) {
   const StringsOutcome read = ReadNamedStrings(path, record);
   has = true;
   if (isBase && read.Size == 0 && (read.Ok() || read.Exit == ExitVersion)) {
@@ -41,15 +44,15 @@ bool ReadSide(const std::string& path, bool isBase, StringsRecord& record, bool&
     return true;
   }
   if (!read.Ok() && read.Exit != ExitVersion) {
-    Complain(path, read.Missing ? "No such file or directory" : read.Reason.empty() ? "cannot be read" : read.Reason);
+    Complain(shown + ": " + (read.Missing ? "No such file or directory" : read.Reason.empty() ? "cannot be read" : read.Reason));
     exitCode = ExitFileError;
     return false;
   }
   // A file that a merge left during a conflict, committed as it was: its record.
   if (read.Size > static_cast<off_t>(sizeof(StringsRecord)) && HasConflictTrailer(path)) return true;
   if (read.Size != static_cast<off_t>(sizeof(StringsRecord))) {
-    Complain(path, std::to_string(read.Size) + " bytes, not the " + std::to_string(sizeof(StringsRecord)) +
-                       " of a STRINGS.DAT; nothing merged");
+    Complain(shown + ": " + std::to_string(read.Size) + " bytes, not the " + std::to_string(sizeof(StringsRecord)) +
+             " of a STRINGS.DAT; nothing merged");
     exitCode = ExitVersion;
     return false;
   }
@@ -108,12 +111,28 @@ int MergeCommand(int argc, char** argv) {
   StringsRecord records[3];
   bool has[3];
   int exitCode = ExitOk;
+  // The sides as git shows them: the board's path and the side, never git's temporary files.
+  // Where one cannot be merged, the file keeps our side, and git's own commands take one whole.
+  std::string sides[3];
   for (int i = 0; i < 3; ++i)
-    if (!ReadSide(args[i], i == 0, records[i], has[i], exitCode)) return exitCode;
+    sides[i] = shownPath.empty() ? QuoteName(args[i])
+                                 : QuoteName(shownPath) + " (" + (i == 0 ? "base" : i == 1 ? "ours" : "theirs") + ")";
+  const std::string name = QuoteName(shownPath.empty() ? out : shownPath);
+  const std::string word = ShellWord(shownPath.empty() ? out : shownPath);  // in a command line
+  auto nextTakeOneWhole = [&] {
+    if (!shownPath.empty())
+      Complain("next: " + name + " keeps our side; git checkout --theirs " + word +
+               " takes theirs whole, then git add " + word + " and go on as git says");
+  };
+  for (int i = 0; i < 3; ++i)
+    if (!ReadSide(args[i], sides[i], i == 0, records[i], has[i], exitCode)) {
+      nextTakeOneWhole();
+      return exitCode;
+    }
   MergeResult merged;
   if (!MergeStrings(has[0] ? &records[0] : nullptr, records[1], records[2], merged)) {
-    Complain("merge: " + QuoteName(args[0]) + ", " + QuoteName(args[1]) + " and " + QuoteName(args[2]) +
-             " are not all of one version; nothing merged");
+    Complain("merge: " + sides[0] + ", " + sides[1] + " and " + sides[2] + " are not all of one version; nothing merged");
+    nextTakeOneWhole();
     return ExitVersion;
   }
 
@@ -162,10 +181,9 @@ int MergeCommand(int argc, char** argv) {
   if (merged.ConflictSlots.empty()) return ExitOk;
   // The board as git shows it, never git's temporary file; then what to do next.
   const size_t n = merged.ConflictSlots.size();
-  const std::string name = QuoteName(shownPath.empty() ? out : shownPath);
   Complain("merge: " + std::to_string(n) + (n == 1 ? " conflict" : " conflicts") + " in " + name +
            ", which keeps our side's prompt for " + (n == 1 ? "it" : "each"));
-  Complain("next: git diff shows " + std::string(n == 1 ? "it" : "them") + "; vlmstr resolve " + name +
-           " (or git mergetool) takes a side for each, then git add " + name + " and commit");
+  Complain("next: git diff shows " + std::string(n == 1 ? "it" : "them") + "; vlmstr resolve " + word +
+           " (or git mergetool) takes a side for each, then git add " + word + " and go on as git says");
   return ExitFound;
 }

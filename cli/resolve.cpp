@@ -2,6 +2,7 @@
 // stages (base, ours, theirs), in a dialogue on standard input and output; git's mergetool.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "cli/commands.h"
 #include "cli/importsave.h"
 #include "cli/resolve.h"
+#include "data/git_tree.h"
 #include "data/itemtable.h"
 #include "data/merge.h"
 #include "data/typedvalue.h"
@@ -66,6 +68,37 @@ int RunGit(const std::vector<std::string>& args, std::string& out) {
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What git goes on with once the file is added, by what stopped in conflict: a rebase, am,
+// a cherry-pick or revert, a merge; with none of them, git stash or git checkout -m, which
+// leave nothing to commit.
+std::string NextAfterAdd() {
+  static const char* const states[][2] = {
+      {"rebase-merge", ", then git rebase --continue"},   {"rebase-apply/applying", ", then git am --continue"},
+      {"rebase-apply", ", then git rebase --continue"},
+      {"CHERRY_PICK_HEAD", ", then git cherry-pick --continue"}, {"REVERT_HEAD", ", then git revert --continue"},
+      {"MERGE_HEAD", ", then git commit"},
+  };
+  std::vector<std::string> args = {"rev-parse"};
+  for (const auto& state : states) args.insert(args.end(), {"--git-path", state[0]});
+  std::string paths;
+  if (RunGit(args, paths) != 0) return ", then git commit (or --continue)";
+  size_t start = 0;
+  for (const auto& state : states) {
+    const size_t end = paths.find('\n', start);
+    if (end == std::string::npos) break;
+    struct stat info {};
+    if (::stat(paths.substr(start, end - start).c_str(), &info) == 0) return state[1];
+    start = end + 1;
+  }
+  return "; that ends it (after git stash or git checkout -m there is nothing to commit)";
+}
+
+// The next step where the sides cannot be merged: git's own commands take one whole.
+std::string TakeOneWhole(const std::string& path) {
+  const std::string word = ShellWord(path);
+  return "take one whole with git checkout --ours " + word + " (or --theirs), then git add " + word;
 }
 
 // The stages of one conflicted path in git's index.
@@ -123,7 +156,8 @@ bool ReadStages(const std::string& path, Stages& stages, int& exitCode) {
          !ReadConflictTrailer(std::string_view(bytes).substr(sizeof(StringsRecord)), ignored))) {
       static const char* const side[] = {"", "base", "our side", "their side"};
       Complain("resolve: " + QuoteName(path) + ": " + side[s] + "'s file has " + std::to_string(bytes.size()) +
-               " bytes, not the " + std::to_string(sizeof(StringsRecord)) + " of a STRINGS.DAT");
+               " bytes, not the " + std::to_string(sizeof(StringsRecord)) + " of a STRINGS.DAT; " +
+               TakeOneWhole(path));
       exitCode = ExitVersion;
       return false;
     }
@@ -286,25 +320,42 @@ int ResolveCommand(int argc, char** argv) {
   });
   if (rc >= 0) return rc;
   if (args.size() > 1) return UsageError("resolve: one file at most (its path in the work tree)");
-  const std::string path = args.empty() ? StringsFileName : args[0];
-  if (path.empty()) return UsageError("resolve: the path is empty");
-  const std::string shown = QuoteName(path);
+  const std::string given = args.empty() ? StringsFileName : args[0];
+  if (given.empty()) return UsageError("resolve: the path is empty");
 
   Stages st;
   int exitCode = ExitOk;
-  if (!ReadStages(path, st, exitCode)) {
-    if (exitCode == ExitOk) Out << shown << " has no conflict in git's index; nothing to resolve\n";
-    return exitCode;
+  std::string path = given;
+  bool found = ReadStages(path, st, exitCode);
+  // git's merge names the file from the top of the work tree: from a folder below it, the
+  // same path from the top.
+  std::string cdup;
+  if (!found && exitCode == ExitOk && path.front() != '/' && RunGit({"rev-parse", "--show-cdup"}, cdup) == 0) {
+    while (!cdup.empty() && (cdup.back() == '\n' || cdup.back() == '\r')) cdup.pop_back();
+    if (!cdup.empty()) {
+      found = ReadStages(cdup + given, st, exitCode);
+      if (found) path = cdup + given;
+    }
+  }
+  const std::string shown = QuoteName(path);
+  if (!found) {
+    if (exitCode != ExitOk) return exitCode;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+      Complain("resolve: " + shown + ": no such file here; name the conflicted file as git status shows it");
+      return ExitFileError;
+    }
+    Out << shown << " has no conflict in git's index; nothing to resolve\n";
+    return ExitOk;
   }
   if (!st.Has[2] || !st.Has[3]) {
-    Complain("resolve: " + shown + " was deleted on " + (st.Has[2] ? "their" : "our") +
-             " side; keep it with git add " + shown + ", or delete it with git rm " + shown);
+    Complain("resolve: " + shown + " was deleted on " + (st.Has[2] ? "their" : "our") + " side; keep it with git add " +
+             ShellWord(path) + ", or delete it with git rm " + ShellWord(path));
     return ExitFound;
   }
   MergeResult merged;
   if (!MergeStrings(st.Has[1] ? &st.Records[1] : nullptr, st.Records[2], st.Records[3], merged)) {
-    Complain("resolve: the sides of " + shown + " are not all of one version; take one whole with "
-             "git checkout --ours " + shown + " (or --theirs)");
+    Complain("resolve: the sides of " + shown + " are not all of one version; " + TakeOneWhole(path));
     return ExitVersion;
   }
 
@@ -321,17 +372,37 @@ int ResolveCommand(int argc, char** argv) {
     BindItemTable(checked);
   }
 
+  int itemOfSlot[PromptCount] = {};
+  for (int item = 1; item <= RequiredItems; ++item) itemOfSlot[SlotOfItem(item)] = item;
+  // The file as it is now, when it is a whole record of the sides' version (the merge's
+  // conflicts after it, or not): what changed in it since the merge, by an edit or set,
+  // stays; only the conflicting prompts are asked for.
+  std::vector<int> kept;
+  {
+    StringsRecord now;
+    const StringsOutcome read = ReadNamedStrings(path, now);
+    if (read.Ok() && !read.Missing && std::memcmp(now.Version, merged.Record.Version, sizeof now.Version) == 0 &&
+        (read.Size == static_cast<off_t>(sizeof(StringsRecord)) || !FileConflicts(path).empty()))
+      for (int k = 0; k < PromptCount; ++k)
+        if (merged.Slots[k] != SlotMerge::Conflict && now.Prompts[k].View() != merged.Record.Prompts[k].View()) {
+          merged.Record.Prompts[k] = now.Prompts[k];
+          kept.push_back(itemOfSlot[k]);
+        }
+    std::sort(kept.begin(), kept.end());
+  }
+
   bool board = false;
   if (!TakeBoard(path, board, exitCode)) return exitCode;
 
-  int itemOfSlot[PromptCount] = {};
-  for (int item = 1; item <= RequiredItems; ++item) itemOfSlot[SlotOfItem(item)] = item;
   std::vector<int> items;
   for (int slot : merged.ConflictSlots) items.push_back(itemOfSlot[slot]);
   std::sort(items.begin(), items.end());
   size_t n = items.size();
   Out << shown << ": " << static_cast<long long>(n) << (n == 1 ? " conflicting prompt" : " conflicting prompts")
       << (n ? "; the other prompts are merged" : "; every prompt merges") << '\n';
+  for (int item : kept)
+    Out << "Kept as it is now (changed since the merge): "
+        << PromptLine(item, NameOf(defs, item), merged.Record.Prompts[SlotOfItem(item)].View()) << '\n';
 
   if (screen && n > 0) {
     if (!ResolveOnScreen) return UsageError("resolve: --screen needs the editor");
@@ -377,7 +448,6 @@ int ResolveCommand(int argc, char** argv) {
         << PromptLine(item, name, merged.Record.Prompts[slot].View()) << '\n';
   }
   if (!WriteResult(path, board, merged.Record, noBackup, exitCode)) return exitCode;
-  Out << "Resolved " << shown << ". Next: git add " << shown
-      << ", then git commit (or git merge, rebase or cherry-pick --continue)\n";
+  Out << "Resolved " << shown << ". Next: git add " << ShellWord(path) << NextAfterAdd() << '\n';
   return ExitOk;
 }

@@ -16,3 +16,8 @@ std::string RestoreCrLfCommand(const std::string& file);
 // The editor's lines after its refusal of a file whose lines end with LF alone, in a git
 // work tree: git's conversion as the likely cause, and the fix. Each fits one screen row.
 std::vector<std::string> GitLineEndLines(const std::string& file);
+
+// A path as one word of a command line in a message's next step: as QuoteName shows it
+// where the shell takes every character literally (or QuoteName's $'...' form, for a
+// control byte), else between single quotes, a quote in it as '\''.
+std::string ShellWord(const std::string& path);

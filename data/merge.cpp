@@ -1,6 +1,13 @@
 #include "data/merge.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include "data/itemdefs.h"
 
 bool MergeStrings(const StringsRecord* base, const StringsRecord& ours, const StringsRecord& theirs,
                   MergeResult& result) {
@@ -72,4 +79,42 @@ bool ReadConflictTrailer(std::string_view after, std::vector<SlotConflict>& conf
   }
   conflicts = std::move(read);
   return true;
+}
+
+std::vector<SlotConflict> FileConflicts(const std::string& path) {
+  std::vector<SlotConflict> conflicts;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return conflicts;
+  // The record, then at most a trailer of 80 conflicts: anything longer is none.
+  const size_t limit = sizeof(StringsRecord) + ConflictMark.size() + 1 + PromptCount * EntrySize;
+  std::string bytes(limit + 1, '\0');
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (got > sizeof(StringsRecord) && got <= limit)
+    ReadConflictTrailer(std::string_view(bytes).substr(sizeof(StringsRecord), got - sizeof(StringsRecord)), conflicts);
+  return conflicts;
+}
+
+std::string ConflictItemWords(const std::vector<SlotConflict>& conflicts) {
+  std::vector<int> items;
+  for (int item = 1; item <= RequiredItems; ++item)
+    if (std::any_of(conflicts.begin(), conflicts.end(), [&](const SlotConflict& c) { return c.Slot == SlotOfItem(item); }))
+      items.push_back(item);
+  std::string words = items.size() == 1 ? "item " : "items ";
+  for (size_t i = 0; i < items.size(); ++i) words += (i ? ", " : "") + std::to_string(items[i]);
+  return words;
+}
+
+std::string ConflictNotice(const std::vector<SlotConflict>& conflicts) {
+  constexpr size_t Width = 76;
+  const std::string tail = " not resolved: ours shown; vlmstr resolve";
+  std::string notice = "Merge conflicts in " + ConflictItemWords(conflicts) + tail;
+  if (notice.size() > Width) notice = "Merge conflicts in " + std::to_string(conflicts.size()) + " items" + tail;
+  return notice;
 }

@@ -59,6 +59,15 @@ std::string ConflictTrailer(const StringsRecord* base, const StringsRecord& ours
 // trailer, false (conflicts empty) for anything else.
 bool ReadConflictTrailer(std::string_view after, std::vector<SlotConflict>& conflicts);
 
+// The conflicts a merge left after the record of the file at path: none when it holds no
+// such bytes (or cannot be read).
+std::vector<SlotConflict> FileConflicts(const std::string& path);
+// Their items in item order, as words: "item 1", "items 1, 5".
+std::string ConflictItemWords(const std::vector<SlotConflict>& conflicts);
+// The editor's and the line mode's word on opening such a file, one line of at most 76
+// columns: our side is what they show, resolve takes a side for each.
+std::string ConflictNotice(const std::vector<SlotConflict>& conflicts);
+
 // One conflicting item as resolve offers it, and the side taken for it.
 enum class TakenSide : uint8_t { None, Ours, Theirs, Base };
 struct ItemConflict {

@@ -2,6 +2,7 @@
 #include "screen/console.h"
 
 #include "data/itemdefs.h"
+#include "data/merge.h"
 #include "data/session.h"
 #include "data/strings_store.h"
 #include "editor/boxes.h"
@@ -120,6 +121,9 @@ void StartEditor() {
   SelectWindow(Editor.MainWindow);
   WinGotoXY(0, 0);
   Banner();
+  // A file that a merge left in conflict: the page shows our side, and says so.
+  if (const std::vector<SlotConflict> conflicts = FileConflicts(StringsFileName); !conflicts.empty())
+    ShowNotice(ConflictNotice(conflicts));
 }
 
 void RunEditor() {

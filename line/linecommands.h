@@ -36,5 +36,8 @@ bool LineChanges(std::string_view against);
 bool LineUndo(bool redo);
 bool LineSave(bool anyway);
 bool LineQuit(bool anyway);
+// On a file that a merge left in conflict (conflictcommands.cpp):
+bool LineConflicts(std::string_view);
+bool LineResolve(std::string_view itemAndSide);
 // The codes a prompt may carry, as the editor's keys-and-codes box shows them (codes.cpp).
 bool LineCodes(std::string_view);

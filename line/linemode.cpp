@@ -12,6 +12,7 @@
 
 #include "data/changes.h"
 #include "data/itemtable.h"
+#include "data/merge.h"
 #include "data/session.h"
 #include "line/linecommands.h"
 #include "line/linesession.h"
@@ -57,6 +58,8 @@ int OpenLineSession(bool& missing) {
   }
   LineSession.Saved = *Strings;
   missing = session.Read.Missing;
+  LineSession.Conflicts = FileConflicts(StringsFileName);
+  LineSession.Taken.assign(LineSession.Conflicts.size(), false);
   return ExitOk;
 }
 
@@ -120,6 +123,9 @@ int RunLineMode() {
   if (const int refused = OpenLineSession(missing); refused != ExitOk) return refused;
   Say(std::string("vlmstr line mode: ") + StringsFileName + (missing ? " (not there yet: the defaults)" : "") + ", " +
       std::to_string(ItemCount) + " items; help lists the commands");
+  if (!LineSession.Conflicts.empty())
+    Say("Merge conflicts in " + ConflictItemWords(LineSession.Conflicts) +
+        " not resolved: ours shown; conflicts lists them, resolve ITEM SIDE takes a side");
   Status(true);
   std::string line;
   while (!LineSession.Quit) {

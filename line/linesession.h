@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "data/merge.h"
 #include "data/strings_file.h"
 
 struct LineModeState {
@@ -19,6 +22,8 @@ struct LineModeState {
   bool ToldOfNoBackup;      // a save met a STRINGS.BAK that could not be written
   std::string LastSearch;   // the text of the last find, for a find without one
   int16_t LastFound;        // the item the last find stopped at
+  std::vector<SlotConflict> Conflicts;  // the conflicts a merge left after the record, as opened
+  std::vector<bool> Taken;  // for each of them, whether resolve has taken a side
 };
 extern LineModeState LineSession;
 

@@ -2,10 +2,14 @@
 // start-up failures with their messages and exit codes.
 #include <sys/stat.h>
 
+#include <cstring>
+#include <map>
 #include <utility>
 #include <vector>
 
+#include "data/merge.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/table_case.h"
 
 namespace editortest {
 namespace {
@@ -175,6 +179,37 @@ TEST_F(EditorRun, ExistingStringsFileIsShownAndLeftAsItIs) {
   EXPECT_EQ(StringsFile(), bytes);
   EXPECT_EQ(CellsText(2, 30, 40), "Own prompt ");
   EXPECT_EQ(CellAttr(30, 2), 12);
+}
+
+// A file that a merge left in conflict opens with our side's prompts and a word of it on
+// the message row until the next key; the file stays as it is.
+TEST_F(EditorRun, AFileLeftInConflictSaysSoOnTheMessageRow) {
+  auto record = [](const std::map<int, std::string>& slots) {
+    StringsRecord r;
+    std::memcpy(&r, StringsBytes(slots).data(), sizeof r);
+    return r;
+  };
+  const StringsRecord base = record({}), ours = record({{0, "ours 1"}, {4, "ours 5"}}),
+                      theirs = record({{0, "theirs 1"}, {4, "theirs 5"}});
+  const std::string file = StringsBytes({{0, "ours 1"}, {4, "ours 5"}}) + ConflictTrailer(&base, ours, theirs, {0, 4});
+  const std::string notice = "Merge conflicts in items 1, 5 not resolved: ours shown; vlmstr resolve";
+  struct Want {
+    std::string Row;  // the message row's text
+  };
+  const TableCase<std::string, Want> cases[] = {
+      {"opened", "", {notice}},
+      {"after a key", "{Down}", {""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CaseTrace(c));
+    Restart();
+    UseFixtureDefinitions();
+    UseStrings(file);
+    EXPECT_EQ(Run(c.Input), WaitingForKey);
+    EXPECT_EQ(MessageRow(), c.Want.Row);
+    EXPECT_EQ(ValueAt(2), "ours 1");
+    EXPECT_TRUE(StringsFile() == file);
+  }
 }
 
 // Each start-up failure stands below the start-up lines, followed by where to see every
