@@ -110,6 +110,14 @@ int ItemOfEntry(const PoMessage& m) {
   return item >= 1 && item <= RequiredItems ? item : 0;
 }
 
+// Whether two values of a header field mean the same: MIME's fields ignore case
+// ("charset=utf-8", as some PO writers spell it); the others are compared as written.
+bool SameHeaderValue(std::string_view name, std::string_view a, std::string_view b) {
+  if (SameIgnoringCase(name, "Content-Type") || SameIgnoringCase(name, "Content-Transfer-Encoding"))
+    return SameIgnoringCase(a, b);
+  return a == b;
+}
+
 // export --check of a PO file: entry by entry (msgctxt, msgid, msgstr, fuzzy or not) and
 // the header fields export writes, so that a file wrapped or ordered anew, or whose
 // comments and flags a tool rewrote or dropped, passes.
@@ -132,7 +140,7 @@ int CheckPoFile(const std::string& shown, const std::string& text, const std::st
     if (it == have.Fields.end()) {
       Out << shown << ": the header has no " << name << ": field; export writes \"" << value << "\"\n";
       ++differ;
-    } else if (it->second != value) {
+    } else if (!SameHeaderValue(name, it->second, value)) {
       Out << shown << ": the header's " << name << ": is \"" << Printable(it->second) << "\"; export writes \"" << value
           << "\"\n";
       ++differ;

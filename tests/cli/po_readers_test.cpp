@@ -153,4 +153,47 @@ TEST(PoReaders, WhatEachReaderSavesImportsBackToTheSameBytes) {
   }
 }
 
+// The component flags the README gives a translation platform find in each msgid the codes
+// its entry's placeholders flag lists, as the platform matches them (each match whole, as a
+// set), so the checks hold on a file whose flags a gettext tool dropped.
+const char* const FlagsScript = R"py(import re, sys, polib
+readme, po = sys.argv[1:]
+flags = [l.strip() for l in open(readme, encoding="utf-8") if l.strip().startswith("max-length:80, placeholders:r\"")]
+if len(flags) != 1:
+    sys.exit("the README gives %d component flag lines" % len(flags))
+value = flags[0].split("placeholders:r\"", 1)[1]
+assert value.endswith("\"")
+# The platform unquotes only \" and \\ in a flag's value.
+pattern = re.compile(value[:-1].replace("\\\"", "\"").replace("\\\\", "\\"))
+for e in polib.pofile(po):
+    listed = set()
+    for f in e.flags:
+        if f.startswith("placeholders:"):
+            listed = set(re.findall(r'"([^"]*)"', f[len("placeholders:"):]))
+    found = set(m.group() for m in pattern.finditer(e.msgid))
+    if listed != found:
+        print("msgctxt %s: flags %s, the expression %s" % (e.msgctxt, sorted(listed), sorted(found)))
+)py";
+
+TEST(PoReaders, TheReadmesComponentFlagsFindTheCodesEachEntrysFlagsList) {
+  if (const std::string missing = MissingReaders(); !missing.empty())
+    GTEST_SKIP() << "PO readers missing:" << missing << " (scripts/deps installs python3-polib)";
+  // The msgids: the built-in defaults, and a hostile source with every pipe code.
+  for (const std::string& source : {std::string(), HostileStrings()}) {
+    SCOPED_TRACE(source.empty() ? "the built-in defaults" : "a hostile source");
+    Board board;
+    WriteFile(board / "flags.py", FlagsScript);
+    std::vector<std::string> args = {"export", "--po", "--template", "out.pot"};
+    if (!source.empty()) {
+      WriteFile(board / "source.dat", source);
+      args.push_back("--source=source.dat");
+    }
+    const RunResult exported = board.Run(args);
+    ASSERT_EQ(exported.Code, ExitOk) << exported.Err;
+    const RunResult r = RunProgram(Python, {"flags.py", VLM_SAMPLES_DIR "/../README.md", "out.pot"}, {.Cwd = board.Path});
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(r.Out, "");
+  }
+}
+
 }  // namespace

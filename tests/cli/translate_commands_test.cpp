@@ -347,6 +347,7 @@ TEST(ExportCheck, PoFilesAreComparedEntryByEntryAndHeaderFieldByField) {
       {"as written", exported, {ExitOk, ""}},
       {"a header field a tool added", replaced("\"MIME-Version: 1.0\\n\"\n", "\"MIME-Version: 1.0\\n\"\n\"X-Generator: x\\n\"\n"),
        {ExitOk, ""}},
+      {"the charset in lower case, as Babel writes it", replaced("charset=UTF-8", "charset=utf-8"), {ExitOk, ""}},
       {"wrapped anew",
        replaced("msgstr \"|07Weiter|**\"\n", "msgstr \"\"\n\"|07Wei\"\n\"ter|**\"\n") , {ExitOk, ""}},
       {"entries in another order",
