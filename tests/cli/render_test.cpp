@@ -410,9 +410,11 @@ TEST(RenderHtml, TheBrowsersTextAndPixelsAreThePromptsCells) {
                                    {.Input = &want});
     EXPECT_EQ(texts[item] + "\n", j.Out) << "item " << item;
     for (size_t c = 0; c < cells.size(); ++c) {
-      boxes += std::to_string(PageMargin + static_cast<int>(c) * CellWidth) + " " +
-               std::to_string(ItemsTop + (item - 1) * ItemHeight + PromptTop) + " " + std::to_string(CellWidth) + " " +
-               std::to_string(LineHeight) + "\n";
+      // The cell's box within its outer columns, where a neighbour's joining stroke (a
+      // box-drawing glyph reaches a hair past its cell, to meet the next) may show.
+      boxes += std::to_string(PageMargin + static_cast<int>(c) * CellWidth + 1) + " " +
+               std::to_string(ItemsTop + (item - 1) * ItemHeight + PromptTop) + " " +
+               std::to_string(CellWidth - 2) + " " + std::to_string(LineHeight) + "\n";
       all.push_back(cells[c]);
     }
   }
@@ -442,6 +444,52 @@ TEST(RenderHtml, TheBrowsersTextAndPixelsAreThePromptsCells) {
     if (ink && fg != bg) {
       EXPECT_GT(inked, 0.5) << "cell " << i << " code " << int(all[i].Char);
     }
+  }
+}
+
+// A list of texts as JSON writes it, UTF-8 as it stands.
+std::string JsonList(const std::vector<std::string>& texts) {
+  std::string out = "[";
+  for (const std::string& t : texts) {
+    out += out.size() > 1 ? ", \"" : "\"";
+    for (char c : t) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  return out + "]";
+}
+
+// A screen reader is given each prompt as the browser's accessibility tree holds it: its
+// runs of one colour, each one text, never one node a letter (read letter by letter); and
+// the browser's find takes a prompt's whole text, across its colours, to its item.
+TEST(RenderHtml, AScreenReaderAndTheBrowsersFindTakeEachPromptWhole) {
+  if (!Installed("/usr/bin/chromium")) GTEST_SKIP() << "needs chromium";
+  Board board;
+  std::map<int, std::string> prompts = CoveringPrompts();
+  prompts[18] = "|B1|14Yellow on blue|B4|15 white on red|B7|00black|CRon grey";
+  prompts[19] = "|07Press |15ENTER|07 to continue|**";
+  board.SetStrings(StringsOfItems(prompts));
+  ASSERT_EQ(board.Run({"render", "--html", "-o", "page.html"}).Code, ExitOk);
+  std::vector<std::string> args = {"browse", board / "page.html"};
+  for (int item = 1; item <= 19; ++item) args.push_back(std::to_string(item));
+  const RunResult r = Reader(args);
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  const std::vector<std::string> lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 19u) << r.Out;
+  for (int item = 1; item <= 19; ++item) {
+    std::vector<std::string> runs;
+    int colour = -1;
+    for (const PipeCell& c : PipeCells(prompts[item], 8, 0)) {
+      if ((c.Attr & 15) != colour) runs.emplace_back(), colour = c.Attr & 15;
+      runs.back() += GlyphText(std::string(1, static_cast<char>(c.Char)));
+    }
+    const std::string& line = lines[static_cast<size_t>(item - 1)];
+    const size_t tab = line.find('\t'), tab2 = line.rfind('\t');
+    EXPECT_EQ(line.substr(0, tab), std::to_string(item));
+    EXPECT_EQ(line.substr(tab + 1, tab2 - tab - 1), JsonList(runs)) << "item " << item;
+    EXPECT_EQ(line.substr(tab2 + 1), "item-" + std::to_string(item)) << "item " << item;
   }
 }
 
