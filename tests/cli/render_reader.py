@@ -13,6 +13,7 @@ import gzip
 import json
 import os
 import select
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -93,11 +94,12 @@ class DevTools:
     """Chromium headless with a fresh profile, its DevTools protocol on fds 3 and 4."""
 
     def __init__(self):
+        self.profile = tempfile.mkdtemp()
         to_chromium, self.out = os.pipe()
         self.inp, from_chromium = os.pipe()
         args = ["/usr/bin/chromium", "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                "--user-data-dir=" + tempfile.mkdtemp(), "--remote-debugging-pipe"]
+                "--user-data-dir=" + self.profile, "--remote-debugging-pipe"]
         if os.geteuid() == 0:
             args.append("--no-sandbox")
 
@@ -188,6 +190,7 @@ def browse(page, items):
         print(f"{item}\t{json.dumps(read, ensure_ascii=False)}\t{found}")
     chromium.process.kill()
     chromium.process.wait()
+    shutil.rmtree(chromium.profile, ignore_errors=True)
 
 
 if __name__ == "__main__":
