@@ -220,7 +220,8 @@ TEST(RenderErrors, CodesAndCausesAndNothingHalfWritten) {
   } cases[] = {
       {{"render", "81"}, nullptr, ExitUsage, "no item 81"},
       {{"render", "--screen=6"}, nullptr, ExitUsage, "no page"},
-      {{"render", "--screen", "3"}, nullptr, ExitUsage, "not items"},
+      {{"render", "--screen", "3"}, nullptr, ExitUsage, "not items (page 3 is --screen=3)"},
+      {{"render", "--screen", "1-3"}, nullptr, ExitUsage, "not items\n"},
       {{"render", "--html", "--screen"}, nullptr, ExitUsage, "one at a time"},
       {{"render"}, [](const Board& b) { b.SetStrings("short"); }, ExitVersion, "STRINGS.DAT"},
       {{"render", "--from=nothere"}, nullptr, ExitFileError, "nothere"},
