@@ -519,4 +519,28 @@ TEST(RenderReadme, ThePicturesInTheTreeAreDrawnAgain) {
   EXPECT_EQ(ListDir(samples), std::set<std::string>{"VLM-STR.DAT"});
 }
 
+// The README's loop that pairs each picture with its PO entry, run as it stands: every
+// picture gets the msgctxt of its item.
+TEST(RenderReadme, TheLoopPairsEachPictureWithItsEntry) {
+  const std::string readme = ReadFile(std::string(VLM_SAMPLES_DIR) + "/../README.md");
+  const size_t start = readme.find("    vlmstr render -o shots\n"), end = readme.find("    done\n", start);
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  const std::string loop = readme.substr(start, end + 9 - start);
+  Board board;
+  ASSERT_EQ(board.Run({"export", "--po", "de.po"}).Code, ExitOk);
+  const std::string bin = std::filesystem::path(VLMSTR_PATH).parent_path().string();
+  const RunResult r = RunProgram("/bin/sh", {"-c", loop},
+                                 {.Cwd = board.Path, .Env = {"PATH=" + bin + ":" + std::getenv("PATH")}});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  const std::vector<std::string> lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 80u) << r.Out;
+  for (int item = 1; item <= 80; ++item) {
+    const std::string& line = lines[static_cast<size_t>(item - 1)];
+    const std::string n = std::to_string(item);
+    EXPECT_EQ(line.substr(0, line.find('\t')), PictureOf(board / "shots", item).substr(board.Path.size() + 1));
+    EXPECT_EQ(line.substr(line.find('\t') + 1), "msgctxt \"" + n + "\"") << line;
+  }
+}
+
 }  // namespace
