@@ -39,7 +39,8 @@ std::string Style() {
       "h2,p.help,p.prompt{margin:0;height:" + std::to_string(LineHeight) + "px;line-height:" +
       std::to_string(LineHeight) + "px;white-space:pre;overflow:hidden;font-size:16px;font-weight:normal}\n"
       "h2{color:#fff}\n"
-      // Every character one cell wide, as the font's own advance plus what the cell has more.
+      // Every character one cell wide: the font's own advance, and the rest of the cell as
+      // letter spacing, half of it before the first glyph so that each stands centred.
       "p.prompt{letter-spacing:calc(" + std::to_string(CellWidth) + "px - 1ch);text-indent:calc((" +
       std::to_string(CellWidth) + "px - 1ch) / 2);background-repeat:no-repeat}\n";
   for (int c = 0; c < 16; ++c) css += ".f" + std::to_string(c) + "{color:" + Hex(PaletteRgb[c]) + "}\n";
@@ -47,8 +48,8 @@ std::string Style() {
 }
 
 // The prompt's paragraph. The text stands in runs of one foreground colour, each one
-// inline span, so that a screen reader reads it and the browser's find takes it as text
-// (a box a cell would be read letter by letter, and found by no word). The backgrounds are
+// inline span, so that a screen reader reads it and the browser's find finds it as text
+// (with a box for each cell, both would take it letter by letter). The backgrounds are
 // bands of the paragraph's own background, cell by cell, whatever the font.
 std::string PromptParagraph(std::string_view prompt) {
   const std::vector<PipeCell> cells = PromptGrid(prompt).Cells;
