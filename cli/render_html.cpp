@@ -78,7 +78,9 @@ std::string BoardPage(const std::vector<PageItem>& items, const PageSources& sou
   const std::string dir = Escaped(sources.Directory);
   std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Prompts of " +
                      dir + "</title>\n<style>\n" + Style() + "</style>\n</head>\n<body>\n<header>\n";
-  page += "<h1>Prompts of " + dir + "</h1>\n<p>The prompts from " + Escaped(sources.Strings) +
+  page += "<h1>Prompts of " + dir + "</h1>\n<p>" +
+          (sources.Defaults ? "The built-in default prompts (there is no " + Escaped(sources.Strings) + ")"
+                            : "The prompts from " + Escaped(sources.Strings)) +
           ",<br>the names and help lines from " + Escaped(sources.Definitions) +
           ".<br>Each prompt stands as a caller sees it, its colour codes applied;<br>"
           "the board's other codes are shown as typed.</p>\n</header>\n<main>\n";

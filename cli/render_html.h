@@ -25,6 +25,7 @@ struct PageItem {
 struct PageSources {
   std::string Directory;    // the board's directory
   std::string Strings;      // the file the prompts come from
+  bool Defaults;            // there is no such file: the prompts are the built-in defaults
   std::string Definitions;  // the file of the names, help lines and types
 };
 

@@ -160,7 +160,8 @@ int RenderCommand(int argc, char** argv) {
       pageItems.push_back({item, NameOf(defs, item), defs.Items[static_cast<size_t>(item) - 1].Help,
                            std::string(image.Record.Prompts[SlotOfItem(item)].View())});
     const std::string text = BoardPage(
-        pageItems, {QuoteName(dir), QuoteName(Absolute(dir, from)), QuoteName(Absolute(dir, DefinitionsFileName))});
+        pageItems, {QuoteName(dir), QuoteName(Absolute(dir, from)), image.Read.Missing,
+                    QuoteName(Absolute(dir, DefinitionsFileName))});
     if (!haveOutput || output == "-") {
       Out << text;
       return ExitOk;

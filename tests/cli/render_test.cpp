@@ -258,6 +258,22 @@ TEST(RenderErrors, CodesAndCausesAndNothingHalfWritten) {
   }
 }
 
+// The page names where its prompts come from: the board's file, or the built-in defaults
+// where there is none.
+TEST(RenderHtml, ThePageNamesWhereThePromptsComeFrom) {
+  for (const bool withStrings : {true, false}) {
+    Board board(withStrings);
+    const RunResult r = board.Run({"render", "--html"});
+    ASSERT_EQ(r.Code, ExitOk) << r.Err;
+    const std::string strings = board.Path + "/STRINGS.DAT";
+    EXPECT_NE(r.Out.find(withStrings ? "The prompts from " + strings + ","
+                                     : "The built-in default prompts (there is no " + strings + "),"),
+              std::string::npos)
+        << r.Out.substr(0, 2000);
+    EXPECT_NE(r.Out.find("the names and help lines from " + board.Path + "/VLM-STR.DAT."), std::string::npos);
+  }
+}
+
 TEST(RenderPng, APictureReplacedWhole) {
   Board board;
   ASSERT_EQ(board.Run({"render", "1", "-o", "out"}).Code, ExitOk);
