@@ -39,22 +39,37 @@ std::string Style() {
       "h2,p.help,p.prompt{margin:0;height:" + std::to_string(LineHeight) + "px;line-height:" +
       std::to_string(LineHeight) + "px;white-space:pre;overflow:hidden;font-size:16px;font-weight:normal}\n"
       "h2{color:#fff}\n"
-      "p.prompt span{display:inline-block;vertical-align:top;overflow:hidden;text-align:center;width:" +
-      std::to_string(CellWidth) + "px;height:" + std::to_string(LineHeight) + "px}\n";
+      // Every character one cell wide: the font's own advance, and the rest of the cell as
+      // letter spacing, half of it before the first glyph so that each stands centred.
+      "p.prompt{letter-spacing:calc(" + std::to_string(CellWidth) + "px - 1ch);text-indent:calc((" +
+      std::to_string(CellWidth) + "px - 1ch) / 2);background-repeat:no-repeat}\n";
   for (int c = 0; c < 16; ++c) css += ".f" + std::to_string(c) + "{color:" + Hex(PaletteRgb[c]) + "}\n";
-  for (int c = 0; c < 8; ++c) css += ".b" + std::to_string(c) + "{background:" + Hex(PaletteRgb[c]) + "}\n";
   return css;
 }
 
-// The prompt's cells, each in a box with its colours' classes.
-std::string PromptCells(std::string_view prompt) {
-  std::string out;
-  for (const PipeCell& cell : PromptGrid(prompt).Cells) {
-    out += "<span class=\"f" + std::to_string(cell.Attr & 15) + " b" + std::to_string((cell.Attr >> 4) & 7) + "\">";
-    out += Escaped(GlyphText(std::string_view(reinterpret_cast<const char*>(&cell.Char), 1)));
-    out += "</span>";
+// The prompt's paragraph. The text stands in runs of one foreground colour, each one
+// inline span, so that a screen reader reads it and the browser's find finds it as text
+// (with a box for each cell, both would take it letter by letter). The backgrounds are
+// bands of the paragraph's own background, cell by cell, whatever the font.
+std::string PromptParagraph(std::string_view prompt) {
+  const std::vector<PipeCell> cells = PromptGrid(prompt).Cells;
+  std::string bands;
+  for (size_t at = 0, end; at < cells.size(); at = end) {
+    const int background = (cells[at].Attr >> 4) & 7;  // the blink bit left out
+    for (end = at + 1; end < cells.size() && ((cells[end].Attr >> 4) & 7) == background;) ++end;
+    bands += (bands.empty() ? "" : ",") + Hex(PaletteRgb[background]) + " " + std::to_string(at * CellWidth) + "px " +
+             std::to_string(end * CellWidth) + "px";
   }
-  return out;
+  std::string out = "<p class=\"prompt\" style=\"background-image:linear-gradient(to right," + bands +
+                    ");background-size:" + std::to_string(cells.size() * CellWidth) + "px 100%\">";
+  for (size_t at = 0, end; at < cells.size(); at = end) {
+    const int foreground = cells[at].Attr & 15;
+    std::string glyphs;
+    for (end = at; end < cells.size() && (cells[end].Attr & 15) == foreground; ++end)
+      glyphs += static_cast<char>(cells[end].Char);
+    out += "<span class=\"f" + std::to_string(foreground) + "\">" + Escaped(GlyphText(glyphs)) + "</span>";
+  }
+  return out + "</p>";
 }
 
 }  // namespace
@@ -63,15 +78,17 @@ std::string BoardPage(const std::vector<PageItem>& items, const PageSources& sou
   const std::string dir = Escaped(sources.Directory);
   std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Prompts of " +
                      dir + "</title>\n<style>\n" + Style() + "</style>\n</head>\n<body>\n<header>\n";
-  page += "<h1>Prompts of " + dir + "</h1>\n<p>The prompts from " + Escaped(sources.Strings) +
+  page += "<h1>Prompts of " + dir + "</h1>\n<p>" +
+          (sources.Defaults ? "The built-in default prompts (there is no " + Escaped(sources.Strings) + ")"
+                            : "The prompts from " + Escaped(sources.Strings)) +
           ",<br>the names and help lines from " + Escaped(sources.Definitions) +
           ".<br>Each prompt stands as a caller sees it, its colour codes applied;<br>"
           "the board's other codes are shown as typed.</p>\n</header>\n<main>\n";
   for (const PageItem& item : items) {
     const std::string n = std::to_string(item.Number);
     page += "<section id=\"item-" + n + "\">\n<h2>" + n + " " + Escaped(GlyphText(item.Name)) +
-            "</h2>\n<p class=\"help\">" + Escaped(GlyphText(item.Help)) + "</p>\n<p class=\"prompt\">" +
-            PromptCells(item.Prompt) + "</p>\n</section>\n";
+            "</h2>\n<p class=\"help\">" + Escaped(GlyphText(item.Help)) + "</p>\n" +
+            PromptParagraph(item.Prompt) + "\n</section>\n";
   }
   page += "</main>\n</body>\n</html>\n";
   return page;

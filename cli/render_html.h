@@ -1,6 +1,7 @@
 // The board as one web page: for each item its number, name, help line and the prompt as
-// text in its colours, each cell in a box of its own so that a prompt stands in a grid as
-// on the screen. Self-contained: no script, nothing from outside.
+// text in its colours, every character one cell wide and each cell's background its own, so
+// that a prompt stands in a grid as on the screen. Self-contained: no script, nothing from
+// outside.
 #pragma once
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@ struct PageItem {
 struct PageSources {
   std::string Directory;    // the board's directory
   std::string Strings;      // the file the prompts come from
+  bool Defaults;            // there is no such file: the prompts are the built-in defaults
   std::string Definitions;  // the file of the names, help lines and types
 };
 

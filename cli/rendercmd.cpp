@@ -135,7 +135,13 @@ int RenderCommand(int argc, char** argv) {
   });
   if (rc >= 0) return rc;
   if (html && screen) return UsageError("render: --html and --screen make different files: one at a time");
-  if (screen && !args.empty()) return UsageError("render: --screen shows a page, not items");
+  if (screen && !args.empty()) {
+    // The page is given as --screen=PAGE: "--screen 3" is the easy slip.
+    const std::string& a = args[0];
+    const bool page = args.size() == 1 && a.size() == 1 && a[0] >= '1' && a[0] <= '0' + PageCount;
+    return UsageError("render: --screen shows a page, not items" +
+                      (page ? " (page " + a + " is --screen=" + a + ")" : std::string()));
+  }
   if (haveOutput && output.empty()) return UsageError("render: -o needs a name");
   std::vector<int> items;
   for (const std::string& arg : args)
@@ -155,7 +161,8 @@ int RenderCommand(int argc, char** argv) {
       pageItems.push_back({item, NameOf(defs, item), std::string(defs.Items[static_cast<size_t>(item) - 1].Help),
                            std::string(image.Record.Prompts[SlotOfItem(item)].View())});
     const std::string text = BoardPage(
-        pageItems, {QuoteName(dir), QuoteName(Absolute(dir, from)), QuoteName(Absolute(dir, DefinitionsFileName))});
+        pageItems, {QuoteName(dir), QuoteName(Absolute(dir, from)), image.Read.Missing,
+                    QuoteName(Absolute(dir, DefinitionsFileName))});
     if (!haveOutput || output == "-") {
       Out << text;
       return ExitOk;

@@ -220,7 +220,8 @@ TEST(RenderErrors, CodesAndCausesAndNothingHalfWritten) {
   } cases[] = {
       {{"render", "81"}, nullptr, ExitUsage, "no item 81"},
       {{"render", "--screen=6"}, nullptr, ExitUsage, "no page"},
-      {{"render", "--screen", "3"}, nullptr, ExitUsage, "not items"},
+      {{"render", "--screen", "3"}, nullptr, ExitUsage, "not items (page 3 is --screen=3)"},
+      {{"render", "--screen", "1-3"}, nullptr, ExitUsage, "not items\n"},
       {{"render", "--html", "--screen"}, nullptr, ExitUsage, "one at a time"},
       {{"render"}, [](const Board& b) { b.SetStrings("short"); }, ExitVersion, "STRINGS.DAT"},
       {{"render", "--from=nothere"}, nullptr, ExitFileError, "nothere"},
@@ -254,6 +255,22 @@ TEST(RenderErrors, CodesAndCausesAndNothingHalfWritten) {
     EXPECT_NE(r.Err.find(c.Says), std::string::npos) << r.Err;
     EXPECT_EQ(r.Out, "");
     EXPECT_EQ(contents(b), before) << c.Args.back();
+  }
+}
+
+// The page names where its prompts come from: the board's file, or the built-in defaults
+// where there is none.
+TEST(RenderHtml, ThePageNamesWhereThePromptsComeFrom) {
+  for (const bool withStrings : {true, false}) {
+    Board board(withStrings);
+    const RunResult r = board.Run({"render", "--html"});
+    ASSERT_EQ(r.Code, ExitOk) << r.Err;
+    const std::string strings = board.Path + "/STRINGS.DAT";
+    EXPECT_NE(r.Out.find(withStrings ? "The prompts from " + strings + ","
+                                     : "The built-in default prompts (there is no " + strings + "),"),
+              std::string::npos)
+        << r.Out.substr(0, 2000);
+    EXPECT_NE(r.Out.find("the names and help lines from " + board.Path + "/VLM-STR.DAT."), std::string::npos);
   }
 }
 
@@ -410,9 +427,11 @@ TEST(RenderHtml, TheBrowsersTextAndPixelsAreThePromptsCells) {
                                    {.Input = &want});
     EXPECT_EQ(texts[item] + "\n", j.Out) << "item " << item;
     for (size_t c = 0; c < cells.size(); ++c) {
-      boxes += std::to_string(PageMargin + static_cast<int>(c) * CellWidth) + " " +
-               std::to_string(ItemsTop + (item - 1) * ItemHeight + PromptTop) + " " + std::to_string(CellWidth) + " " +
-               std::to_string(LineHeight) + "\n";
+      // The cell's box within its outer columns, where a neighbour's joining stroke (a
+      // box-drawing glyph reaches a hair past its cell, to meet the next) may show.
+      boxes += std::to_string(PageMargin + static_cast<int>(c) * CellWidth + 1) + " " +
+               std::to_string(ItemsTop + (item - 1) * ItemHeight + PromptTop) + " " +
+               std::to_string(CellWidth - 2) + " " + std::to_string(LineHeight) + "\n";
       all.push_back(cells[c]);
     }
   }
@@ -445,6 +464,52 @@ TEST(RenderHtml, TheBrowsersTextAndPixelsAreThePromptsCells) {
   }
 }
 
+// A list of texts as JSON writes it, UTF-8 as it stands.
+std::string JsonList(const std::vector<std::string>& texts) {
+  std::string out = "[";
+  for (const std::string& t : texts) {
+    out += out.size() > 1 ? ", \"" : "\"";
+    for (char c : t) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  return out + "]";
+}
+
+// A screen reader is given each prompt as the browser's accessibility tree holds it: its
+// runs of one colour, each one text, never one node a letter (read letter by letter); and
+// the browser's find takes a prompt's whole text, across its colours, to its item.
+TEST(RenderHtml, AScreenReaderAndTheBrowsersFindTakeEachPromptWhole) {
+  if (!Installed("/usr/bin/chromium")) GTEST_SKIP() << "needs chromium";
+  Board board;
+  std::map<int, std::string> prompts = CoveringPrompts();
+  prompts[18] = "|B1|14Yellow on blue|B4|15 white on red|B7|00black|CRon grey";
+  prompts[19] = "|07Press |15ENTER|07 to continue|**";
+  board.SetStrings(StringsOfItems(prompts));
+  ASSERT_EQ(board.Run({"render", "--html", "-o", "page.html"}).Code, ExitOk);
+  std::vector<std::string> args = {"browse", board / "page.html"};
+  for (int item = 1; item <= 19; ++item) args.push_back(std::to_string(item));
+  const RunResult r = Reader(args);
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  const std::vector<std::string> lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 19u) << r.Out;
+  for (int item = 1; item <= 19; ++item) {
+    std::vector<std::string> runs;
+    int colour = -1;
+    for (const PipeCell& c : PipeCells(prompts[item], 8, 0)) {
+      if ((c.Attr & 15) != colour) runs.emplace_back(), colour = c.Attr & 15;
+      runs.back() += GlyphText(std::string(1, static_cast<char>(c.Char)));
+    }
+    const std::string& line = lines[static_cast<size_t>(item - 1)];
+    const size_t tab = line.find('\t'), tab2 = line.rfind('\t');
+    EXPECT_EQ(line.substr(0, tab), std::to_string(item));
+    EXPECT_EQ(line.substr(tab + 1, tab2 - tab - 1), JsonList(runs)) << "item " << item;
+    EXPECT_EQ(line.substr(tab2 + 1), "item-" + std::to_string(item)) << "item " << item;
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -468,6 +533,30 @@ TEST(RenderReadme, ThePicturesInTheTreeAreDrawnAgain) {
         << name << ": run the commands in README.md's Pictures of prompts";
   }
   EXPECT_EQ(ListDir(samples), std::set<std::string>{"VLM-STR.DAT"});
+}
+
+// The README's loop that pairs each picture with its PO entry, run as it stands: every
+// picture gets the msgctxt of its item.
+TEST(RenderReadme, TheLoopPairsEachPictureWithItsEntry) {
+  const std::string readme = ReadFile(std::string(VLM_SAMPLES_DIR) + "/../README.md");
+  const size_t start = readme.find("    vlmstr render -o shots\n"), end = readme.find("    done\n", start);
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  const std::string loop = readme.substr(start, end + 9 - start);
+  Board board;
+  ASSERT_EQ(board.Run({"export", "--po", "de.po"}).Code, ExitOk);
+  const std::string bin = std::filesystem::path(VLMSTR_PATH).parent_path().string();
+  const RunResult r = RunProgram("/bin/sh", {"-c", loop},
+                                 {.Cwd = board.Path, .Env = {"PATH=" + bin + ":" + std::getenv("PATH")}});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  const std::vector<std::string> lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 80u) << r.Out;
+  for (int item = 1; item <= 80; ++item) {
+    const std::string& line = lines[static_cast<size_t>(item - 1)];
+    const std::string n = std::to_string(item);
+    EXPECT_EQ(line.substr(0, line.find('\t')), PictureOf(board / "shots", item).substr(board.Path.size() + 1));
+    EXPECT_EQ(line.substr(line.find('\t') + 1), "msgctxt \"" + n + "\"") << line;
+  }
 }
 
 }  // namespace
