@@ -21,8 +21,9 @@ scratch copy of the samples; each key goes once its output has been quiet for a 
    The start reads little of the read-only data, and the renderer's tables and font lie
    between it if they are not moved aside; the bss objects touched lie together too.
 
-Then the functions (usual start, first start), the string forms this processor runs, the
-locks a process of one thread takes natively but not under valgrind, the data, and last
+Then the functions of the usual start, the choosers and init functions, the string forms
+this processor runs, the locks a process of one thread takes natively but not under
+valgrind and the lookup of the vDSO's functions (valgrind offers none), what only the first start runs, the data, and last
 every other form of each string family that ran (so that another processor's pick still
 lies near the front, after what this one runs). Code and data sit in separate output
 sections, each ordered on its own. Symbols the link no longer has are skipped by it, so a
@@ -129,7 +130,7 @@ def lackey_data(program, scratch, secs, nm_lines):
     # its own (a jump table) is named by the one it follows.
     syms = []
     for address, kind, name in nm_lines:
-        if kind in "rRdDbBvV" and low <= address < high:
+        if kind in "rRdDbBvVu" and low <= address < high:
             syms.append((address, name, section_of(secs, address)))
     starts = [s[0] for s in syms]
     seen, order = set(), []
@@ -195,18 +196,27 @@ def main():
                     words = elf.read(int(m.group(2), 16))
                     inits += [text_at.get(w) for w in struct.unpack("<%dQ" % (len(words) // 8), words)]
 
+        # The usual start's code first and together, then what only the first start runs.
+        # A string function's form that valgrind's processor ran but this one does not waits
+        # with the other forms at the end.
+        form = re.compile(r"^__(?:mem|str|stp|raw|wmem|wcs)[a-z_]*_(?:sse2|ssse3|sse4|sse42|avx|evex)")
+        valgrinds = [n for n in usual_start + first_start if picks and form.match(n) and n not in picks]
         seen = []
-        for name in usual_start + first_start + [n for n in choosers + inits if n] + picks:
-            if name not in seen:
+        for name in usual_start + [n for n in choosers + inits if n] + picks:
+            if name not in seen and name not in valgrinds:
                 seen.append(name)
-        # The locks a process of one thread takes natively but not under valgrind.
-        seen += [s for s in ("___pthread_mutex_lock", "___pthread_mutex_unlock", "__pthread_mutex_unlock_usercnt")
+        # The locks a process of one thread takes natively but not under valgrind, and the
+        # lookup of the vDSO's functions, which valgrind does not give the program.
+        seen += [s for s in ("___pthread_mutex_lock", "___pthread_mutex_unlock", "__pthread_mutex_unlock_usercnt",
+                             "_dl_lookup_symbol_x", "do_lookup_x", "check_match", "_dl_vdso_vsym",
+                             "setup_vdso_pointers", "_dl_name_match_p", "_dl_new_hash")
                  if s in symbols and s not in seen]
+        seen += [s for s in first_start if s not in seen and s not in valgrinds]
         # Every form of each string family that ran: it shows as one of its forms or as its
         # chooser (strcmp_ifunc).
         code = set(text_at.values())
-        others = []
-        for name in list(seen):
+        others = list(dict.fromkeys(valgrinds))
+        for name in list(seen) + others:
             m = re.match(r"^_*((?:mem|str|stp|raw|wmem|wcs)[a-z]*)(_ifunc$|_)", name)
             if m:
                 family = "__" + m.group(1) + "_"
