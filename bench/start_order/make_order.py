@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the functions the editor runs from exec to its first frame, through the actions
+"""Writes the functions (and data) the editor touches from exec to its first frame, through the actions
 the bench measures (Down, PgDn, Enter, a typed character) and on its way out (Enter, Esc,
 Yes to the abort question: the bench reads the peak memory at that question), one symbol a
 line: the link gathers them at the front of the code (app/start_order.txt), so that the
@@ -9,25 +9,32 @@ start faults in a few 64 kB windows of code instead of nearly all of them.
 
 The editor runs on an 80x25 pseudo-terminal (TERM=xterm-256color, LANG=C.UTF-8) in a
 scratch copy of the samples; each key goes once its output has been quiet for a second.
-It runs three times:
+It runs four times:
 
 1. under callgrind on the bare samples: the first start, which writes STRINGS.DAT and
    STRINGS.LCK;
 2. natively, both files present: at the first frame the IFUNC slots (.got.plt) are read
    from the process, naming the string functions this processor runs (memmove, strlen ...
    in SSE2, AVX2, EVEX forms; valgrind's processor is not the real one);
-3. under callgrind, both files present: the usual start, the one the bench measures.
+3. under callgrind, both files present: the usual start, the one the bench measures;
+4. under lackey, both files present: every load and store in the read-only data, data and
+   bss, named by the symbol at or before it (a jump table without a symbol of its own by the
+   one it follows), in the order first touched, so that the data the start touches lies
+   together, before the rest of its section (code and data are ordered each in its own
+   output section).
 
 The list: the usual start's functions in the order callgrind first names them, the IFUNC
 choosers and the .init_array functions (the start runs them natively; valgrind names few),
 the string forms this processor runs, the locks a process of one thread takes natively but
 not under valgrind and the lookup of the vDSO's functions (valgrind offers no vDSO); then
-what only the first start runs; last every other form of each string family that ran,
-those valgrind's processor ran first (another processor's pick still lies near the front,
-after all that this one runs). Symbols the link no longer has are skipped by it, so a stale
+what only the first start runs; then the data; last every other form of each string
+family that ran, those valgrind's processor ran first (another processor's pick still lies
+near the front, after all that this one runs). Symbols the link no longer has are skipped by it, so a stale
 list costs only memory, never a wrong program."""
-import fcntl, os, pty, re, select, shutil, signal, struct, subprocess, sys, tempfile, termios, time
+import bisect, fcntl, os, pty, re, select, shutil, signal, struct, subprocess, sys, tempfile, termios, time
 
+# Sections whose layout the list can change beside the code: the data the start touches.
+DATA_SECTIONS = (".rodata", ".data.rel.ro", ".data", ".bss")
 # The first frame, the measured keys, then the way out the bench takes (Enter, Esc, and Yes
 # to the abort question), whose code is resident when the bench reads the peak.
 KEYS = (None, b"\x1b[B", b"\x1b[6~", b"\r", b"x", b"\r", b"\x1b", b"y\r")
@@ -98,6 +105,10 @@ def sections(program):
     return found
 
 
+def section_of(secs, address):
+    return next((name for start, size, name in secs if start <= address < start + size), None)
+
+
 def ifunc_picks(program, symbols_at):
     """At the first frame: the functions the IFUNC slots (.got.plt) point to."""
     secs = [s for s in sections(program) if s[2] == ".got.plt"]
@@ -110,6 +121,41 @@ def ifunc_picks(program, symbols_at):
             words = mem.read(secs[0][1])
         return [symbols_at.get(w) for w in struct.unpack("<%dQ" % (len(words) // 8), words)]
     return read
+
+
+def lackey_data(program, scratch, secs, nm_lines):
+    """The data symbols touched, in the order first touched."""
+    out = os.path.join(scratch, "lackey.out")
+    drive(["valgrind", "--tool=lackey", "--trace-mem=yes", "--log-file=" + out, program], scratch)
+    data = [s for s in secs if s[2] in DATA_SECTIONS]
+    low, high = min(s[0] for s in data), max(s[0] + s[1] for s in data)
+    # The symbol at or before an address, in the same section: a table without a size of
+    # its own (a jump table) is named by the one it follows.
+    syms = []
+    for address, kind, name in nm_lines:
+        if kind in "rRdDbBvVu" and low <= address < high:
+            syms.append((address, name, section_of(secs, address)))
+    starts = [s[0] for s in syms]
+    seen, order = set(), []
+    for line in open(out, errors="replace"):
+        m = re.match(r"^ [LSM] ([0-9a-f]+),", line)
+        if not m:
+            continue
+        address = int(m.group(1), 16)
+        if not low <= address < high:
+            continue
+        i = bisect.bisect_right(starts, address) - 1
+        if i < 0 or syms[i][2] != section_of(secs, address) or syms[i][2] not in DATA_SECTIONS:
+            continue
+        # Every name at that address (aliases), so that the link finds the one it keeps.
+        j = i
+        while j >= 0 and syms[j][0] == syms[i][0]:
+            if syms[j][1] not in seen:
+                seen.add(syms[j][1])
+                order.append(syms[j][1])
+            j -= 1
+    os.remove(out)
+    return order
 
 
 def main():
@@ -134,6 +180,7 @@ def main():
         first_start = callgrind_names(program, scratch)
         picks = [n for n in drive([program], scratch, ifunc_picks(program, text_at)) or [] if n]
         usual_start = callgrind_names(program, scratch)
+        data = lackey_data(program, scratch, sections(program), nm_lines)
 
         # The choosers of the IFUNC relocations: the start runs every one natively, not all
         # of them under valgrind.
@@ -176,6 +223,7 @@ def main():
             if m:
                 family = "__" + m.group(1) + "_"
                 others += [s for s in symbols if s.startswith(family) and s in code and s not in seen and s not in others]
+        seen += [s for s in data if s not in seen]
         sys.stdout.write("".join(n + "\n" for n in seen + others))
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
