@@ -54,8 +54,20 @@ int Sh(const std::vector<std::string>& args) {
   return r.Code;
 }
 
-// The users and the group, made once (kept for the next run).
+// The users and the group, made once (kept for the next run). The test programs that run
+// at once make them one after the other: useradd writes the passwd file before the group
+// file, so another could see a user before his group and run him without it.
 bool MakeUsers(std::string& why) {
+  const int serial = ::open("/tmp/vlmstr-test-users.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (serial < 0 || ::flock(serial, LOCK_EX) != 0) {
+    why = std::string("no lock for making the users: ") + std::strerror(errno);
+    if (serial >= 0) ::close(serial);
+    return false;
+  }
+  struct Unlock {
+    int Fd;
+    ~Unlock() { ::close(Fd); }
+  } unlock{serial};
   if (!::getgrnam(BoardGroupName) && Sh({"/usr/sbin/groupadd", BoardGroupName}) != 0 && !::getgrnam(BoardGroupName)) {
     why = "groupadd failed";
     return false;
