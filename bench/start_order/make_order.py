@@ -18,16 +18,17 @@ It runs four times:
    in SSE2, AVX2, EVEX forms; valgrind's processor is not the real one);
 3. under callgrind, both files present: the usual start, the one the bench measures;
 4. under lackey, both files present: every load and store in the read-only data, data and
-   bss, named by the symbol at or before it (a jump table without a symbol of its own by the
-   one it follows), in the order first touched, so that the data the start touches lies
-   together, before the rest of its section (code and data are ordered each in its own
-   output section).
+   bss, named by the symbol that holds it (a jump table without a symbol of its own by the
+   one it follows, when that one has no size; a byte past a sized symbol's end by none), in
+   the order first touched, so that the data the start touches lies together, before the
+   rest of its section (code and data are ordered each in its own output section).
 
 The list: the usual start's functions in the order callgrind first names them, the IFUNC
 choosers and the .init_array functions (the start runs them natively; valgrind names few),
 the string forms this processor runs, the locks a process of one thread takes natively but
 not under valgrind and the lookup of the vDSO's functions (valgrind offers no vDSO); then
-what only the first start runs; then the data; last every other form of each string
+what only the first start runs; then the data (but the C locale's character tables, below);
+last every other form of each string
 family that ran, those valgrind's processor ran first (another processor's pick still lies
 near the front, after all that this one runs). Symbols the link no longer has are skipped by it, so a stale
 list costs only memory, never a wrong program."""
@@ -37,6 +38,12 @@ import bisect, fcntl, os, pty, re, select, shutil, signal, struct, subprocess, s
 DATA_SECTIONS = (".rodata", ".data.rel.ro", ".data", ".bss")
 # The first frame, the measured keys, then the way out the bench takes (Enter, Esc, and Yes
 # to the abort question), whose code is resident when the bench reads the peak.
+# Data the list leaves where the link puts it. The C locale's character tables lie in one
+# section of 56 kB with the transliteration tables (the C library is built without a section
+# for each object), of which the start reads about 6 kB at its head. Listed, the whole section
+# goes first and pushes the merged strings and constants, which the list cannot move and the
+# start reads too, into one more 64 kB window; unlisted, its head lies in their last one.
+UNLISTED_DATA = re.compile(r"^_nl_C_LC_CTYPE_")
 KEYS = (None, b"\x1b[B", b"\x1b[6~", b"\r", b"x", b"\r", b"\x1b", b"y\r")
 
 
@@ -136,6 +143,14 @@ def lackey_data(program, scratch, secs, nm_lines):
         if kind in "rRdDbBvVu" and low <= address < high:
             syms.append((address, name, section_of(secs, address)))
     starts = [s[0] for s in syms]
+    # The size of each symbol, the largest of its aliases: a byte past a symbol's end is not
+    # its own (merged strings and constants have no names and the list cannot move them;
+    # naming the symbol before them would bring that symbol's section to the front).
+    sizes = {}
+    for line in subprocess.run(["nm", "-n", "-S", "--defined-only", program], capture_output=True, text=True).stdout.splitlines():
+        p = line.split()
+        if len(p) == 4:
+            sizes[int(p[0], 16)] = max(sizes.get(int(p[0], 16), 0), int(p[1], 16))
     seen, order = set(), []
     for line in open(out, errors="replace"):
         m = re.match(r"^ [LSM] ([0-9a-f]+),", line)
@@ -146,6 +161,8 @@ def lackey_data(program, scratch, secs, nm_lines):
             continue
         i = bisect.bisect_right(starts, address) - 1
         if i < 0 or syms[i][2] != section_of(secs, address) or syms[i][2] not in DATA_SECTIONS:
+            continue
+        if sizes.get(syms[i][0]) and address >= syms[i][0] + sizes[syms[i][0]]:
             continue
         # Every name at that address (aliases), so that the link finds the one it keeps.
         j = i
@@ -223,7 +240,7 @@ def main():
             if m:
                 family = "__" + m.group(1) + "_"
                 others += [s for s in symbols if s.startswith(family) and s in code and s not in seen and s not in others]
-        seen += [s for s in data if s not in seen]
+        seen += [s for s in data if s not in seen and not UNLISTED_DATA.match(s)]
         sys.stdout.write("".join(n + "\n" for n in seen + others))
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
