@@ -1,6 +1,7 @@
 #include "data/merge.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -85,6 +86,13 @@ std::vector<SlotConflict> FileConflicts(const std::string& path) {
   std::vector<SlotConflict> conflicts;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return conflicts;
+  // A plain board is the record alone: nothing more to read (the editor's start asks this
+  // of every board, so it costs no buffer there).
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= static_cast<off_t>(sizeof(StringsRecord))) {
+    ::close(fd);
+    return conflicts;
+  }
   // The record, then at most a trailer of 80 conflicts: anything longer is none.
   const size_t limit = sizeof(StringsRecord) + ConflictMark.size() + 1 + PromptCount * EntrySize;
   std::string bytes(limit + 1, '\0');
