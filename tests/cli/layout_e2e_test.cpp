@@ -371,11 +371,16 @@ std::vector<Layout> AllLayouts(Mounts& mounts, bool& canMount) {
   };
 }
 
-TEST(BoardLayouts, ConcurrentWritersLoseNoUpdateAndNoReaderLetsThemPass) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as real users and bind-mount";
-  if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv (util-linux)";
+// Why the layout table cannot run here; empty when it can (the users are then made).
+std::string WhyNoLayouts() {
+  if (::geteuid() != 0) return "needs root to act as real users and bind-mount";
+  if (::access("/usr/bin/setpriv", X_OK) != 0) return "needs setpriv (util-linux)";
   std::string why;
-  if (!MakeUsers(why)) GTEST_SKIP() << why;
+  return MakeUsers(why) ? std::string() : why;
+}
+
+TEST(BoardLayouts, ConcurrentWritersLoseNoUpdateAndNoReaderLetsThemPass) {
+  if (const std::string why = WhyNoLayouts(); !why.empty()) GTEST_SKIP() << why;
   Mounts mounts;
   bool canMount = true;
   const std::vector<Layout> layouts = AllLayouts(mounts, canMount);
@@ -443,10 +448,7 @@ TEST(BoardLayouts, ConcurrentWritersLoseNoUpdateAndNoReaderLetsThemPass) {
 // through every name is refused; its F10 then saves its edit. Where a reader keeps writers
 // out, the editor stops at the start, naming him.
 TEST(BoardLayouts, AnEditorHoldsTheBoardAgainstEveryNameUntilItsF10) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as real users and bind-mount";
-  if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv (util-linux)";
-  std::string why;
-  if (!MakeUsers(why)) GTEST_SKIP() << why;
+  if (const std::string why = WhyNoLayouts(); !why.empty()) GTEST_SKIP() << why;
   Mounts mounts;
   bool canMount = true;
   const std::vector<Layout> layouts = AllLayouts(mounts, canMount);
