@@ -239,7 +239,8 @@ int ParseCommandOptions(int argc, char** argv, std::span<const CommandOption> op
   int c;
   while ((c = getopt_long(argc, argv, shorts.c_str(), longs.data(), nullptr)) != -1) {
     if (c == CommandHelpOption.Id) {
-      if (const CommandSpec* spec = FindCommand(command)) WriteCommandUsage(*spec);
+      // The command's own usage; the program's where the name is no command's.
+      if (const CommandSpec* own = FindCommand(command)) WriteCommandUsage(*own);
       else WriteUsage();
       return ExitOk;
     }
