@@ -276,9 +276,7 @@ TEST(GitConflict, TheNextStepsPathIsOneShellWord) {
   // The merge's next step, pasted into the shell as it stands, resolves the file.
   const std::string dir = git / "repo", path = "my boards/it's/STRINGS.DAT";
   std::filesystem::create_directories(dir + "/my boards/it's");
-  git.Git(dir, {"init", "-q", "-b", "main"});
-  ConfigureRecipe(git, dir);
-  WriteFile(dir + "/.gitattributes", RecipeAttributes);
+  InitRecipeRepository(git, dir);
   auto commit = [&](const std::string& text) {
     WriteFile(dir + "/" + path, WithSlot(DefaultStrings(), 0, text));
     git.Git(dir, {"add", "."});
@@ -307,9 +305,7 @@ TEST(GitConflict, ResolveTakesOneFileByItsPathAsItIs) {
   GitHome git;
   const std::string dir = git / "repo";
   for (const char* board : {"/b1", "/b2"}) std::filesystem::create_directories(dir + board);
-  git.Git(dir, {"init", "-q", "-b", "main"});
-  ConfigureRecipe(git, dir);
-  WriteFile(dir + "/.gitattributes", RecipeAttributes);
+  InitRecipeRepository(git, dir);
   auto commit = [&](const std::string& text) {
     for (const char* board : {"/b1/STRINGS.DAT", "/b2/STRINGS.DAT"})
       WriteFile(dir + board, text.empty() ? DefaultStrings() : WithSlot(DefaultStrings(), 0, text));
@@ -387,9 +383,7 @@ TEST(GitConflict, ResolveOutsideAWorkTreeOrWithASideDeleted) {
 
   // Deleted on their side: no prompt to take, git's own commands say which file stays.
   const std::string& dir = board.Path;
-  git.Git(dir, {"init", "-q", "-b", "main"});
-  ConfigureRecipe(git, dir);
-  WriteFile(dir + "/.gitattributes", RecipeAttributes);
+  InitRecipeRepository(git, dir);
   git.Git(dir, {"add", "."});
   git.Git(dir, {"commit", "-qm", "base"});
   git.Git(dir, {"checkout", "-q", "-b", "gone"});
@@ -412,9 +406,7 @@ TEST(GitConflict, RebaseAndCherryPickThroughTheDriver) {
   GitHome git;
   Board repo;
   const std::string& dir = repo.Path;
-  git.Git(dir, {"init", "-q", "-b", "main"});
-  ConfigureRecipe(git, dir);
-  WriteFile(dir + "/.gitattributes", "* text=auto\n" + RecipeAttributes);
+  InitRecipeRepository(git, dir, "* text=auto\n");
   WriteFile(dir + "/.gitignore", "STRINGS.BAK\nSTRINGS.LCK\n");
   git.Git(dir, {"add", "."});
   git.Git(dir, {"commit", "-qm", "base"});
@@ -460,9 +452,7 @@ TEST(GitConflict, ResolveEndsWithWhatGitGoesOnWith) {
   GitHome git;
   Board repo;
   const std::string& dir = repo.Path;
-  git.Git(dir, {"init", "-q", "-b", "main"});
-  ConfigureRecipe(git, dir);
-  WriteFile(dir + "/.gitattributes", RecipeAttributes);
+  InitRecipeRepository(git, dir);
   WriteFile(dir + "/.gitignore", "STRINGS.BAK\nSTRINGS.LCK\n");
   git.Git(dir, {"add", "."});
   git.Git(dir, {"commit", "-qm", "base"});

@@ -7,15 +7,20 @@
 
 namespace {
 
+// git mergetool --tool=TOOL in the conflicted repository, at a terminal.
+bool StartMergetool(PtyProgram& p, const Conflicted& t, const std::string& tool) {
+  PtyOptions o;
+  o.Argv = {GitPath, "mergetool", "--tool=" + tool};
+  o.Env = t.Git.Env();
+  o.Cwd = t.Repo;
+  return p.Start(o);
+}
+
 TEST(GitMergetool, TheDialogueAtATerminalEndsInACommitOfTheChosenPrompts) {
   SKIP_WITHOUT_GIT();
   Conflicted t;
   PtyProgram p;
-  PtyOptions o;
-  o.Argv = {GitPath, "mergetool", "--tool=vlmstr"};
-  o.Env = t.Git.Env();
-  o.Cwd = t.Repo;
-  ASSERT_TRUE(p.Start(o)) << p.Error;
+  ASSERT_TRUE(StartMergetool(p, t, "vlmstr")) << p.Error;
   ASSERT_TRUE(p.WaitForText("Conflict 1 of 2")) << p.View.Dump();
   ASSERT_TRUE(p.WaitForText("Take o (ours), t (theirs), b (base), n TEXT (a new prompt) or q (quit)?")) << p.View.Dump();
   EXPECT_TRUE(p.View.Contains("theirs:  1 Item 1                              \"theirs one, longer\"")) << p.View.Dump();
@@ -41,11 +46,7 @@ TEST(GitMergetool, TheFullScreenListEndsInACommitOfTheChosenSides) {
   t.Git.Git(t.Repo, {"config", "mergetool.vlmstr-screen.cmd", std::string(VLMSTR_PATH) + " resolve --screen \"$MERGED\""});
   t.Git.Git(t.Repo, {"config", "mergetool.vlmstr-screen.trustExitCode", "true"});
   PtyProgram p;
-  PtyOptions o;
-  o.Argv = {GitPath, "mergetool", "--tool=vlmstr-screen"};
-  o.Env = t.Git.Env();
-  o.Cwd = t.Repo;
-  ASSERT_TRUE(p.Start(o)) << p.Error;
+  ASSERT_TRUE(StartMergetool(p, t, "vlmstr-screen")) << p.Error;
   ASSERT_TRUE(p.WaitForText("Conflicts in boards/main/STRINGS.DAT")) << p.View.Dump();
   ASSERT_TRUE(p.WaitForText("2 conflicts, 2 without a side.")) << p.View.Dump();
   EXPECT_TRUE(p.View.Contains("theirs   theirs one, longer")) << p.View.Dump();

@@ -53,6 +53,14 @@ inline void ConfigureRecipe(const GitHome& git, const std::string& dir) {
   git.Git(dir, {"config", "mergetool.vlmstr.trustExitCode", "true"});
 }
 
+// A new repository at dir on branch main with the recipe's settings and its attribute lines
+// (after before, an attribute line of the repository's own such as "* text=auto\n").
+inline void InitRecipeRepository(const GitHome& git, const std::string& dir, const std::string& before = "") {
+  git.Git(dir, {"init", "-q", "-b", "main"});
+  ConfigureRecipe(git, dir);
+  WriteFile(dir + "/.gitattributes", before + RecipeAttributes);
+}
+
 // The sample definitions, with their CR LF line ends.
 inline std::string SampleDefs() { return ReadFile(std::string(VLM_SAMPLES_DIR) + "/VLM-STR.DAT"); }
 

@@ -20,6 +20,7 @@
 #include "screen/windows.h"
 #include "screen/engine.h"
 #include "tests/cli/board_support.h"
+#include "tests/editor/editor_fixture.h"
 #include "tests/support/halt_catch.h"
 #include "tests/support/keyscript.h"
 
@@ -300,17 +301,7 @@ TEST(RenderPng, APictureReplacedWhole) {
 
 namespace {
 
-// The editor's windows and page of a run closed again, so that another can start.
-void EndEditorRun() {
-  ClearKeys();
-  while (DataAreaStack.Depth > 0) PopDataArea();
-  for (Window* w : {&TypedChecks.PickerWindow, &Editor.BoxWindow, &Editor.StatusWindow, &Editor.MainWindow})
-    if (w->Handle != 0 && WindowStack.Depth > 0) {
-      SelectWindow(*w);
-      CloseWindow();
-    }
-  ResetPageView();
-}
+using editortest::EndEditorRun;
 
 TEST(RenderScreen, TheEditorsOwnCellsOfEachPage) {
   if (!ReaderAvailable()) GTEST_SKIP() << "needs /usr/bin/python3 with Pillow (python3-pil)";

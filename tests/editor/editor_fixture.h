@@ -24,6 +24,20 @@ namespace editortest {
 // Exit code of a headless run whose scripted keys ran out while it waited for one.
 constexpr int WaitingForKey = KeysExhaustedExit;
 
+// The keys, the data areas, the open windows and the page view of a headless run closed
+// again, so that another can start.
+inline void EndEditorRun() {
+  ClearKeys();
+  while (DataAreaStack.Depth > 0) PopDataArea();
+  // Boxes first, then the status and the main window: the reverse of opening.
+  for (Window* w : {&TypedChecks.PickerWindow, &Editor.BoxWindow, &Editor.StatusWindow, &Editor.MainWindow})
+    if (w->Handle != 0 && WindowStack.Depth > 0) {
+      SelectWindow(*w);
+      CloseWindow();
+    }
+  ResetPageView();
+}
+
 // Trailing blanks removed.
 inline std::string Trimmed(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -78,17 +92,7 @@ struct EditorRun : ::testing::Test {
     ClearKeys();
   }
   // The keys, the data areas, the open windows and the page view of the run before cleared.
-  void EndRun() {
-    ClearKeys();
-    while (DataAreaStack.Depth > 0) PopDataArea();
-    // Boxes first, then the status and the main window: the reverse of opening.
-    for (Window* w : {&TypedChecks.PickerWindow, &Editor.BoxWindow, &Editor.StatusWindow, &Editor.MainWindow})
-      if (w->Handle != 0 && WindowStack.Depth > 0) {
-        SelectWindow(*w);
-        CloseWindow();
-      }
-    ResetPageView();
-  }
+  void EndRun() { EndEditorRun(); }
 
   // Removes everything in the scratch directory.
   void ClearDir() {
