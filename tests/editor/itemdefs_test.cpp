@@ -2,7 +2,6 @@
 #include <filesystem>
 
 #include "data/defs_read.h"
-#include "data/sample_defs.h"
 #include "editor/itemdefs_screen.h"
 #include "base/halt.h"
 #include "tests/data/data_support.h"
@@ -34,7 +33,9 @@ TEST_F(ItemDefsTest, FailuresShowTheirTextAndEndWithTheDefinitionsCode) {
   const std::string hint = "Run vlmstr check for every problem in both files and how to fix it.";
   std::string items11 = Items(11);
   const FailureCase cases[] = {
-      {"missing file", "<none>", {"Record 0: File VLM-STR.DAT not found*", hint, SampleDefinitionsHint(), ""}},
+      {"missing file", "<none>",
+       {"Record 0: File VLM-STR.DAT not found*", hint,
+        "A sample VLM-STR.DAT is in share/doc/vlmstr/ where vlmstr is installed.", ""}},
       {"unknown type at item 12", items11 + Item("n", "h", "Integer") + Items(68),
        {"", "", reading + "12 ...Record 12: Invalid type: Integer", hint, ""}},
       {"leading blank", Item("n", "h", " lstr"), {"", "", reading + "1 ...Record 1: Invalid type:  lstr", hint, ""}},
